@@ -1,0 +1,50 @@
+#include "analysis/recorder.h"
+
+#include <algorithm>
+
+namespace velmaro {
+
+void Recorder::clearPane() {
+  pane_.clear();
+  paneLines_ = 0;
+}
+
+void Recorder::appendToPane(std::initializer_list<std::string_view> pieces) {
+  for (std::string_view piece : pieces) {
+    if (piece.empty()) continue;
+    if (!pane_.empty() && pane_.back() == '\r' && piece.front() == '\n') ++paneLines_;
+    for (std::size_t i = 1; i < piece.size(); ++i)
+      if (piece[i - 1] == '\r' && piece[i] == '\n') ++paneLines_;
+    pane_.append(piece);
+  }
+}
+
+std::string_view Recorder::intern(std::string_view text) {
+  auto found = std::find(texts_.begin(), texts_.end(), text);
+  if (found != texts_.end()) return *found;
+  return texts_.emplace_back(text);
+}
+
+void Recorder::showError(std::string_view text) {
+  dialogs_.push_back({RecordedDialog::Kind::Error, intern(text), paneLines_});
+}
+
+bool Recorder::askQuestion(std::string_view text) {
+  dialogs_.push_back({RecordedDialog::Kind::Question, intern(text), paneLines_});
+  if (answers.empty()) return false;
+  const bool yes = answers.front();
+  answers.pop_front();
+  return yes;
+}
+
+void Recorder::enableEditorWithFocus() {
+  editorEnabled_ = true;
+  editorFocused_ = true;
+}
+
+bool Recorder::shownErrorBox() const {
+  return std::any_of(dialogs_.begin(), dialogs_.end(),
+                     [](const RecordedDialog& d) { return d.kind == RecordedDialog::Kind::Error; });
+}
+
+}  // namespace velmaro

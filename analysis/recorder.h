@@ -1,0 +1,62 @@
+// A window that nobody looks at: it keeps the pane and records every box, for
+// the checker and the tests. Questions are answered from a list of answers,
+// then No.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/window.h"
+
+namespace velmaro {
+
+struct RecordedDialog {
+  enum class Kind : std::uint8_t { Error, Question };
+  Kind kind;
+  std::string_view text;  // owned by the recorder
+  std::size_t paneLines;  // CR LF pairs in the pane when the box was shown
+
+  std::string_view title() const { return kind == Kind::Error ? kErrorTitle : kCorrectionTitle; }
+};
+
+class Recorder : public Window {
+ public:
+  void revealPane() override { paneVisible_ = true; }
+  void hidePane() override { paneVisible_ = false; }
+  void clearPane() override;
+  void appendToPane(std::initializer_list<std::string_view> pieces) override;
+  bool paneIsEmpty() const override { return pane_.empty(); }
+  std::string paneText() const override { return pane_; }
+  void showError(std::string_view text) override;
+  bool askQuestion(std::string_view text) override;
+  void disableEditor() override { editorEnabled_ = editorFocused_ = false; }
+  void enableEditorWithFocus() override;
+
+  const std::string& pane() const { return pane_; }
+  bool paneVisible() const { return paneVisible_; }
+  bool editorEnabled() const { return editorEnabled_; }
+  bool editorFocused() const { return editorFocused_; }
+  const std::vector<RecordedDialog>& dialogs() const { return dialogs_; }
+  void clearDialogs() { dialogs_.clear(); }
+  bool shownErrorBox() const;
+
+  // Answers for the coming questions, in order; No once they are used up.
+  std::deque<bool> answers;
+
+ private:
+  std::string_view intern(std::string_view text);
+
+  std::string pane_;
+  std::size_t paneLines_ = 0;
+  bool paneVisible_ = false;
+  bool editorEnabled_ = true;
+  bool editorFocused_ = false;
+  std::vector<RecordedDialog> dialogs_;
+  std::deque<std::string> texts_;  // the few distinct box texts, with stable addresses
+};
+
+}  // namespace velmaro

@@ -1,0 +1,87 @@
+#include "cli/checker.h"
+
+#include <cstdio>
+
+#include "common/text.h"
+
+namespace velmaro::cli {
+
+bool check(std::string_view text, Mode mode, bool withTables,
+           const std::function<void(const AnalysisRun&)>& report) {
+  Recorder window;  // a fresh window after "Nuevo", with the text typed in
+  bool errorBox = false;
+  bool runSyntactic = mode == Mode::SyntacticOnly;
+  if (mode != Mode::SyntacticOnly) {
+    const LexicalOutcome outcome = lexicalCheck(text, window);
+    errorBox |= window.shownErrorBox();
+    report({"lexical", window, std::nullopt, nullptr});
+    runSyntactic = mode == Mode::Both && outcome.enablesSyntactic;
+  }
+  if (runSyntactic) {
+    window.clearDialogs();
+    AnalysisTables tables;
+    const SyntacticOutcome outcome =
+        syntacticAnalysis(text, window, withTables ? &tables : nullptr);
+    errorBox |= window.shownErrorBox();
+    report({"syntactic", window, outcome, withTables ? &tables : nullptr});
+  }
+  return errorBox;
+}
+
+namespace {
+
+void appendCodePoint(std::string& out, char32_t c) {
+  if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  }
+  out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+char32_t decodeAt(std::string_view s, std::size_t pos, std::size_t len) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[pos + i]); };
+  switch (len) {
+    case 1:
+      return b(0);
+    case 2:
+      return (char32_t(b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3:
+      return (char32_t(b(0) & 0x0F) << 12) | (char32_t(b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    default:
+      return (char32_t(b(0) & 0x07) << 18) | (char32_t(b(1) & 0x3F) << 12) |
+             (char32_t(b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+  }
+}
+
+bool isInvisibleControl(char32_t c) {
+  return (c >= 0x80 && c <= 0x9F) || c == 0x061C || (c >= 0x200B && c <= 0x200F) ||
+         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+}  // namespace
+
+std::string visibleLine(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  for (std::size_t pos = 0; pos < line.size();) {
+    const std::size_t len = charLength(line, pos);
+    const char32_t c = decodeAt(line, pos, len);
+    if (len == 1 && c < 0x20 && c != '\t') {
+      appendCodePoint(out, 0x2400 + c);  // the Control Pictures block
+    } else if (len == 1 && c == 0x7F) {
+      appendCodePoint(out, 0x2421);
+    } else if (isInvisibleControl(c)) {
+      char name[16];
+      std::snprintf(name, sizeof name, "<U+%04X>", static_cast<unsigned>(c));
+      out += name;
+    } else {
+      out.append(line.substr(pos, len));
+    }
+    pos += len;
+  }
+  return out;
+}
+
+}  // namespace velmaro::cli

@@ -1,0 +1,185 @@
+// velmaro-check: the window's two analyses on files, for scripts and CI.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "cli/checker.h"
+#include "document/document.h"
+
+namespace {
+
+using velmaro::AnalysisTables;
+using velmaro::RecordedDialog;
+using velmaro::Table;
+using velmaro::cli::AnalysisRun;
+using velmaro::cli::Mode;
+
+enum Status { kClean = 0, kFindings = 1, kTrouble = 2 };
+
+QString fromUtf8(std::string_view s) {
+  return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+void write(FILE* out, std::string_view s) {
+  std::fwrite(s.data(), 1, s.size(), out);
+}
+
+QJsonArray toJson(const Table& table) {
+  QJsonArray array;
+  for (const std::string& entry : table.entries()) array.append(fromUtf8(entry));
+  return array;
+}
+
+QJsonArray toJson(const std::vector<std::size_t>& numbers) {
+  QJsonArray array;
+  for (std::size_t n : numbers) array.append(qint64(n));
+  return array;
+}
+
+QJsonObject tablesToJson(const AnalysisTables& t) {
+  static const char* const kTypeNames[] = {"int", "float", "double", "char", "String"};
+  QJsonObject tables{{"raw_tokens", toJson(t.rawTokens)},
+                     {"raw_lines", toJson(t.rawLines)},
+                     {"tokens", toJson(t.tokens)},
+                     {"token_lines", toJson(t.tokenLines)},
+                     {"statement_tokens", toJson(t.statementTokens)},
+                     {"all_names", toJson(t.allNames)}};
+  for (int i = 0; i < 5; ++i) tables.insert(kTypeNames[i], toJson(t.names[i]));
+  return tables;
+}
+
+QJsonObject analysisToJson(const AnalysisRun& run) {
+  QJsonArray dialogs;
+  for (const RecordedDialog& d : run.window.dialogs())
+    dialogs.append(QJsonObject{{"title", fromUtf8(d.title())},
+                               {"text", fromUtf8(d.text)},
+                               {"pane_lines", qint64(d.paneLines)}});
+  QJsonObject a{{"analysis", fromUtf8(run.analysis)},
+                {"pane", fromUtf8(run.window.pane())},
+                {"pane_visible", run.window.paneVisible()},
+                {"dialogs", dialogs}};
+  if (run.syntactic) {
+    a.insert("handoff", run.syntactic->handoff ? QJsonValue(qint64(*run.syntactic->handoff))
+                                               : QJsonValue(QJsonValue::Null));
+    if (run.tables) a.insert("tables", tablesToJson(*run.tables));
+  }
+  return a;
+}
+
+// The pane line by line, each with "\n", behind the file's name when there
+// are several files.
+void printPane(std::string_view pane, const std::string& prefix) {
+  std::string out;
+  while (!pane.empty()) {
+    const std::size_t end = pane.find("\r\n");
+    const std::string_view line = pane.substr(0, end);
+    out += prefix;
+    out += velmaro::cli::visibleLine(line);
+    out += '\n';
+    pane.remove_prefix(end == std::string_view::npos ? pane.size() : end + 2);
+  }
+  write(stdout, out);
+}
+
+void printJsonLine(const QJsonObject& object) {
+  QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact);
+  line.append('\n');
+  write(stdout, {line.constData(), std::size_t(line.size())});
+}
+
+bool readFile(const QString& name, QByteArray& bytes, QString& reason) {
+  QFile file;
+  bool opened = false;
+  if (name == "-") {
+    opened = file.open(stdin, QIODevice::ReadOnly);
+  } else {
+    file.setFileName(name);
+    opened = file.open(QIODevice::ReadOnly);
+  }
+  if (opened) bytes = file.readAll();
+  if (!opened || file.error() != QFileDevice::NoError) {
+    reason = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName("velmaro-check");
+  QCoreApplication::setApplicationVersion(VELMARO_VERSION);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      "Runs VELMARO's lexical and syntactic analyses on files and prints the results pane.\n"
+      "By default the lexical check runs, and the syntactic analysis follows when the\n"
+      "lexical check is clean. FILE - is standard input.\n"
+      "Exit status: 0 no error box, 1 an analysis showed an error box, 2 usage error or a\n"
+      "file could not be read.");
+  parser.addHelpOption();
+  parser.addVersionOption();
+  const QCommandLineOption lexical("lexical", "Run the lexical check alone.");
+  const QCommandLineOption syntactic("syntactic", "Run the syntactic analysis alone.");
+  const QCommandLineOption json("json", "Print one JSON object per file, one line each.");
+  const QCommandLineOption tables("tables", "With --json: add the syntactic analysis tables.");
+  const QCommandLineOption keepLineEnds(
+      "keep-line-ends",
+      "Analyse the decoded text as it stands, without turning LF and CR into CR LF.");
+  parser.addOptions({lexical, syntactic, json, tables, keepLineEnds});
+  parser.addPositionalArgument("FILE", "Files to check; - is standard input.", "FILE...");
+
+  auto usageError = [&](const QString& message) {
+    std::fprintf(stderr, "velmaro-check: %s\n%s", qUtf8Printable(message),
+                 qUtf8Printable(parser.helpText()));
+    return kTrouble;
+  };
+  if (!parser.parse(QCoreApplication::arguments())) return usageError(parser.errorText());
+  if (parser.isSet("help")) parser.showHelp(kClean);
+  if (parser.isSet("version")) parser.showVersion();
+  const QStringList files = parser.positionalArguments();
+  if (files.isEmpty()) return usageError("no FILE given");
+  if (parser.isSet(lexical) && parser.isSet(syntactic))
+    return usageError("--lexical and --syntactic exclude each other");
+  if (parser.isSet(tables) && !parser.isSet(json)) return usageError("--tables goes with --json");
+
+  const Mode mode = parser.isSet(lexical)     ? Mode::LexicalOnly
+                    : parser.isSet(syntactic) ? Mode::SyntacticOnly
+                                              : Mode::Both;
+  const bool asJson = parser.isSet(json);
+  int status = kClean;
+  for (const QString& name : files) {
+    QByteArray bytes;
+    QString reason;
+    if (!readFile(name, bytes, reason)) {
+      std::fprintf(stderr, "velmaro-check: %s: %s\n", qUtf8Printable(name), qUtf8Printable(reason));
+      if (asJson) printJsonLine({{"file", name}, {"error", reason}});
+      status = kTrouble;
+      continue;
+    }
+    QByteArray text = velmaro::document::decode(std::move(bytes)).text;
+    if (!parser.isSet(keepLineEnds)) text = velmaro::document::withCrLfLineEnds(std::move(text));
+
+    const std::string prefix = files.size() > 1 ? name.toStdString() + ": " : std::string();
+    QJsonArray analyses;
+    const bool errorBox = velmaro::cli::check({text.constData(), std::size_t(text.size())}, mode,
+                                              parser.isSet(tables), [&](const AnalysisRun& run) {
+                                                if (asJson)
+                                                  analyses.append(analysisToJson(run));
+                                                else
+                                                  printPane(run.window.pane(), prefix);
+                                              });
+    if (asJson) printJsonLine({{"file", name}, {"analyses", analyses}});
+    if (errorBox && status == kClean) status = kFindings;
+  }
+  std::fflush(stdout);
+  return status;
+}

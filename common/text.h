@@ -1,0 +1,52 @@
+// Shared helpers on the analysis text: UTF-8 with lines joined by CR LF, where
+// a character is one Unicode code point.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <string_view>
+
+namespace velmaro {
+
+inline constexpr bool isContinuationByte(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
+
+// Length in bytes of the character that starts at `pos`: a lead byte and the
+// continuation bytes it announces. Malformed input never reads past the end,
+// and a stray byte counts as one character of its own.
+inline std::size_t charLength(std::string_view text, std::size_t pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  std::size_t expected = 1;
+  if (lead >= 0xF0 && lead <= 0xF7)
+    expected = 4;
+  else if (lead >= 0xE0)
+    expected = lead <= 0xEF ? 3 : 1;
+  else if (lead >= 0xC0)
+    expected = 2;
+  std::size_t len = 1;
+  while (len < expected && pos + len < text.size() &&
+         isContinuationByte(static_cast<unsigned char>(text[pos + len])))
+    ++len;
+  return len;
+}
+
+// Number of characters (code points) of a well-formed UTF-8 text.
+inline std::size_t charCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < text.size(); pos += charLength(text, pos)) ++count;
+  return count;
+}
+
+// Plain decimal, no sign, no leading zeros; the buffer outlives the view.
+struct Decimal {
+  char digits[24];
+  std::size_t size;
+  explicit Decimal(std::size_t value) {
+    size =
+        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  }
+  std::string_view view() const { return {digits, size}; }
+};
+
+}  // namespace velmaro

@@ -1,0 +1,15 @@
+#include "common/window.h"
+
+namespace velmaro {
+
+void correctionPrompt(Window& window, std::string_view error, std::string_view question) {
+  window.showError(error);
+  if (window.askQuestion(question)) window.enableEditorWithFocus();
+}
+
+void setPaneText(Window& window, std::string_view text) {
+  window.clearPane();
+  window.appendToPane({text});
+}
+
+}  // namespace velmaro

@@ -1,0 +1,17 @@
+// The statement checker: one walk over every statement token that judges each
+// parenthesis, operator and ";" by its two neighbours.
+#pragma once
+
+#include <string_view>
+
+#include "common/window.h"
+#include "syntax/names.h"
+
+namespace velmaro {
+
+// Walks the statement tokens of the text from the first (the declarations in
+// front of the first statement included), then shows the correction prompt
+// when the pane holds any text.
+void otro(std::string_view text, const DeclaredNames& names, Window& window);
+
+}  // namespace velmaro

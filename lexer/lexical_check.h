@@ -1,0 +1,47 @@
+// The alphabet of the language and the character-by-character lexical check.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "common/window.h"
+
+namespace velmaro::lexer {
+
+inline constexpr std::size_t kAlphabetSize = 80;
+// The entries copied into the window's alphabet display (List1).
+inline constexpr std::size_t kDisplayedEntries = 76;
+
+using Alphabet = std::array<char, kAlphabetSize>;
+
+// Built as the check has always built it: codes 42 to 122 without 58-64 and
+// 91-96, then the fixed symbols; CR, space, ";" and the double quote last.
+constexpr Alphabet buildAlphabet() {
+  Alphabet alphabet{};
+  int code = 42;
+  for (std::size_t i = 0; i < 68; ++i) {
+    alphabet[i] = static_cast<char>(code);
+    ++code;
+    if (code == 58) code = 65;
+    if (code == 91) code = 97;
+  }
+  constexpr std::string_view fixed = "=[]_{}()\r ;\"";
+  for (std::size_t i = 0; i < fixed.size(); ++i) alphabet[68 + i] = fixed[i];
+  return alphabet;
+}
+
+inline constexpr Alphabet kAlphabet = buildAlphabet();
+
+// What the window does with its menu after the check.
+struct LexicalOutcome {
+  std::size_t errors = 0;
+  bool enablesSyntactic = false;  // a clean check of a non-empty text
+  bool showsModify = false;       // any check of a non-empty text
+};
+
+// Runs the whole check on the analysis text: disables the editor, writes one
+// finding line per foreign character (or the status text) and shows the boxes.
+LexicalOutcome lexicalCheck(std::string_view text, Window& window);
+
+}  // namespace velmaro::lexer

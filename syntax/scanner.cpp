@@ -1,0 +1,73 @@
+#include "syntax/scanner.h"
+
+#include <cassert>
+
+#include "common/text.h"
+
+namespace velmaro {
+
+namespace {
+
+struct DelimiterTable {
+  bool delimiter[256] = {};
+  constexpr DelimiterTable() {
+    for (char c : std::string_view("= ;\r,+-*/()")) delimiter[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr DelimiterTable kDelimiters;
+
+}  // namespace
+
+bool RawScanner::next(Token& token) {
+  if (pendingDelimiter_) {
+    pendingDelimiter_ = false;
+    token = {text_.substr(pos_ - 1, 1), line_};
+    start_ = pos_;
+    return true;
+  }
+  if (done_) return false;
+  while (pos_ < text_.size() && !kDelimiters.delimiter[static_cast<unsigned char>(text_[pos_])])
+    ++pos_;
+  token = {text_.substr(start_, pos_ - start_), line_};
+  if (pos_ == text_.size()) {  // the end of the text ends the last token
+    done_ = true;
+    return true;
+  }
+  if (text_[pos_] == '\r') {
+    // A CR ends the token, counts a line and swallows the character after it,
+    // whatever it is. A CR at the very end skips past the end: no token follows.
+    ++line_;
+    ++pos_;
+    if (pos_ < text_.size())
+      pos_ += charLength(text_, pos_);
+    else
+      done_ = true;
+    start_ = pos_;
+    return true;
+  }
+  ++pos_;
+  pendingDelimiter_ = true;
+  return true;
+}
+
+bool TokenCursor::fill(std::size_t position) {
+  while (filled_ <= position && !ended_) {
+    Token token;
+    if (scanner_.next(token)) {
+      ring_[filled_ % ring_.size()] = token;
+      pastEnd_.line = token.line;
+      ++filled_;
+    } else {
+      ended_ = true;
+    }
+  }
+  return position < filled_;
+}
+
+const Token& TokenCursor::at(std::size_t position) {
+  if (!fill(position)) return pastEnd_;
+  assert(position + ring_.size() > filled_ - 1 && "read further back than the cursor keeps");
+  return ring_[position % ring_.size()];
+}
+
+}  // namespace velmaro

@@ -1,0 +1,69 @@
+// The token scanner. The text is cut at the delimiters "=", space, ";", CR,
+// ",", "+", "-", "*", "/", "(", ")" and the end of the text; every delimiter but
+// CR and the end also becomes a raw token of its own. Filtered tokens are the
+// raw tokens that are neither empty nor a single space.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace velmaro {
+
+struct Token {
+  std::string_view text;
+  std::size_t line = 1;  // the line counter when the token was ended
+};
+
+// Raw tokens in text order, one at a time, as views into the text.
+class RawScanner {
+ public:
+  explicit RawScanner(std::string_view text) : text_(text) {}
+  bool next(Token& token);
+  std::size_t line() const { return line_; }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::size_t start_ = 0;
+  std::size_t line_ = 1;
+  bool pendingDelimiter_ = false;
+  bool done_ = false;
+};
+
+// Filtered tokens (List10, equal to the statement tokens List11).
+class FilteredScanner {
+ public:
+  explicit FilteredScanner(std::string_view text) : raw_(text) {}
+  bool next(Token& token) {
+    while (raw_.next(token))
+      if (!token.text.empty() && token.text != " ") return true;
+    return false;
+  }
+
+ private:
+  RawScanner raw_;
+};
+
+// Filtered tokens by position, for a reader that moves forward and looks back
+// a few positions at most. A read past the last token yields the empty text on
+// the last token's line.
+class TokenCursor {
+ public:
+  static constexpr std::size_t kLookBack = 7;
+
+  explicit TokenCursor(std::string_view text) : scanner_(text) {}
+  const Token& at(std::size_t position);
+  bool exists(std::size_t position) { return fill(position); }
+
+ private:
+  bool fill(std::size_t position);
+
+  FilteredScanner scanner_;
+  std::array<Token, kLookBack + 1> ring_{};
+  std::size_t filled_ = 0;
+  bool ended_ = false;
+  Token pastEnd_{};
+};
+
+}  // namespace velmaro
