@@ -1,1 +1,137 @@
+// The alphabet and the lexical check, on whole panes, boxes and outcomes.
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "lexer/lexical_check.h"
+#include "run.h"
+
+namespace velmaro {
+namespace {
+
+using testing::Box;
+using testing::boxes;
+
+const std::vector<Box> kLexicalPrompt(std::size_t paneLines) {
+  return {{"Error", "Existen caracteres invalidos en las expresiones", paneLines},
+          {"Correccion", "¿Desea depurarlos?", paneLines}};
+}
+
+std::string finding(int error, std::string_view character, int line) {
+  return " error " + std::to_string(error) + ": " + std::string(character) + "..........Linea " +
+         std::to_string(line) + "\r\n";
+}
+
+TEST(Alphabet, EightyDistinctSymbolsInTheirOrder) {
+  const lexer::Alphabet& a = lexer::kAlphabet;
+  EXPECT_EQ(std::set<char>(a.begin(), a.end()).size(), 80u);
+  EXPECT_EQ(std::string(a.begin(), a.begin() + 16), "*+,-./0123456789");
+  EXPECT_EQ(std::string(a.begin() + 16, a.begin() + 42), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  EXPECT_EQ(std::string(a.begin() + 42, a.begin() + 68), "abcdefghijklmnopqrstuvwxyz");
+  EXPECT_EQ(std::string(a.begin() + 68, a.end()), "=[]_{}()\r ;\"");
+}
+
+struct FindingCase {
+  std::string name;
+  std::string text;
+  std::string pane;
+};
+
+TEST(LexicalCheck, ReportsEveryForeignCharacterWithItsLine) {
+  const FindingCase cases[] = {
+      {"one foreign character", "a#b", finding(1, "#", 1)},
+      {"third line of an editor text", "a;\r\nb;\r\nc$d", finding(1, "$", 3)},
+      {"LF alone is foreign and counts no line", "a\nb\n",
+       finding(1, "\n", 1) + finding(2, "\n", 1)},
+      {"two in a row, numbered in order", "x##", finding(1, "#", 1) + finding(2, "#", 1)},
+      {"tab, apostrophe, accented letters", "\t'ñé",
+       finding(1, "\t", 1) + finding(2, "'", 1) + finding(3, "ñ", 1) + finding(4, "é", 1)},
+      {"more of the foreign ASCII", "!#$%&:<>?@\\^`|~\x7f",
+       [] {
+         std::string pane;
+         int n = 0;
+         for (char c : std::string("!#$%&:<>?@\\^`|~\x7f")) pane += finding(++n, {&c, 1}, 1);
+         return pane;
+       }()},
+      {"a character beyond the BMP is one finding", "a😀b", finding(1, "😀", 1)},
+      {"control characters quoted as they are", std::string("a\0b\x1b", 4),
+       finding(1, std::string_view("\0", 1), 1) + finding(2, "\x1b", 1)},
+  };
+  for (const FindingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder window;
+    const LexicalOutcome outcome = lexicalCheck(c.text, window);
+    EXPECT_EQ(window.pane(), c.pane);
+    EXPECT_TRUE(window.paneVisible());
+    EXPECT_EQ(boxes(window), kLexicalPrompt(outcome.errors));
+    EXPECT_FALSE(outcome.enablesSyntactic);
+    EXPECT_TRUE(outcome.showsModify);
+    EXPECT_FALSE(window.editorEnabled());
+  }
+}
+
+TEST(LexicalCheck, CleanTexts) {
+  const std::string texts[] = {
+      "int a;",
+      " \";_[]{}/*+,-.()=0189AZaz",
+      "a;\r\nb;\r\n",
+      // A lone CR swallows the character after it, whatever it is.
+      "a\r#b\r\xc3\xb1",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    Recorder window;
+    const LexicalOutcome outcome = lexicalCheck(text, window);
+    EXPECT_EQ(window.pane(), "Análisis de Léxico Correcto");
+    EXPECT_TRUE(window.paneVisible());
+    EXPECT_TRUE(boxes(window).empty());
+    EXPECT_TRUE(outcome.enablesSyntactic);
+    EXPECT_TRUE(outcome.showsModify);
+    EXPECT_FALSE(window.editorEnabled());
+  }
+}
+
+TEST(LexicalCheck, EmptyTextIsRefused) {
+  Recorder window;
+  window.revealPane();
+  const LexicalOutcome outcome = lexicalCheck("", window);
+  EXPECT_EQ(window.pane(), "No se pudo efectuar el Analisis Léxico ");
+  EXPECT_EQ(boxes(window), (std::vector<Box>{{"Error", "No hay expresiones a evaluar", 0}}));
+  EXPECT_FALSE(window.paneVisible());
+  EXPECT_TRUE(window.editorEnabled());
+  EXPECT_TRUE(window.editorFocused());
+  EXPECT_FALSE(outcome.enablesSyntactic);
+  EXPECT_FALSE(outcome.showsModify);
+}
+
+TEST(LexicalCheck, YesHandsTheEditorBackAndNoLeavesItDisabled) {
+  for (bool yes : {true, false}) {
+    Recorder window;
+    window.answers = {yes};
+    lexicalCheck("a#", window);
+    EXPECT_EQ(window.editorEnabled(), yes);
+    EXPECT_EQ(window.editorFocused(), yes);
+  }
+}
+
+TEST(LexicalCheck, EveryCheckStartsAfresh) {
+  Recorder window;
+  lexicalCheck("##", window);
+  window.clearDialogs();
+  lexicalCheck("##", window);
+  EXPECT_EQ(window.pane(), finding(1, "#", 1) + finding(2, "#", 1));
+  EXPECT_EQ(boxes(window), kLexicalPrompt(2));
+}
+
+TEST(LexicalCheck, LineNumbersHaveNoLimit) {
+  std::string text;
+  for (int i = 0; i < 70000; ++i) text += "a;\r\n";
+  text += "~";
+  Recorder window;
+  lexicalCheck(text, window);
+  EXPECT_EQ(window.pane(), finding(1, "~", 70001));
+}
+
+}  // namespace
+}  // namespace velmaro

@@ -1,1 +1,104 @@
+// The token scanner, through the tables that a syntactic run leaves.
 #include <gtest/gtest.h>
+
+#include "run.h"
+
+namespace velmaro {
+namespace {
+
+using testing::entries;
+using testing::runSyntactic;
+using testing::Strings;
+using Lines = std::vector<std::size_t>;
+
+struct ScanCase {
+  std::string name;
+  std::string text;
+  Strings raw;
+  Lines rawLines;
+  Strings filtered;
+};
+
+TEST(Scanner, RawAndFilteredTokensWithTheirLines) {
+  const ScanCase cases[] = {
+      {"two declarations on two lines",
+       "int a = 5;\r\nfloat b;",
+       {"int", " ", "a", " ", "", "=", "", " ", "5", ";", "", "float", " ", "b", ";", ""},
+       {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2},
+       {"int", "a", "=", "5", ";", "float", "b", ";"}},
+      {"empty text", "", {""}, {1}, {}},
+      {"spaces around =",
+       "a = b",
+       {"a", " ", "", "=", "", " ", "b"},
+       {1, 1, 1, 1, 1, 1, 1},
+       {"a", "=", "b"}},
+      {"no spaces", "a=b", {"a", "=", "b"}, {1, 1, 1}, {"a", "=", "b"}},
+      {"quotes and apostrophes are token text",
+       "'x' \"hola mundo\"",
+       {"'x'", " ", "\"hola", " ", "mundo\""},
+       {1, 1, 1, 1, 1},
+       {"'x'", "\"hola", "mundo\""}},
+      {"tab and LF stand inside tokens",
+       "a\tb c\nd",
+       {"a\tb", " ", "c\nd"},
+       {1, 1, 1},
+       {"a\tb", "c\nd"}},
+      {"a lone CR swallows the next character", "a\rb", {"a", ""}, {1, 2}, {"a"}},
+      {"a CR swallows a delimiter too", "a\r;b", {"a", "b"}, {1, 2}, {"a", "b"}},
+      {"a text ending with CR LF", "a;\r\n", {"a", ";", "", ""}, {1, 1, 1, 2}, {"a", ";"}},
+      {"a lone CR at the end ends no further token", "a\r", {"a"}, {1}, {"a"}},
+      {"a CR swallows a whole multi-byte character",
+       "a\r\xc3\xb1"
+       "b",
+       {"a", "b"},
+       {1, 2},
+       {"a", "b"}},
+      {"every delimiter",
+       "a;b+c-d*e/f(g)h=i,j k",
+       {"a", ";", "b", "+", "c", "-", "d", "*", "e", "/", "f",
+        "(", "g", ")", "h", "=", "i", ",", "j", " ", "k"},
+       Lines(21, 1),
+       {"a", ";", "b", "+", "c", "-", "d", "*", "e", "/",
+        "f", "(", "g", ")", "h", "=", "i", ",", "j", "k"}},
+  };
+  for (const ScanCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = runSyntactic(c.text);
+    EXPECT_EQ(entries(run.tables.rawTokens), c.raw);
+    EXPECT_EQ(run.tables.rawLines, c.rawLines);
+    EXPECT_EQ(entries(run.tables.tokens), c.filtered);
+    EXPECT_EQ(entries(run.tables.statementTokens), c.filtered);
+  }
+}
+
+TEST(Scanner, FilteredTokensCarryTheLineOfTheirRawToken) {
+  const auto run = runSyntactic("int a;\r\n\r\nfloat  b;\r\nb = 1;");
+  EXPECT_EQ(entries(run.tables.tokens),
+            (Strings{"int", "a", ";", "float", "b", ";", "b", "=", "1", ";"}));
+  EXPECT_EQ(run.tables.tokenLines, (Lines{1, 1, 1, 3, 3, 3, 4, 4, 4, 4}));
+}
+
+TEST(Scanner, RunStartsWithEmptyTablesPaneAndADisabledEditor) {
+  Recorder window;
+  AnalysisTables tables;
+  window.appendToPane({"earlier\r\n"});
+  syntacticAnalysis("int a; int b; int c; float d;", window, &tables);
+  syntacticAnalysis("int x;", window, &tables);
+  EXPECT_EQ(entries(tables.rawTokens), (Strings{"int", " ", "x", ";", ""}));
+  EXPECT_EQ(entries(tables.names[0]), (Strings{"x"}));
+  EXPECT_TRUE(entries(tables.names[1]).empty());
+  EXPECT_EQ(entries(tables.allNames), (Strings{"x"}));
+  EXPECT_EQ(window.pane(), "");
+  EXPECT_FALSE(window.editorEnabled());
+}
+
+TEST(Scanner, NoLimitOnTheNumberOfTokens) {
+  std::string text;
+  for (int i = 0; i < 1500; ++i) text += "x ";
+  const auto run = runSyntactic(text);
+  EXPECT_EQ(run.tables.rawTokens.count(), 3001u);
+  EXPECT_EQ(run.tables.tokens.count(), 1500u);
+}
+
+}  // namespace
+}  // namespace velmaro

@@ -1,1 +1,83 @@
+// The statement checker, through whole syntactic runs.
 #include <gtest/gtest.h>
+
+#include "run.h"
+
+namespace velmaro {
+namespace {
+
+using testing::boxes;
+using testing::prompts;
+using testing::runSyntactic;
+
+const std::string kBad = "Expresión Incorrecta:";
+const std::string kBadEnd = "Expresión incorrecta...";
+const std::string kUndeclared = "Asignación: Variable no declarada :";
+const std::string kUndeclaredBefore = "Asignación: Variable no declarada ";
+
+struct StatementCase {
+  std::string text;
+  std::size_t handoff;
+  std::vector<std::string> lines;  // each without its CR LF
+};
+
+TEST(Otro, NeighbourTests) {
+  const StatementCase cases[] = {
+      {"int a = 1 ; a = a + 2 ;", 5, {}},
+      {"x = 5 ;", 0, {kUndeclaredBefore + "x"}},
+      {"int a = 1 ; b = a + ;",
+       5,
+       {kUndeclaredBefore + "b", kBad + ";", kUndeclared + ";", kBadEnd}},
+      {"int a = 1 ; a = ( a + 2 ) * 3 ;", 5, {kUndeclaredBefore + ")"}},
+      {"int a = 1 ; a = ( a + 2 ) ;", 5, {kBad + ";"}},
+      {"int a = 1 ; a = 2 ( a ) ;", 5, {kBad + "a", kBad + ";"}},
+      {"int a = 1 ; a = a * ( zz ) * 2 ;",
+       5,
+       {kUndeclared + "zz", kUndeclared + "zz", kUndeclaredBefore + ")"}},
+      {"int a = 1 ; a = 2 ; int b = 3 ;", 5, {kUndeclaredBefore + "b"}},
+      // The first and the last token.
+      {"( a", 0, {kBad + "a", kUndeclared + "a"}},
+      {"+ a", 1, {kUndeclaredBefore, kUndeclared + "a"}},
+      {"int a ; a = a +", 3, {kBad, kUndeclared}},
+      // Names differ by case; a char value is no operand.
+      {"int a = 1 ; A = 2 ;", 5, {kUndeclaredBefore + "A"}},
+      {"char c = 'x' ; c = c + 1 ;", 5, {kUndeclared + "'x'"}},
+      // Nested parentheses are reported.
+      {"int a ; a = ( ( a + 1 ) ) ;",
+       3,
+       {kUndeclared + "(", kBad + "a", kBad + ")", kBad + ";", kUndeclared + ")"}},
+      // Numbers in any form are operands; a comma is only a neighbour.
+      {"float f ; f = 1.5e3 * .5 , f ;", 3, {}},
+  };
+  for (const StatementCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto run = runSyntactic(c.text);
+    std::string pane;
+    for (const std::string& line : c.lines) pane += line + "\r\n";
+    EXPECT_EQ(run.outcome.handoff, c.handoff);
+    EXPECT_EQ(run.window.pane(), pane);
+    EXPECT_EQ(boxes(run.window), c.lines.empty() ? prompts({}) : prompts({c.lines.size()}));
+  }
+}
+
+TEST(Otro, TheTypicalRequestEndToEnd) {
+  for (bool yes : {true, false}) {
+    const auto run = runSyntactic("int a = 5;\r\na = a + b;", {yes});
+    EXPECT_EQ(run.tables.tokens.count(), 11u);
+    EXPECT_EQ(run.outcome.handoff, 5u);
+    EXPECT_EQ(run.window.pane(), "Asignación: Variable no declarada :b\r\n");
+    EXPECT_TRUE(run.window.paneVisible());
+    EXPECT_EQ(boxes(run.window), prompts({1}));
+    EXPECT_EQ(run.window.editorEnabled(), yes);
+  }
+}
+
+TEST(Otro, PromptsForFindingsOfTheDeclarationsEvenWhenTheWalkIsClean) {
+  const auto run = runSyntactic("int a, ; a = 1 ;");
+  EXPECT_EQ(run.window.pane(), "Error, Línea1Nombre de identificador invalido;\r\n");
+  EXPECT_EQ(run.outcome.handoff, 4u);
+  EXPECT_EQ(boxes(run.window), prompts({1}));
+}
+
+}  // namespace
+}  // namespace velmaro
