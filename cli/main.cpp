@@ -2,10 +2,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -84,6 +86,10 @@ void printPane(std::string_view pane, const std::string& prefix) {
     out += velmaro::cli::visibleLine(line);
     out += '\n';
     pane.remove_prefix(end == std::string_view::npos ? pane.size() : end + 2);
+    if (out.size() >= (1 << 16)) {
+      write(stdout, out);
+      out.clear();
+    }
   }
   write(stdout, out);
 }
@@ -94,18 +100,40 @@ void printJsonLine(const QJsonObject& object) {
   write(stdout, {line.constData(), std::size_t(line.size())});
 }
 
-bool readFile(const QString& name, QByteArray& bytes, QString& reason) {
+// A file's bytes. A regular file is mapped rather than copied: the bytes then
+// view the mapping, which lives as long as the file object.
+struct Input {
   QFile file;
-  bool opened = false;
+  QByteArray bytes;
+};
+
+bool read(const QString& name, Input& input, QString& reason) {
   if (name == "-") {
-    opened = file.open(stdin, QIODevice::ReadOnly);
+    if (!input.file.open(stdin, QIODevice::ReadOnly)) {
+      reason = input.file.errorString();
+      return false;
+    }
   } else {
-    file.setFileName(name);
-    opened = file.open(QIODevice::ReadOnly);
+    if (QFileInfo(name).isDir()) {
+      reason = qt_error_string(EISDIR);
+      return false;
+    }
+    input.file.setFileName(name);
+    if (!input.file.open(QIODevice::ReadOnly)) {
+      reason = input.file.errorString();
+      return false;
+    }
+    const qint64 size = input.file.size();
+    if (size > 0 && !input.file.isSequential()) {
+      if (const uchar* mapped = input.file.map(0, size)) {
+        input.bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size);
+        return true;
+      }
+    }
   }
-  if (opened) bytes = file.readAll();
-  if (!opened || file.error() != QFileDevice::NoError) {
-    reason = file.errorString();
+  input.bytes = input.file.readAll();
+  if (input.file.error() != QFileDevice::NoError) {
+    reason = input.file.errorString();
     return false;
   }
   return true;
@@ -157,15 +185,15 @@ int main(int argc, char* argv[]) {
   const bool asJson = parser.isSet(json);
   int status = kClean;
   for (const QString& name : files) {
-    QByteArray bytes;
+    Input input;
     QString reason;
-    if (!readFile(name, bytes, reason)) {
+    if (!read(name, input, reason)) {
       std::fprintf(stderr, "velmaro-check: %s: %s\n", qUtf8Printable(name), qUtf8Printable(reason));
       if (asJson) printJsonLine({{"file", name}, {"error", reason}});
       status = kTrouble;
       continue;
     }
-    QByteArray text = velmaro::document::decode(std::move(bytes)).text;
+    QByteArray text = velmaro::document::decode(std::move(input.bytes)).text;
     if (!parser.isSet(keepLineEnds)) text = velmaro::document::withCrLfLineEnds(std::move(text));
 
     const std::string prefix = files.size() > 1 ? name.toStdString() + ": " : std::string();

@@ -3,6 +3,11 @@
 #include <QByteArrayView>
 #include <QStringDecoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <QStringEncoder>
+
 namespace velmaro::document {
 
 namespace {
@@ -10,17 +15,46 @@ namespace {
 constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
 
 // Decodes in slices so that a large file never lives as UTF-16 all at once.
-QByteArray toUtf8(QStringDecoder& decoder, QByteArrayView bytes) {
+// The decoder is stateless and a slice never ends inside a UTF-8 sequence, so
+// a sequence cut short by the end of the text becomes U+FFFD like any other.
+QByteArray toUtf8(QStringDecoder&& decoder, QByteArrayView bytes) {
   constexpr qsizetype kSlice = 1 << 20;
+  auto isContinuation = [&](qsizetype i) { return (uchar(bytes[i]) & 0xC0) == 0x80; };
   QByteArray out;
   out.reserve(bytes.size());
-  for (qsizetype pos = 0; pos < bytes.size(); pos += kSlice)
-    out.append(
-        QString(decoder.decode(bytes.sliced(pos, qMin(kSlice, bytes.size() - pos)))).toUtf8());
-  // A sequence cut short by the end of the text becomes U+FFFD too.
-  out.append(QString(decoder.decode(QByteArrayView())).toUtf8());
+  for (qsizetype pos = 0; pos < bytes.size();) {
+    qsizetype end = qMin(pos + kSlice, bytes.size());
+    for (int back = 0; back < 3 && end < bytes.size() && end > pos + 1 && isContinuation(end);
+         ++back)
+      --end;
+    out.append(QString(decoder.decode(bytes.sliced(pos, end - pos))).toUtf8());
+    pos = end;
+  }
   return out;
 }
+
+constexpr auto kFlags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+
+#if defined(__SSE2__)
+// The length of the leading part of the text in which every line end is CR LF,
+// sixteen bytes at a time; the caller finishes the last few bytes.
+qsizetype crLfPrefix(const char* data, qsizetype size) {
+  qsizetype pos = 0;
+  unsigned carry = 0;  // a CR in the last byte of the previous block
+  for (; pos + 16 <= size; pos += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+    const unsigned cr = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r'))));
+    const unsigned lf = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))));
+    if (lf != (((cr << 1) | carry) & 0xFFFF)) break;
+    carry = cr >> 15;
+  }
+  return carry ? pos - 1 : pos;
+}
+#else
+qsizetype crLfPrefix(const char*, qsizetype) {
+  return 0;
+}
+#endif
 
 }  // namespace
 
@@ -28,13 +62,10 @@ Decoded decode(QByteArray bytes) {
   if (bytes.startsWith(kByteOrderMark)) {
     bytes.remove(0, kByteOrderMark.size());
     if (QByteArrayView(bytes).isValidUtf8()) return {std::move(bytes), Encoding::Utf8WithMark};
-    // Keep a second mark as the character it is.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return {toUtf8(decoder, bytes), Encoding::Utf8WithMark};
+    return {toUtf8(QStringDecoder(QStringDecoder::Utf8, kFlags), bytes), Encoding::Utf8WithMark};
   }
   if (QByteArrayView(bytes).isValidUtf8()) return {std::move(bytes), Encoding::Utf8};
-  QStringDecoder decoder("windows-1252");
-  return {toUtf8(decoder, bytes), Encoding::Windows1252};
+  return {toUtf8(QStringDecoder("windows-1252", kFlags), bytes), Encoding::Windows1252};
 }
 
 QByteArray withCrLfLineEnds(QByteArray text) {
@@ -44,7 +75,7 @@ QByteArray withCrLfLineEnds(QByteArray text) {
     return i + 1 < size && data[i] == '\r' && data[i + 1] == '\n';
   };
 
-  qsizetype first = 0;  // the first line end that is not CR LF
+  qsizetype first = crLfPrefix(data, size);  // then the first line end that is not CR LF
   for (; first < size; ++first) {
     if (isCrLfAt(first))
       ++first;
@@ -70,6 +101,25 @@ QByteArray withCrLfLineEnds(QByteArray text) {
 QByteArray fromEditor(const QString& text) {
   QByteArray utf8 = text.toUtf8();
   return withCrLfLineEnds(std::move(utf8));
+}
+
+QByteArray fromEditorDocument(QString rawText) {
+  for (QChar& c : rawText)
+    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u'\n';
+  return fromEditor(rawText);
+}
+
+Encoded encode(QByteArrayView text) {
+  const QString unicode = QString::fromUtf8(text);
+  QStringEncoder encoder("windows-1252");
+  QByteArray bytes = encoder.encode(unicode);
+  const bool isAscii = bytes.size() == text.size() && bytes == text;
+  if (!encoder.hasError() && (isAscii || !QByteArrayView(bytes).isValidUtf8()))
+    return {std::move(bytes), Encoding::Windows1252};
+  QByteArray marked;
+  marked.reserve(kByteOrderMark.size() + text.size());
+  marked.append(kByteOrderMark).append(text);
+  return {std::move(marked), Encoding::Utf8WithMark};
 }
 
 }  // namespace velmaro::document

@@ -26,4 +26,21 @@ QByteArray withCrLfLineEnds(QByteArray text);
 // The editor's text (lines separated by "\n") as the analyses read it.
 QByteArray fromEditor(const QString& text);
 
+// The editor document's raw text (QTextDocument::toRawText()) as the analyses
+// read it. Blocks are separated by U+2029 and U+2028 breaks a line inside a
+// block: both show as a new line, so both become CR LF. Everything else, the
+// no-break space included, stays the character that the editor shows.
+QByteArray fromEditorDocument(QString rawText);
+
+struct Encoded {
+  QByteArray bytes;
+  Encoding encoding;  // Windows1252 or Utf8WithMark
+};
+
+// A text (UTF-8) as a document file's bytes: Windows-1252 when every
+// character has a byte there, else UTF-8 with a byte-order mark, so nothing is
+// lost. Windows-1252 bytes that would read back as other UTF-8 characters are
+// written as UTF-8 with a mark too: decode() must give the same text back.
+Encoded encode(QByteArrayView text);
+
 }  // namespace velmaro::document

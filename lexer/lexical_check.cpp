@@ -2,6 +2,10 @@
 
 #include "common/text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmaro::lexer {
 
 namespace {
@@ -29,6 +33,40 @@ void reportForeign(Window& window, std::size_t error, std::string_view character
                        Decimal(line).view(), kLineEnd});
 }
 
+#if defined(__SSE2__)
+// Sixteen characters at once: the length of the leading run of `block` that
+// holds only members of the alphabet and CR LF pairs, and the lines it ends.
+struct Run {
+  unsigned length;
+  unsigned lines;
+};
+
+inline __m128i inRange(__m128i x, char lo, char hi) {
+  return _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(lo)), x),
+                       _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(hi)), x));
+}
+inline __m128i is(__m128i x, char c) {
+  return _mm_cmpeq_epi8(x, _mm_set1_epi8(c));
+}
+
+Run cleanRun(const char* block) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+  __m128i member =
+      _mm_or_si128(_mm_or_si128(inRange(x, '(', '9'), inRange(x, 'A', '[')), inRange(x, 'a', '{'));
+  for (char c : {'\r', ' ', '"', ';', '=', ']', '_', '}'}) member = _mm_or_si128(member, is(x, c));
+  const unsigned foreign = ~unsigned(_mm_movemask_epi8(member)) & 0xFFFF;
+  const unsigned cr = unsigned(_mm_movemask_epi8(is(x, '\r')));
+  const unsigned lf = unsigned(_mm_movemask_epi8(is(x, '\n')));
+  // Fine: every foreign byte is an LF right after a CR, and every CR has it.
+  const unsigned bad = (foreign ^ lf) | (lf ^ ((cr << 1) & 0xFFFF)) | (cr & 0x8000);
+  if (bad == 0) return {16, unsigned(__builtin_popcount(cr))};
+  unsigned length = unsigned(__builtin_ctz(bad));
+  // A CR right before the trouble is left to the careful path with its skip.
+  if (length > 0 && (cr >> (length - 1) & 1)) --length;
+  return {length, unsigned(__builtin_popcount(cr & ((1u << length) - 1)))};
+}
+#endif
+
 }  // namespace
 
 LexicalOutcome lexicalCheck(std::string_view text, Window& window) {
@@ -39,6 +77,14 @@ LexicalOutcome lexicalCheck(std::string_view text, Window& window) {
   std::size_t line = 1;
   std::size_t pos = 0;
   while (pos < text.size()) {
+#if defined(__SSE2__)
+    if (text.size() - pos >= 16) {
+      const Run run = cleanRun(text.data() + pos);
+      pos += run.length;
+      line += run.lines;
+      if (run.length == 16) continue;
+    }
+#endif
     const auto byte = static_cast<unsigned char>(text[pos]);
     if (byte == '\r') {
       // The character after a CR (the LF of a CR LF pair) is never examined.
