@@ -1,53 +1,64 @@
 #include "syntax/names.h"
 
-#include <functional>
+#include <cstring>
 
 #include "common/text.h"
 
 namespace velmaro {
 
-namespace {
-
-std::size_t hashOf(std::string_view name) {
-  return std::hash<std::string_view>{}(name);
+std::uint64_t DeclaredNames::hashOf(std::string_view name) {
+  // Eight bytes at a time, mixed by multiplication; names are mostly short.
+  std::uint64_t hash = name.size() * 0x9E3779B97F4A7C15ull;
+  std::size_t pos = 0;
+  for (; pos + 8 <= name.size(); pos += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, name.data() + pos, 8);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 32;
+  }
+  std::uint64_t last = 0;
+  if (pos < name.size()) std::memcpy(&last, name.data() + pos, name.size() - pos);
+  hash = (hash ^ last) * 0xC4CEB9FE1A85EC53ull;
+  return hash ^ (hash >> 29);
 }
 
-}  // namespace
-
-std::uint32_t DeclaredNames::find(std::string_view name) const {
-  if (slots_.empty()) return kEmpty;
+const DeclaredNames::Slot* DeclaredNames::find(std::string_view name, std::uint64_t hash) const {
+  if (slots_.empty()) return nullptr;
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = hashOf(name) & mask;; slot = (slot + 1) & mask) {
-    const std::uint32_t index = slots_[slot];
-    if (index == kEmpty || recorded_[index].name == name) return index;
+  const auto tag = static_cast<std::uint32_t>(hash >> 32);
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const Slot& s = slots_[slot];
+    if (s.index == kEmpty) return nullptr;
+    if (s.tag == tag && recorded_[s.index].name == name) return &s;
   }
 }
 
 void DeclaredNames::grow() {
-  std::vector<std::uint32_t> old(slots_.empty() ? 16 : slots_.size() * 2, kEmpty);
+  std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2);
   old.swap(slots_);
   const std::size_t mask = slots_.size() - 1;
-  for (std::uint32_t index : old) {
-    if (index == kEmpty) continue;
-    std::size_t slot = hashOf(recorded_[index].name) & mask;
-    while (slots_[slot] != kEmpty) slot = (slot + 1) & mask;
-    slots_[slot] = index;
+  for (const Slot& s : old) {
+    if (s.index == kEmpty) continue;
+    std::size_t slot = hashOf(recorded_[s.index].name) & mask;
+    while (slots_[slot].index != kEmpty) slot = (slot + 1) & mask;
+    slots_[slot] = s;
   }
 }
 
 void DeclaredNames::record(Type type, const Token& name) {
   recorded_.push_back({name.text, type});
+  if (!name.text.empty()) firstBytes_[static_cast<unsigned char>(name.text[0])] = true;
+  const std::uint64_t hash = hashOf(name.text);
+  if (find(name.text, hash)) {
+    if (!firstRepeatLine_) firstRepeatLine_ = name.line;
+    return;
+  }
   if ((distinct_ + 1) * 2 > slots_.size()) grow();
   const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = hashOf(name.text) & mask;
-  while (slots_[slot] != kEmpty) {
-    if (recorded_[slots_[slot]].name == name.text) {
-      if (!firstRepeatLine_) firstRepeatLine_ = name.line;
-      return;
-    }
-    slot = (slot + 1) & mask;
-  }
-  slots_[slot] = static_cast<std::uint32_t>(recorded_.size() - 1);
+  std::size_t slot = hash & mask;
+  while (slots_[slot].index != kEmpty) slot = (slot + 1) & mask;
+  slots_[slot] = {static_cast<std::uint32_t>(hash >> 32),
+                  static_cast<std::uint32_t>(recorded_.size() - 1)};
   ++distinct_;
 }
 

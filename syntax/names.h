@@ -21,7 +21,10 @@ class DeclaredNames {
   void record(Type type, const Token& name);
 
   // Whether the name stands in one of the five lists: exact, case-sensitive.
-  bool declarado(std::string_view name) const { return find(name) != kEmpty; }
+  bool declarado(std::string_view name) const {
+    if (name.empty() || !firstBytes_[static_cast<unsigned char>(name[0])]) return false;
+    return find(name, hashOf(name)) != nullptr;
+  }
 
   // The line of the first recorded name that repeats one recorded before it.
   std::optional<std::size_t> firstRepeatLine() const { return firstRepeatLine_; }
@@ -32,17 +35,25 @@ class DeclaredNames {
 
  private:
   static constexpr std::uint32_t kEmpty = UINT32_MAX;
-  std::uint32_t find(std::string_view name) const;
-  void grow();
-
   struct Recorded {
     std::string_view name;
     Type type;
   };
+  // One slot per distinct name, open addressing: the index of its first record
+  // and the high half of its hash, so that most probes never touch the name.
+  struct Slot {
+    std::uint32_t tag = 0;
+    std::uint32_t index = kEmpty;
+  };
+  static std::uint64_t hashOf(std::string_view name);
+  // The slot that holds the name, or nullptr.
+  const Slot* find(std::string_view name, std::uint64_t hash) const;
+  void grow();
+
   std::vector<Recorded> recorded_;
-  // Open addressing over indexes of recorded_, one slot per distinct name.
-  std::vector<std::uint32_t> slots_;
+  std::vector<Slot> slots_;
   std::size_t distinct_ = 0;
+  bool firstBytes_[256] = {};  // the first bytes of all recorded names
   std::optional<std::size_t> firstRepeatLine_;
 };
 

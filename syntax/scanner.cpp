@@ -50,6 +50,29 @@ bool RawScanner::next(Token& token) {
   return true;
 }
 
+bool FilteredScanner::next(Token& token) {
+  const char* const data = text_.data();
+  const std::size_t size = text_.size();
+  while (pos_ < size) {
+    const std::size_t start = pos_;
+    while (pos_ < size && !kDelimiters.delimiter[static_cast<unsigned char>(data[pos_])]) ++pos_;
+    if (pos_ > start) {
+      token = {text_.substr(start, pos_ - start), line_};
+      return true;
+    }
+    const char c = data[pos_++];
+    if (c == ' ') continue;
+    if (c == '\r') {
+      ++line_;
+      if (pos_ < size) pos_ += charLength(text_, pos_);
+      continue;
+    }
+    token = {text_.substr(start, 1), line_};
+    return true;
+  }
+  return false;
+}
+
 bool TokenCursor::fill(std::size_t position) {
   while (filled_ <= position && !ended_) {
     Token token;

@@ -31,18 +31,19 @@ class RawScanner {
   bool done_ = false;
 };
 
-// Filtered tokens (List10, equal to the statement tokens List11).
+// Filtered tokens (List10, equal to the statement tokens List11) straight from
+// the text: the runs between delimiters and the delimiter tokens but the
+// space. Empty raw tokens never reach it, so the cases where the raw scanner
+// ends or skips an empty token make no difference here.
 class FilteredScanner {
  public:
-  explicit FilteredScanner(std::string_view text) : raw_(text) {}
-  bool next(Token& token) {
-    while (raw_.next(token))
-      if (!token.text.empty() && token.text != " ") return true;
-    return false;
-  }
+  explicit FilteredScanner(std::string_view text) : text_(text) {}
+  bool next(Token& token);
 
  private:
-  RawScanner raw_;
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::size_t line_ = 1;
 };
 
 // Filtered tokens by position, for a reader that moves forward and looks back
