@@ -1,0 +1,51 @@
+#include "app/boxes.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/spanish.h"
+#include "common/window.h"
+
+namespace velmaro::app {
+
+namespace {
+
+QString fromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Without Qt's translation the standard buttons would say "OK", "Yes", "No".
+void labelButtonsInSpanish(QMessageBox& box) {
+  if (toolkitSpeaksSpanish()) return;
+  if (auto* ok = box.button(QMessageBox::Ok)) ok->setText(QStringLiteral("Aceptar"));
+  if (auto* yes = box.button(QMessageBox::Yes)) yes->setText(QStringLiteral("&Sí"));
+  if (auto* no = box.button(QMessageBox::No)) no->setText(QStringLiteral("&No"));
+}
+
+QMessageBox::StandardButton run(QMessageBox::Icon icon, std::string_view title, const QString& text,
+                                QMessageBox::StandardButtons buttons, QWidget* parent) {
+  QMessageBox box(icon, fromUtf8(title), text, buttons, parent);
+  // The texts are the analyses' own plain words, never markup.
+  box.setTextFormat(Qt::PlainText);
+  labelButtonsInSpanish(box);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+}  // namespace
+
+void showErrorBox(QWidget* parent, std::string_view text) {
+  run(QMessageBox::Critical, kErrorTitle, fromUtf8(text), QMessageBox::Ok, parent);
+}
+
+bool askCorrectionQuestion(QWidget* parent, std::string_view text) {
+  return run(QMessageBox::NoIcon, kCorrectionTitle, fromUtf8(text),
+             QMessageBox::Yes | QMessageBox::No, parent) == QMessageBox::Yes;
+}
+
+void showFileErrorBox(QWidget* parent, const QString& path, const QString& reason) {
+  run(QMessageBox::NoIcon, "VELMARO",
+      QDir::toNativeSeparators(path) + QStringLiteral(":\n") + reason, QMessageBox::Ok, parent);
+}
+
+}  // namespace velmaro::app

@@ -1,0 +1,21 @@
+// The program's modal message boxes.
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+class QWidget;
+
+namespace velmaro::app {
+
+// "Error": the stop icon and OK.
+void showErrorBox(QWidget* parent, std::string_view text);
+
+// "Correccion": no icon, Yes and No; true on Yes.
+bool askCorrectionQuestion(QWidget* parent, std::string_view text);
+
+// A file command that failed: no icon, OK, the program's name as the title,
+// the file and the platform's description of the failure as the text.
+void showFileErrorBox(QWidget* parent, const QString& path, const QString& reason);
+
+}  // namespace velmaro::app

@@ -1,0 +1,87 @@
+// The main window: the editor, the results pane, the menus and the command
+// states, and the adapter through which the analyses reach the widgets.
+#pragma once
+
+#include <QMainWindow>
+#include <string>
+
+#include "common/window.h"
+
+class QAction;
+class QFileDialog;
+class QLabel;
+class QPlainTextEdit;
+
+namespace velmaro::app {
+
+class Form1 : public QMainWindow, private Window {
+  Q_OBJECT
+
+ public:
+  explicit Form1(QWidget* parent = nullptr);
+  ~Form1() override;
+
+  // The editor's text as the analyses read it: what the editor shows, UTF-8,
+  // its lines joined by CR LF.
+  QByteArray editorText() const;
+
+ signals:
+  void informationRequested();  // "Informacio&n"
+  void membersRequested();      // "&Integrantes"
+  void exitRequested();         // "Salir", once the main window is closed
+
+ private:
+  void createControls();
+  void createMenus();
+  void load();
+
+  // One handler per menu item.
+  void mnunuevoClick();
+  void mnuabrirClick();
+  void mnuguardarClick();
+  void mnusalirClick();
+  void mnulexicoClick();
+  void mnusinClick();
+  void mnumodClick();
+
+  void showEditor();
+  QFileDialog& fileDialog(QFileDialog*& dialog, bool forSaving);
+
+  // Window, for the analyses. The pane keeps the text as the analyses wrote
+  // it; the widget shows it, catching up only before a box is shown and when
+  // the command ends, so that a long report is laid out once.
+  void revealPane() override;
+  void hidePane() override;
+  void clearPane() override;
+  void appendToPane(std::initializer_list<std::string_view> pieces) override;
+  bool paneIsEmpty() const override;
+  std::string paneText() const override;
+  void showError(std::string_view text) override;
+  bool askQuestion(std::string_view text) override;
+  void disableEditor() override;
+  void enableEditorWithFocus() override;
+  void flushPane();
+
+  QLabel* Label1;
+  QPlainTextEdit* txtarchivo;
+  QLabel* Label2;
+  QPlainTextEdit* txterror;
+  QFileDialog* CommonDialog1 = nullptr;  // open
+  QFileDialog* CommonDialog2 = nullptr;  // save
+
+  QAction* mnunuevo;
+  QAction* mnuabrir;
+  QAction* mnuguardar;
+  QAction* mnusep;
+  QAction* mnusalir;
+  QAction* mnulexico;
+  QAction* mnusin;
+  QAction* mnumod;
+  QAction* mnuinfo;
+  QAction* mnuayuda;
+
+  std::string pane_;
+  std::size_t paneShown_ = 0;  // how much of pane_ the widget shows
+};
+
+}  // namespace velmaro::app

@@ -1,0 +1,68 @@
+#include "app/form3.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/icon.h"
+#include "app/twips.h"
+
+namespace velmaro::app {
+
+namespace {
+
+const char* const kMembers[] = {
+    "ALBARRACÍN NUBLADO, ELVIRA",  "CASTROVIEJO LUNARES, TADEO", "FARALLÓN DEL PRADO, OTILIA",
+    "MIRAVALLES ZORZAL, CRISANTO", "VENTISCA ORDOÑO, LEANDRA",
+};
+
+void paint(QWidget* widget, QColor background, QColor text) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, background);
+  palette.setColor(QPalette::WindowText, text);
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+Form3::Form3(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("Form3"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Equipo"));
+  setWindowIcon(velmaroIcon());
+  const QColor highlightText = QGuiApplication::palette().color(QPalette::HighlightedText);
+  paint(this, Qt::black, highlightText);
+  resize(twips(8100), twips(5385));
+
+  auto* frame = new QGroupBox(QStringLiteral("INTEGRANTES DEL EQUIPO"), this);
+  frame->setObjectName(QStringLiteral("Frame1"));
+  frame->setGeometry(twipsRect(960, 720, 6255, 3615));
+  paint(frame, Qt::black, highlightText);
+
+  QFont terminal(QStringLiteral("Terminal"));
+  terminal.setPointSizeF(13.5);
+  terminal.setStyleHint(QFont::Monospace);
+  int top = 840;
+  int number = 1;
+  for (const char* member : kMembers) {
+    auto* name = new QLabel(QString::fromUtf8(member), frame);
+    name->setObjectName(QStringLiteral("Label%1").arg(number++));
+    name->setTextFormat(Qt::PlainText);
+    name->setFont(terminal);
+    name->move(twips(960), twips(top));
+    name->adjustSize();
+    top += 480;
+  }
+
+  auto* salir = new QPushButton(QStringLiteral("SALIR"), this);
+  salir->setObjectName(QStringLiteral("Command1"));
+  salir->setGeometry(twipsRect(5880, 4680, 1215, 375));
+  // The toolkit's ordinary button, not the window's black.
+  salir->setPalette(QGuiApplication::palette());
+  salir->setAutoFillBackground(true);
+  connect(salir, &QPushButton::clicked, this, &Form3::salirClicked);
+}
+
+}  // namespace velmaro::app

@@ -1,0 +1,185 @@
+#include "driver.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace velmaro::test {
+
+namespace {
+
+QString buttonsText(QMessageBox::StandardButtons buttons) {
+  QStringList names;
+  if (buttons & QMessageBox::Ok) names << "Ok";
+  if (buttons & QMessageBox::Yes) names << "Yes";
+  if (buttons & QMessageBox::No) names << "No";
+  return names.join('|');
+}
+
+QMessageBox::StandardButtons standardButtons(QMessageBox* box) {
+  QMessageBox::StandardButtons result;
+  for (QAbstractButton* button : box->buttons()) result |= box->standardButton(button);
+  return result;
+}
+
+// The files that the dialog's list shows, once its model has read the folder.
+QString listedFiles(QFileDialog* dialog) {
+  auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+  if (!view || !view->model()) return QStringLiteral("<no list>");
+  QStringList names;
+  const QModelIndex root = view->rootIndex();
+  for (int row = 0; row < view->model()->rowCount(root); ++row)
+    names << view->model()->index(row, 0, root).data().toString();
+  names.sort();
+  return names.join(' ');
+}
+
+}  // namespace
+
+ModalDriver::ModalDriver() {
+  timer_.setInterval(10);
+  connect(&timer_, &QTimer::timeout, this, &ModalDriver::poll);
+  timer_.start();
+}
+
+ModalDriver::~ModalDriver() = default;
+
+QString ModalDriver::report() const {
+  QStringList lines = failures;
+  if (!steps_.empty())
+    lines << QStringLiteral("%1 expected modal widget(s) never came").arg(steps_.size());
+  return lines.join('\n');
+}
+
+void ModalDriver::poll() {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal) return;
+  if (steps_.empty()) {
+    // A modal widget that the test did not expect: note it and close it, so
+    // that the command ends instead of waiting for ever.
+    if (++idlePolls_ < 5) return;
+    failures << QStringLiteral("unexpected modal widget %1 \"%2\"")
+                    .arg(QString::fromLatin1(modal->metaObject()->className()),
+                         modal->windowTitle());
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+      failures.last() += QStringLiteral(": ") + box->text();
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    return;
+  }
+  idlePolls_ = 0;
+  if (steps_.front()(modal)) steps_.pop_front();
+}
+
+void ModalDriver::expectBox(const ExpectedBox& expected, QString* paneAtBox) {
+  steps_.push_back([this, expected, paneAtBox](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (!box) {
+      failures << QStringLiteral("expected the box \"%1\", got %2")
+                      .arg(expected.text, QString::fromLatin1(modal->metaObject()->className()));
+      static_cast<QDialog*>(modal)->reject();
+      return true;
+    }
+    auto check = [&](const char* what, const QString& seen, const QString& wanted) {
+      if (seen != wanted)
+        failures << QStringLiteral("box \"%1\": %2 is \"%3\", expected \"%4\"")
+                        .arg(expected.text, QLatin1String(what), seen, wanted);
+    };
+    check("title", box->windowTitle(), expected.title);
+    check("text", box->text(), expected.text);
+    check("icon", QString::number(box->icon()), QString::number(expected.icon));
+    check("buttons", buttonsText(standardButtons(box)), buttonsText(expected.buttons));
+    // The buttons speak Spanish, whether from Qt's translation or not.
+    if (auto* ok = box->button(QMessageBox::Ok)) check("OK button", ok->text(), "Aceptar");
+    if (auto* yes = box->button(QMessageBox::Yes)) check("Yes button", yes->text(), "&Sí");
+    if (auto* no = box->button(QMessageBox::No)) check("No button", no->text(), "&No");
+    if (paneAtBox) {
+      auto* pane = box->parentWidget()
+                       ? box->parentWidget()->findChild<QPlainTextEdit*>(QStringLiteral("txterror"))
+                       : nullptr;
+      *paneAtBox = pane ? pane->toPlainText() : QStringLiteral("<no pane>");
+    }
+    QAbstractButton* answer = box->button(expected.answer);
+    if (answer)
+      answer->click();
+    else
+      box->reject();
+    return true;
+  });
+}
+
+void ModalDriver::expectFileDialog(const QString& folder, const QString& name, DialogSeen* seen) {
+  // The dialog is driven in phases, one per poll: show the folder, wait until
+  // its files are listed under each filter, then type the name and accept.
+  struct Progress {
+    int phase = 0;
+    int filter = 0;
+    int waits = 0;
+  };
+  auto progress = std::make_shared<Progress>();
+  steps_.push_back([this, folder, name, seen, progress](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (!dialog) {
+      failures << QStringLiteral("expected a file dialog, got %1")
+                      .arg(QString::fromLatin1(modal->metaObject()->className()));
+      static_cast<QDialog*>(modal)->reject();
+      return true;
+    }
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (progress->phase == 0) {
+      if (seen) {
+        seen->mode = dialog->acceptMode();
+        seen->title = dialog->windowTitle();
+        for (int i = 0; types && i < types->count(); ++i) seen->filters << types->itemText(i);
+      }
+      dialog->setDirectory(folder);
+      progress->phase = 1;
+      return false;
+    }
+    if (progress->phase == 1 && types) {
+      // Each filter in turn; the folder's model fills in the background.
+      if (types->currentIndex() != progress->filter) {
+        types->setCurrentIndex(progress->filter);
+        types->activated(progress->filter);
+        return false;
+      }
+      const QString listed = listedFiles(dialog);
+      if (listed.isEmpty() && ++progress->waits < 50) return false;
+      if (seen) seen->listedFiles << listed;
+      progress->waits = 0;
+      if (++progress->filter < types->count()) return false;
+      types->setCurrentIndex(0);
+      types->activated(0);
+      progress->phase = 2;
+      return false;
+    }
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (name.isEmpty()) {
+      buttons->button(QDialogButtonBox::Cancel)->click();
+      return true;
+    }
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    edit->clear();
+    QTest::keyClicks(edit, name);
+    const auto acceptRole = dialog->acceptMode() == QFileDialog::AcceptSave
+                                ? QDialogButtonBox::Save
+                                : QDialogButtonBox::Open;
+    QAbstractButton* accept = buttons->button(acceptRole);
+    if (!accept || !accept->isEnabled()) {
+      failures << QStringLiteral("the dialog's accept button is not usable");
+      dialog->reject();
+    } else {
+      accept->click();
+    }
+    return true;
+  });
+}
+
+}  // namespace velmaro::test

@@ -1,0 +1,59 @@
+// Answers the real modal widgets that a command opens, one step per widget:
+// message boxes after checking them, file dialogs by typing into them.
+#pragma once
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <deque>
+#include <functional>
+
+namespace velmaro::test {
+
+struct ExpectedBox {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon;
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::StandardButton answer;
+};
+
+// What a file dialog showed before the driver answered it.
+struct DialogSeen {
+  QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+  QString title;
+  QStringList filters;      // as the filter box shows them
+  QStringList listedFiles;  // the files listed under each filter, sorted, one string per filter
+};
+
+class ModalDriver : public QObject {
+ public:
+  ModalDriver();
+  ~ModalDriver() override;
+
+  // The next modal widget must be this box; `paneAtBox`, when given, receives
+  // what the results pane shows while the box is up.
+  void expectBox(const ExpectedBox& box, QString* paneAtBox = nullptr);
+  // The next modal widget must be a file dialog: it is shown `folder`, then
+  // `name` is typed and the dialog accepted; an empty name cancels it.
+  void expectFileDialog(const QString& folder, const QString& name, DialogSeen* seen = nullptr);
+
+  // True when every step ran and every check held; otherwise `failures` says
+  // what went wrong.
+  bool finished() const { return steps_.empty() && failures.isEmpty(); }
+  QString report() const;
+
+  QStringList failures;
+
+ private:
+  using Step = std::function<bool(QWidget*)>;  // true once the widget is answered
+  void poll();
+
+  std::deque<Step> steps_;
+  QTimer timer_;
+  int idlePolls_ = 0;
+};
+
+}  // namespace velmaro::test

@@ -1,0 +1,95 @@
+// Reaching into the real windows by the names their controls carry.
+#pragma once
+
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "app/form1.h"
+#include "app/program.h"
+
+namespace velmaro::test {
+
+inline QAction* action(QWidget* window, const char* name) {
+  auto* found = window->findChild<QAction*>(QLatin1String(name));
+  if (!found) qFatal("no action %s", name);
+  return found;
+}
+
+inline QPlainTextEdit* textBox(QWidget* window, const char* name) {
+  return window->findChild<QPlainTextEdit*>(QLatin1String(name));
+}
+inline QPlainTextEdit* editor(QWidget* form1) {
+  return textBox(form1, "txtarchivo");
+}
+inline QPlainTextEdit* pane(QWidget* form1) {
+  return textBox(form1, "txterror");
+}
+inline QLabel* label(QWidget* window, const char* name) {
+  return window->findChild<QLabel*>(QLatin1String(name));
+}
+
+// The seven command states of the main window.
+struct CommandStates {
+  bool editorShown, editorEnabled, paneShown, lexical, syntactic, save, modify;
+  bool operator==(const CommandStates&) const = default;
+};
+
+inline CommandStates statesOf(QWidget* form1) {
+  const bool editorShown = editor(form1)->isVisible();
+  if (editorShown != label(form1, "Label1")->isVisible()) qWarning("Label1 and editor differ");
+  const bool paneShown = pane(form1)->isVisible();
+  if (paneShown != label(form1, "Label2")->isVisible()) qWarning("Label2 and pane differ");
+  return {editorShown,
+          editor(form1)->isEnabled(),
+          paneShown,
+          action(form1, "mnulexico")->isEnabled(),
+          action(form1, "mnusin")->isEnabled(),
+          action(form1, "mnuguardar")->isEnabled(),
+          action(form1, "mnumod")->isVisible()};
+}
+
+inline constexpr CommandStates kStartStates{false, true, false, false, false, false, false};
+inline constexpr CommandStates kNewStates{true, true, false, true, false, true, false};
+
+// Types into the editor as a user would, Enter for a new line.
+inline void type(QWidget* form1, const QString& text) {
+  QPlainTextEdit* box = editor(form1);
+  const QStringList lines = text.split('\n');
+  for (int i = 0; i < lines.size(); ++i) {
+    if (i > 0) QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, lines[i]);
+  }
+}
+
+inline bool editorHasFocus(QWidget* form1) {
+  return QApplication::focusWidget() == editor(form1);
+}
+
+// What a text box shows, line by line; unlike toPlainText() it keeps the
+// no-break spaces.
+inline QString shown(QPlainTextEdit* box) {
+  QString text = box->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, u'\n');
+  return text;
+}
+
+}  // namespace velmaro::test
+
+namespace QTest {
+template <>
+inline char* toString(const velmaro::test::CommandStates& s) {
+  return qstrdup(QStringLiteral("editor shown %1, enabled %2; pane shown %3; lexical %4, "
+                                "syntactic %5, save %6, modify visible %7")
+                     .arg(s.editorShown)
+                     .arg(s.editorEnabled)
+                     .arg(s.paneShown)
+                     .arg(s.lexical)
+                     .arg(s.syntactic)
+                     .arg(s.save)
+                     .arg(s.modify)
+                     .toUtf8()
+                     .constData());
+}
+}  // namespace QTest

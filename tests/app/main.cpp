@@ -1,0 +1,13 @@
+#include <QApplication>
+#include <QTest>
+
+#include "app/spanish.h"
+#include "suites.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  if (!velmaro::app::installSpanish(app)) return 1;
+  int failed = 0;
+  failed += velmaro::test::runForm1Tests(argc, argv);
+  return failed ? 1 : 0;
+}

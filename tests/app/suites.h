@@ -1,0 +1,7 @@
+#pragma once
+
+namespace velmaro::test {
+
+int runForm1Tests(int argc, char** argv);
+
+}  // namespace velmaro::test
