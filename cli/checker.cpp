@@ -1,5 +1,6 @@
 #include "cli/checker.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/text.h"
@@ -62,9 +63,13 @@ bool isInvisibleControl(char32_t c) {
 
 }  // namespace
 
-std::string visibleLine(std::string_view line) {
-  std::string out;
-  out.reserve(line.size());
+void appendVisible(std::string& out, std::string_view line) {
+  const bool plain = std::all_of(line.begin(), line.end(),
+                                 [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\t'; });
+  if (plain) {
+    out.append(line);
+    return;
+  }
   for (std::size_t pos = 0; pos < line.size();) {
     const std::size_t len = charLength(line, pos);
     const char32_t c = decodeAt(line, pos, len);
@@ -81,7 +86,6 @@ std::string visibleLine(std::string_view line) {
     }
     pos += len;
   }
-  return out;
 }
 
 }  // namespace velmaro::cli

@@ -28,6 +28,6 @@ bool check(std::string_view text, Mode mode, bool withTables,
 
 // A pane line made safe for a terminal: control characters but the tab, and
 // the invisible direction marks, shown as visible symbols.
-std::string visibleLine(std::string_view line);
+void appendVisible(std::string& out, std::string_view line);
 
 }  // namespace velmaro::cli

@@ -83,7 +83,7 @@ void printPane(std::string_view pane, const std::string& prefix) {
     const std::size_t end = pane.find("\r\n");
     const std::string_view line = pane.substr(0, end);
     out += prefix;
-    out += velmaro::cli::visibleLine(line);
+    velmaro::cli::appendVisible(out, line);
     out += '\n';
     pane.remove_prefix(end == std::string_view::npos ? pane.size() : end + 2);
     if (out.size() >= (1 << 16)) {

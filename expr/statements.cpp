@@ -1,5 +1,10 @@
 #include "expr/statements.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
 #include "common/number.h"
 #include "syntax/scanner.h"
 
@@ -12,64 +17,168 @@ constexpr std::string_view kBadEnd = "Expresión incorrecta...";
 constexpr std::string_view kUndeclared = "Asignación: Variable no declarada :";
 constexpr std::string_view kUndeclaredBefore = "Asignación: Variable no declarada ";
 
+// The one character of a one-character token, or 0.
+char single(std::string_view t) {
+  return t.size() == 1 ? t[0] : '\0';
+}
+
 bool isArithmetic(std::string_view t) {
-  return t == "+" || t == "-" || t == "*" || t == "/";
+  const char c = single(t);
+  return c == '+' || c == '-' || c == '*' || c == '/';
 }
 bool isOperator(std::string_view t) {
-  return t == "=" || isArithmetic(t);
+  return single(t) == '=' || isArithmetic(t);
 }
 
-class Walk {
- public:
-  Walk(const DeclaredNames& names, Window& window) : names_(names), window_(window) {}
-
-  // The tests of one token t between its neighbours p and n.
-  void check(std::string_view p, std::string_view t, std::string_view n) {
-    if (t == "(") {
-      if (!isOperator(p)) finding(kBadExpression, n);
-      if (!isOperand(n)) finding(kUndeclared, n);
-    } else if (t == ")") {
-      if (!isOperator(n)) finding(kBadExpression, n);
-      if (!isOperand(p)) finding(kUndeclared, p);
-    } else if (isOperator(t)) {
-      if (n == ";" || n.empty()) finding(kBadExpression, n);
-      if (!isOperand(p)) finding(kUndeclaredBefore, p);
-      if (n != "(" && !isOperand(n)) finding(kUndeclared, n);
-    } else if (t == ";") {
-      if (isArithmetic(p)) finding(kBadEnd, n);
-    }
-  }
-
- private:
-  bool isOperand(std::string_view t) const { return names_.declarado(t) || isNumber(t); }
-
-  void finding(std::string_view message, std::string_view quoted) {
-    window_.revealPane();
-    window_.appendToPane({message, quoted, kLineEnd});
-  }
-
-  const DeclaredNames& names_;
-  Window& window_;
+struct Finding {
+  std::string_view message;
+  std::string_view quoted;
 };
+
+// The tests of one token t between its neighbours p and n; each failed test
+// hands its finding to `found`, in the order of the tests.
+template <class Found>
+void check(const DeclaredNames& names, std::string_view p, std::string_view t, std::string_view n,
+           Found&& found) {
+  const auto isOperand = [&](std::string_view x) { return isNumber(x) || names.declarado(x); };
+  switch (single(t)) {
+    case '(':
+      if (!isOperator(p)) found({kBadExpression, n});
+      if (!isOperand(n)) found({kUndeclared, n});
+      break;
+    case ')':
+      if (!isOperator(n)) found({kBadExpression, n});
+      if (!isOperand(p)) found({kUndeclared, p});
+      break;
+    case '=':
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+      if (single(n) == ';' || n.empty()) found({kBadExpression, n});
+      if (!isOperand(p)) found({kUndeclaredBefore, p});
+      if (single(n) != '(' && !isOperand(n)) found({kUndeclared, n});
+      break;
+    case ';':
+      if (isArithmetic(p)) found({kBadEnd, n});
+      break;
+    default:  // identifiers, type names, numbers, "," and quoted values are not tested
+      break;
+  }
+}
+
+constexpr std::string_view kMessages[] = {kBadExpression, kBadEnd, kUndeclared, kUndeclaredBefore};
+
+unsigned messageIndex(std::string_view message) {
+  unsigned i = 0;
+  while (kMessages[i].data() != message.data()) ++i;
+  return i;
+}
+
+void write(Window& window, const Finding& finding) {
+  window.revealPane();
+  window.appendToPane({finding.message, finding.quoted, kLineEnd});
+}
+
+// One piece of a walk split across threads. The piece checks the tokens that
+// have both neighbours inside it and keeps its first and last two tokens, so
+// that the tokens at the seams are checked once the neighbours are known.
+struct Piece {
+  std::string_view text;
+  std::size_t count = 0;
+  std::string_view head[2];
+  std::string_view tail[2];  // the next-to-last and the last token
+
+  // A finding kept in eight bytes, for the many that a big text may hold: the
+  // message's index and where its quoted token starts, plus one (zero for the
+  // empty text). The token's end is found again from the text: a token is a
+  // delimiter of its own or runs to the next delimiter.
+  using Kept = std::uint64_t;
+  std::vector<Kept> findings;
+
+  Kept keep(const Finding& f) const {
+    const std::uint64_t start =
+        f.quoted.empty() ? 0 : std::uint64_t(f.quoted.data() - text.data()) + 1;
+    return start | std::uint64_t(messageIndex(f.message)) << 56;
+  }
+
+  Finding unpack(Kept kept) const {
+    const std::string_view message = kMessages[kept >> 56];
+    const std::uint64_t start = kept & ((std::uint64_t(1) << 56) - 1);
+    if (start == 0) return {message, {}};
+    std::size_t end = start;  // one past the token's first character
+    if (!isDelimiter(text[start - 1]))
+      while (end < text.size() && !isDelimiter(text[end])) ++end;
+    return {message, text.substr(start - 1, end - (start - 1))};
+  }
+
+  void walk(const DeclaredNames& names) {
+    FilteredScanner scanner(text);
+    std::string_view window[3];  // previous, current, next
+    const auto keepIt = [&](const Finding& f) { findings.push_back(keep(f)); };
+    for (Token token; scanner.next(token);) {
+      if (count < 2) head[count] = token.text;
+      window[0] = window[1];
+      window[1] = window[2];
+      window[2] = token.text;
+      if (++count >= 3) check(names, window[0], window[1], window[2], keepIt);
+    }
+    tail[0] = count >= 2 ? window[1] : std::string_view();
+    tail[1] = window[2];
+  }
+};
+
+// Where the text may be cut without changing its tokens: right after a
+// delimiter that the scanner reads as such (not a CR, and not the character
+// swallowed after one).
+std::size_t seamAtOrAfter(std::string_view text, std::size_t pos) {
+  for (; pos < text.size(); ++pos)
+    if (pos >= 2 && isDelimiter(text[pos - 1]) && text[pos - 1] != '\r' && text[pos - 2] != '\r')
+      return pos;
+  return text.size();
+}
 
 }  // namespace
 
-void otro(std::string_view text, const DeclaredNames& names, Window& window) {
-  Walk walk(names, window);
-  FilteredScanner scanner(text);
-  Token previous, current, next;
-  // The walk reads one token ahead; past either end the text is empty.
-  if (scanner.next(current)) {
-    bool more = true;
-    while (more) {
-      more = scanner.next(next);
-      if (!more) next = {};
-      walk.check(previous.text, current.text, next.text);
-      previous = current;
-      current = next;
-    }
+void otro(std::string_view text, const DeclaredNames& names, Window& window, std::size_t parts) {
+  std::vector<Piece> pieces;
+  for (std::size_t start = 0, k = 1; start < text.size() || pieces.empty(); ++k) {
+    const std::size_t end = k == parts ? text.size() : seamAtOrAfter(text, text.size() / parts * k);
+    if (end <= start && !pieces.empty()) continue;
+    pieces.push_back({text.substr(start, end - start)});
+    start = end;
+  }
+  if (pieces.size() == 1) {
+    pieces[0].walk(names);
+  } else {
+    std::vector<std::jthread> threads;
+    for (Piece& piece : pieces) threads.emplace_back([&piece, &names] { piece.walk(names); });
+  }
+
+  // The findings in the order of the walk: each piece's first token, its inner
+  // tokens, its last token; past either end of the text the neighbour is empty.
+  const auto emit = [&](const Finding& f) { write(window, f); };
+  std::string_view before;
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const Piece& piece = pieces[k];
+    if (piece.count == 0) continue;
+    std::string_view after;
+    for (std::size_t j = k + 1; j < pieces.size() && after.empty(); ++j)
+      if (pieces[j].count > 0) after = pieces[j].head[0];
+    check(names, before, piece.head[0], piece.count >= 2 ? piece.head[1] : after, emit);
+    for (const Piece::Kept kept : piece.findings) write(window, piece.unpack(kept));
+    if (piece.count >= 2) check(names, piece.tail[0], piece.tail[1], after, emit);
+    before = piece.tail[1];
   }
   if (!window.paneIsEmpty()) syntaxCorrectionPrompt(window);
+}
+
+void otro(std::string_view text, const DeclaredNames& names, Window& window) {
+  // Big texts are walked by several threads; findings still come in order.
+  constexpr std::size_t kPieceSize = 1 << 21;
+  const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+  otro(text, names, window,
+       std::clamp<std::size_t>(text.size() / kPieceSize, 1, std::min<std::size_t>(threads, 16)));
 }
 
 }  // namespace velmaro

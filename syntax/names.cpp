@@ -6,7 +6,7 @@
 
 namespace velmaro {
 
-std::uint64_t DeclaredNames::hashOf(std::string_view name) {
+std::uint32_t DeclaredNames::hashOf(std::string_view name) {
   // Eight bytes at a time, mixed by multiplication; names are mostly short.
   std::uint64_t hash = name.size() * 0x9E3779B97F4A7C15ull;
   std::size_t pos = 0;
@@ -17,19 +17,31 @@ std::uint64_t DeclaredNames::hashOf(std::string_view name) {
     hash ^= hash >> 32;
   }
   std::uint64_t last = 0;
-  if (pos < name.size()) std::memcpy(&last, name.data() + pos, name.size() - pos);
+  for (std::size_t i = pos; i < name.size(); ++i)
+    last |= std::uint64_t(static_cast<unsigned char>(name[i])) << (8 * (i - pos));
   hash = (hash ^ last) * 0xC4CEB9FE1A85EC53ull;
-  return hash ^ (hash >> 29);
+  return static_cast<std::uint32_t>(hash >> 32);
 }
 
-const DeclaredNames::Slot* DeclaredNames::find(std::string_view name, std::uint64_t hash) const {
+namespace {
+
+// Names are short: a byte loop beats a call to memcmp.
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+const DeclaredNames::Slot* DeclaredNames::find(std::string_view name, std::uint32_t hash) const {
   if (slots_.empty()) return nullptr;
   const std::size_t mask = slots_.size() - 1;
-  const auto tag = static_cast<std::uint32_t>(hash >> 32);
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const Slot& s = slots_[slot];
     if (s.index == kEmpty) return nullptr;
-    if (s.tag == tag && recorded_[s.index].name == name) return &s;
+    if (s.hash == hash && sameName(recorded_[s.index].name, name)) return &s;
   }
 }
 
@@ -39,7 +51,7 @@ void DeclaredNames::grow() {
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& s : old) {
     if (s.index == kEmpty) continue;
-    std::size_t slot = hashOf(recorded_[s.index].name) & mask;
+    std::size_t slot = s.hash & mask;
     while (slots_[slot].index != kEmpty) slot = (slot + 1) & mask;
     slots_[slot] = s;
   }
@@ -48,7 +60,7 @@ void DeclaredNames::grow() {
 void DeclaredNames::record(Type type, const Token& name) {
   recorded_.push_back({name.text, type});
   if (!name.text.empty()) firstBytes_[static_cast<unsigned char>(name.text[0])] = true;
-  const std::uint64_t hash = hashOf(name.text);
+  const std::uint32_t hash = hashOf(name.text);
   if (find(name.text, hash)) {
     if (!firstRepeatLine_) firstRepeatLine_ = name.line;
     return;
@@ -57,8 +69,7 @@ void DeclaredNames::record(Type type, const Token& name) {
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = hash & mask;
   while (slots_[slot].index != kEmpty) slot = (slot + 1) & mask;
-  slots_[slot] = {static_cast<std::uint32_t>(hash >> 32),
-                  static_cast<std::uint32_t>(recorded_.size() - 1)};
+  slots_[slot] = {hash, static_cast<std::uint32_t>(recorded_.size() - 1)};
   ++distinct_;
 }
 

@@ -40,14 +40,15 @@ class DeclaredNames {
     Type type;
   };
   // One slot per distinct name, open addressing: the index of its first record
-  // and the high half of its hash, so that most probes never touch the name.
+  // and half of its hash, which places the slot and spares most probes a look
+  // at the name itself.
   struct Slot {
-    std::uint32_t tag = 0;
+    std::uint32_t hash = 0;
     std::uint32_t index = kEmpty;
   };
-  static std::uint64_t hashOf(std::string_view name);
+  static std::uint32_t hashOf(std::string_view name);
   // The slot that holds the name, or nullptr.
-  const Slot* find(std::string_view name, std::uint64_t hash) const;
+  const Slot* find(std::string_view name, std::uint32_t hash) const;
   void grow();
 
   std::vector<Recorded> recorded_;

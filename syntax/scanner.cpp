@@ -6,18 +6,6 @@
 
 namespace velmaro {
 
-namespace {
-
-struct DelimiterTable {
-  bool delimiter[256] = {};
-  constexpr DelimiterTable() {
-    for (char c : std::string_view("= ;\r,+-*/()")) delimiter[static_cast<unsigned char>(c)] = true;
-  }
-};
-constexpr DelimiterTable kDelimiters;
-
-}  // namespace
-
 bool RawScanner::next(Token& token) {
   if (pendingDelimiter_) {
     pendingDelimiter_ = false;
@@ -26,8 +14,7 @@ bool RawScanner::next(Token& token) {
     return true;
   }
   if (done_) return false;
-  while (pos_ < text_.size() && !kDelimiters.delimiter[static_cast<unsigned char>(text_[pos_])])
-    ++pos_;
+  while (pos_ < text_.size() && !isDelimiter(text_[pos_])) ++pos_;
   token = {text_.substr(start_, pos_ - start_), line_};
   if (pos_ == text_.size()) {  // the end of the text ends the last token
     done_ = true;
@@ -48,29 +35,6 @@ bool RawScanner::next(Token& token) {
   ++pos_;
   pendingDelimiter_ = true;
   return true;
-}
-
-bool FilteredScanner::next(Token& token) {
-  const char* const data = text_.data();
-  const std::size_t size = text_.size();
-  while (pos_ < size) {
-    const std::size_t start = pos_;
-    while (pos_ < size && !kDelimiters.delimiter[static_cast<unsigned char>(data[pos_])]) ++pos_;
-    if (pos_ > start) {
-      token = {text_.substr(start, pos_ - start), line_};
-      return true;
-    }
-    const char c = data[pos_++];
-    if (c == ' ') continue;
-    if (c == '\r') {
-      ++line_;
-      if (pos_ < size) pos_ += charLength(text_, pos_);
-      continue;
-    }
-    token = {text_.substr(start, 1), line_};
-    return true;
-  }
-  return false;
 }
 
 bool TokenCursor::fill(std::size_t position) {

@@ -8,7 +8,18 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/text.h"
+
 namespace velmaro {
+
+struct DelimiterTable {
+  bool delimiter[256] = {};
+  constexpr DelimiterTable() {
+    for (char c : std::string_view("= ;\r,+-*/()")) delimiter[static_cast<unsigned char>(c)] = true;
+  }
+  bool operator()(char c) const { return delimiter[static_cast<unsigned char>(c)]; }
+};
+inline constexpr DelimiterTable isDelimiter;
 
 struct Token {
   std::string_view text;
@@ -38,7 +49,29 @@ class RawScanner {
 class FilteredScanner {
  public:
   explicit FilteredScanner(std::string_view text) : text_(text) {}
-  bool next(Token& token);
+
+  bool next(Token& token) {
+    const char* const data = text_.data();
+    const std::size_t size = text_.size();
+    while (pos_ < size) {
+      const std::size_t start = pos_;
+      while (pos_ < size && !isDelimiter(data[pos_])) ++pos_;
+      if (pos_ > start) {
+        token = {text_.substr(start, pos_ - start), line_};
+        return true;
+      }
+      const char c = data[pos_++];
+      if (c == ' ') continue;
+      if (c == '\r') {  // the character after a CR is swallowed, whatever it is
+        ++line_;
+        if (pos_ < size) pos_ += charLength(text_, pos_);
+        continue;
+      }
+      token = {text_.substr(start, 1), line_};
+      return true;
+    }
+    return false;
+  }
 
  private:
   std::string_view text_;

@@ -1,6 +1,7 @@
 // The statement checker, through whole syntactic runs.
 #include <gtest/gtest.h>
 
+#include "expr/statements.h"
 #include "run.h"
 
 namespace velmaro {
@@ -77,6 +78,36 @@ TEST(Otro, PromptsForFindingsOfTheDeclarationsEvenWhenTheWalkIsClean) {
   EXPECT_EQ(run.window.pane(), "Error, Línea1Nombre de identificador invalido;\r\n");
   EXPECT_EQ(run.outcome.handoff, 4u);
   EXPECT_EQ(boxes(run.window), prompts({1}));
+}
+
+}  // namespace
+}  // namespace velmaro
+
+namespace velmaro {
+namespace {
+
+// A big text is walked in pieces by several threads: the findings must be
+// those of one walk, in the same order, wherever the seams fall.
+TEST(Otro, PiecesGiveTheFindingsOfOneWalk) {
+  std::string text;
+  const char* const shapes[] = {
+      "a = ( a + 2 ) * 3 ;\r\n", "b = a + ;\r\n", "( ( a ) ) ;\r\n", "x = 5 ;",
+      "a = a\r+ b\r\n",          "\r\r= a ;\r\n", "a=a*(zz)*2;",     " + a - ",
+  };
+  for (int i = 0; i < 400; ++i) text += shapes[(i * 7) % 8];
+  DeclaredNames names;
+  names.record(Type::Int, {"a", 1});
+
+  Recorder whole;
+  otro(text, names, whole, 1);
+  ASSERT_FALSE(whole.pane().empty());
+  for (std::size_t parts : {2u, 3u, 7u, 64u, 1000u, 20000u}) {
+    SCOPED_TRACE(parts);
+    Recorder pieces;
+    otro(text, names, pieces, parts);
+    EXPECT_EQ(pieces.pane(), whole.pane());
+    EXPECT_EQ(testing::boxes(pieces), testing::boxes(whole));
+  }
 }
 
 }  // namespace
