@@ -37,6 +37,7 @@ SyntacticOutcome syntacticAnalysis(std::string_view text, Window& window, Analys
   TokenCursor cursor(text);
   SyntacticOutcome outcome;
   outcome.handoff = declarationLoop(cursor, names, window);
+  names.index();
   if (outcome.handoff)
     otro(text, names, window);
   else

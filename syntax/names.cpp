@@ -45,38 +45,48 @@ const DeclaredNames::Slot* DeclaredNames::find(std::string_view name, std::uint3
   }
 }
 
-void DeclaredNames::grow() {
-  std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2);
-  old.swap(slots_);
-  const std::size_t mask = slots_.size() - 1;
-  for (const Slot& s : old) {
-    if (s.index == kEmpty) continue;
-    std::size_t slot = s.hash & mask;
-    while (slots_[slot].index != kEmpty) slot = (slot + 1) & mask;
-    slots_[slot] = s;
-  }
+void DeclaredNames::record(Type type, const Token& name) {
+  recorded_.push_back({name.text, std::uint64_t(name.line) << 8 | static_cast<std::uint8_t>(type)});
+  if (!name.text.empty()) firstBytes_[static_cast<unsigned char>(name.text[0])] = true;
 }
 
-void DeclaredNames::record(Type type, const Token& name) {
-  recorded_.push_back({name.text, type});
-  if (!name.text.empty()) firstBytes_[static_cast<unsigned char>(name.text[0])] = true;
-  const std::uint32_t hash = hashOf(name.text);
-  if (find(name.text, hash)) {
-    if (!firstRepeatLine_) firstRepeatLine_ = name.line;
-    return;
+void DeclaredNames::index() {
+  std::size_t size = 16;
+  while (size < recorded_.size() * 2) size *= 2;
+  slots_.assign(size, Slot{});
+  firstRepeatLine_.reset();
+  const std::size_t mask = size - 1;
+
+  // The slots are far apart in memory: ask for each one a few names ahead.
+  constexpr std::size_t kAhead = 8;
+  std::uint32_t hashes[kAhead];
+  for (std::size_t i = 0; i < recorded_.size() + kAhead; ++i) {
+    if (i >= kAhead) {
+      const std::size_t r = i - kAhead;
+      const std::uint32_t hash = hashes[r % kAhead];
+      std::size_t slot = hash & mask;
+      while (slots_[slot].index != kEmpty &&
+             !(slots_[slot].hash == hash &&
+               sameName(recorded_[slots_[slot].index].name, recorded_[r].name)))
+        slot = (slot + 1) & mask;
+      if (slots_[slot].index == kEmpty)
+        slots_[slot] = {hash, static_cast<std::uint32_t>(r)};
+      else if (!firstRepeatLine_)
+        firstRepeatLine_ = recorded_[r].line();
+    }
+    if (i < recorded_.size()) {
+      hashes[i % kAhead] = hashOf(recorded_[i].name);
+#if defined(__GNUC__)
+      __builtin_prefetch(&slots_[hashes[i % kAhead] & mask], 1);
+#endif
+    }
   }
-  if ((distinct_ + 1) * 2 > slots_.size()) grow();
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = hash & mask;
-  while (slots_[slot].index != kEmpty) slot = (slot + 1) & mask;
-  slots_[slot] = {hash, static_cast<std::uint32_t>(recorded_.size() - 1)};
-  ++distinct_;
 }
 
 std::vector<std::string_view> DeclaredNames::list(Type type) const {
   std::vector<std::string_view> names;
   for (const Recorded& r : recorded_)
-    if (r.type == type) names.push_back(r.name);
+    if (r.type() == type) names.push_back(r.name);
   return names;
 }
 

@@ -16,9 +16,14 @@ namespace velmaro {
 enum class Type : std::uint8_t { Int, Float, Double, Char, String };
 inline constexpr std::size_t kTypeCount = 5;
 
+// Names are recorded during the declaration loop and looked up only after it,
+// so the lookup index is built once, in one pass, when the loop has ended.
 class DeclaredNames {
  public:
   void record(Type type, const Token& name);
+
+  // Builds the lookup index; call it once the recording is over.
+  void index();
 
   // Whether the name stands in one of the five lists: exact, case-sensitive.
   bool declarado(std::string_view name) const {
@@ -37,7 +42,9 @@ class DeclaredNames {
   static constexpr std::uint32_t kEmpty = UINT32_MAX;
   struct Recorded {
     std::string_view name;
-    Type type;
+    std::uint64_t lineAndType;  // the line, then the type in the low byte
+    Type type() const { return static_cast<Type>(lineAndType & 0xFF); }
+    std::size_t line() const { return static_cast<std::size_t>(lineAndType >> 8); }
   };
   // One slot per distinct name, open addressing: the index of its first record
   // and half of its hash, which places the slot and spares most probes a look
@@ -49,11 +56,9 @@ class DeclaredNames {
   static std::uint32_t hashOf(std::string_view name);
   // The slot that holds the name, or nullptr.
   const Slot* find(std::string_view name, std::uint32_t hash) const;
-  void grow();
 
   std::vector<Recorded> recorded_;
   std::vector<Slot> slots_;
-  std::size_t distinct_ = 0;
   bool firstBytes_[256] = {};  // the first bytes of all recorded names
   std::optional<std::size_t> firstRepeatLine_;
 };

@@ -62,10 +62,12 @@ TEST(ClosingPhase, FindingsOfTheLoopAndRepeatsTogether) {
 
 TEST(Declarado, ExactAndCaseSensitiveOverAllFiveLists) {
   DeclaredNames names;
+  names.index();
   EXPECT_FALSE(names.declarado("c"));
   EXPECT_FALSE(names.declarado(""));
   names.record(Type::Char, {"c", 1});
   names.record(Type::Int, {"count", 2});
+  names.index();
   EXPECT_TRUE(names.declarado("c"));
   EXPECT_TRUE(names.declarado("count"));
   EXPECT_FALSE(names.declarado("C"));
@@ -80,10 +82,13 @@ TEST(Declarado, ManyNamesStayFindable) {
   for (int i = 0; i < 5000; ++i) storage.push_back("n" + std::to_string(i));
   for (std::size_t i = 0; i < storage.size(); ++i)
     names.record(static_cast<Type>(i % 5), {storage[i], i + 1});
+  names.index();
   for (const std::string& name : storage) EXPECT_TRUE(names.declarado(name)) << name;
   EXPECT_FALSE(names.declarado("n5000"));
+  EXPECT_FALSE(names.firstRepeatLine());
   names.record(Type::String, {storage[1234], 9999});
   names.record(Type::Int, {storage[10], 10000});
+  names.index();
   EXPECT_EQ(names.firstRepeatLine(), 9999u);
   EXPECT_EQ(names.merged().size(), 5002u);
 }

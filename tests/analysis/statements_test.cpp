@@ -97,6 +97,7 @@ TEST(Otro, PiecesGiveTheFindingsOfOneWalk) {
   for (int i = 0; i < 400; ++i) text += shapes[(i * 7) % 8];
   DeclaredNames names;
   names.record(Type::Int, {"a", 1});
+  names.index();
 
   Recorder whole;
   otro(text, names, whole, 1);
