@@ -1,6 +1,6 @@
 #include "cli/checker.h"
 
-#include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "common/text.h"
@@ -64,16 +64,20 @@ bool isInvisibleControl(char32_t c) {
 }  // namespace
 
 void appendVisible(std::string& out, std::string_view line) {
-  const bool plain = std::all_of(line.begin(), line.end(),
-                                 [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\t'; });
-  if (plain) {
-    out.append(line);
-    return;
-  }
+  static constexpr auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7F; ++c) plain[c] = true;
+    plain['\t'] = true;
+    return plain;
+  }();
   for (std::size_t pos = 0; pos < line.size();) {
-    const std::size_t len = charLength(line, pos);
-    const char32_t c = decodeAt(line, pos, len);
-    if (len == 1 && c < 0x20 && c != '\t') {
+    std::size_t run = pos;
+    while (run < line.size() && kPlain[static_cast<unsigned char>(line[run])]) ++run;
+    out.append(line.substr(pos, run - pos));
+    if (run == line.size()) break;
+    const std::size_t len = charLength(line, run);
+    const char32_t c = decodeAt(line, run, len);
+    if (len == 1 && c < 0x20) {
       appendCodePoint(out, 0x2400 + c);  // the Control Pictures block
     } else if (len == 1 && c == 0x7F) {
       appendCodePoint(out, 0x2421);
@@ -82,9 +86,9 @@ void appendVisible(std::string& out, std::string_view line) {
       std::snprintf(name, sizeof name, "<U+%04X>", static_cast<unsigned>(c));
       out += name;
     } else {
-      out.append(line.substr(pos, len));
+      out.append(line.substr(run, len));
     }
-    pos += len;
+    pos = run + len;
   }
 }
 

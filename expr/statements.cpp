@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -75,10 +76,30 @@ unsigned messageIndex(std::string_view message) {
   return i;
 }
 
-void write(Window& window, const Finding& finding) {
-  window.revealPane();
-  window.appendToPane({finding.message, finding.quoted, kLineEnd});
-}
+// Finding lines on their way to the pane, appended in large blocks: nothing
+// else happens to the pane during the walk, so the pane ends the same.
+class PaneWriter {
+ public:
+  explicit PaneWriter(Window& window) : window_(window) {}
+
+  void operator()(const Finding& finding) {
+    if (!revealed_) window_.revealPane();
+    revealed_ = true;
+    batch_.append(finding.message).append(finding.quoted).append(kLineEnd);
+    if (batch_.size() >= kBatch) flush();
+  }
+
+  void flush() {
+    if (!batch_.empty()) window_.appendToPane({batch_});
+    batch_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBatch = 1 << 16;
+  Window& window_;
+  std::string batch_;
+  bool revealed_ = false;
+};
 
 // One piece of a walk split across threads. The piece checks the tokens that
 // have both neighbours inside it and keeps its first and last two tokens, so
@@ -157,7 +178,7 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window, std
 
   // The findings in the order of the walk: each piece's first token, its inner
   // tokens, its last token; past either end of the text the neighbour is empty.
-  const auto emit = [&](const Finding& f) { write(window, f); };
+  PaneWriter emit(window);
   std::string_view before;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     const Piece& piece = pieces[k];
@@ -166,10 +187,11 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window, std
     for (std::size_t j = k + 1; j < pieces.size() && after.empty(); ++j)
       if (pieces[j].count > 0) after = pieces[j].head[0];
     check(names, before, piece.head[0], piece.count >= 2 ? piece.head[1] : after, emit);
-    for (const Piece::Kept kept : piece.findings) write(window, piece.unpack(kept));
+    for (const Piece::Kept kept : piece.findings) emit(piece.unpack(kept));
     if (piece.count >= 2) check(names, piece.tail[0], piece.tail[1], after, emit);
     before = piece.tail[1];
   }
+  emit.flush();
   if (!window.paneIsEmpty()) syntaxCorrectionPrompt(window);
 }
 
