@@ -166,8 +166,8 @@ int main(int argc, char* argv[]) {
   parser.addPositionalArgument("FILE", "Files to check; - is standard input.", "FILE...");
 
   auto usageError = [&](const QString& message) {
-    std::fprintf(stderr, "velmaro-check: %s\n%s", qUtf8Printable(message),
-                 qUtf8Printable(parser.helpText()));
+    std::fprintf(stderr, "velmaro-check: %s\nTry 'velmaro-check --help' for more information.\n",
+                 qUtf8Printable(message));
     return kTrouble;
   };
   if (!parser.parse(QCoreApplication::arguments())) return usageError(parser.errorText());
