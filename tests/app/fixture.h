@@ -59,7 +59,14 @@ inline void type(QWidget* form1, const QString& text) {
   const QStringList lines = text.split('\n');
   for (int i = 0; i < lines.size(); ++i) {
     if (i > 0) QTest::keyClick(box, Qt::Key_Return);
-    QTest::keyClicks(box, lines[i]);
+    for (QChar c : lines[i]) {
+      // QTest knows the keys of ASCII only; other characters come as the
+      // text of a key that no layout names, as an input method sends them.
+      if (c.unicode() < 0x80)
+        QTest::keyClick(box, c.toLatin1());
+      else
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
   }
 }
 

@@ -210,9 +210,9 @@ class Form1Test : public QObject {
   // and a line broken with Shift+Enter is a line of its own.
   void analysesReadWhatTheEditorShows() {
     action(form_, "mnunuevo")->trigger();
-    QTest::keyClicks(editor(form_), QString("int\u00A0a;"));
+    type(form_, QString("int\u00A0a;"));
     QTest::keyClick(editor(form_), Qt::Key_Return, Qt::ShiftModifier);
-    QTest::keyClicks(editor(form_), "b#");
+    type(form_, "b#");
     QCOMPARE(form_->editorText(), QByteArray("int\xC2\xA0"
                                              "a;\r\nb#"));
 

@@ -9,5 +9,7 @@ int main(int argc, char* argv[]) {
   if (!velmaro::app::installSpanish(app)) return 1;
   int failed = 0;
   failed += velmaro::test::runForm1Tests(argc, argv);
+  failed += velmaro::test::runDocumentTests(argc, argv);
+  failed += velmaro::test::runWindowTests(argc, argv);
   return failed ? 1 : 0;
 }

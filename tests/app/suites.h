@@ -3,5 +3,7 @@
 namespace velmaro::test {
 
 int runForm1Tests(int argc, char** argv);
+int runDocumentTests(int argc, char** argv);
+int runWindowTests(int argc, char** argv);
 
 }  // namespace velmaro::test

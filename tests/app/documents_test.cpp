@@ -1,0 +1,258 @@
+// "Abrir" and "Guardar como...": real files in a temporary folder, through
+// the real file dialog.
+#include <QApplication>
+#include <QDir>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "driver.h"
+#include "fixture.h"
+#include "suites.h"
+
+namespace velmaro::test {
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+ExpectedBox fileErrorBox(const QString& path, const QString& reason) {
+  return {"VELMARO", path + ":\n" + reason, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok};
+}
+
+}  // namespace
+
+class DocumentTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    QVERIFY(folder_.emplace().isValid());
+    program_ = std::make_unique<app::Program>();
+    program_->start();
+    form_ = program_->mainWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+  }
+
+  void cleanup() {
+    for (QWidget* window : QApplication::topLevelWidgets()) window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    program_.reset();
+    folder_.reset();
+  }
+
+  void roundTrip_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("onDisk");
+    QTest::newRow("Windows-1252") << "int año = 5;\n¿a = b?"
+                                  << QByteArray(
+                                         "int a\xF1o = 5;\r\n\xBF"
+                                         "a = b?\r\n");
+    QTest::newRow("UTF-8, a character without a Windows-1252 byte")
+        << "int a; // → ā\n€"
+        << QByteArray("\xEF\xBB\xBFint a; // \xE2\x86\x92 \xC4\x81\r\n\xE2\x82\xAC\r\n");
+    QTest::newRow("Windows-1252 bytes that read as UTF-8")
+        << "Ã±" << QByteArray("\xEF\xBB\xBFÃ±\r\n");
+  }
+
+  // Saved with one more CR LF, and read back as the same text plus that line end.
+  void roundTrip() {
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, onDisk);
+    action(form_, "mnunuevo")->trigger();
+    type(form_, typed);
+    const QByteArray text = form_->editorText();
+
+    ModalDriver dialogs;
+    dialogs.expectFileDialog(folder_->path(), "doc.txt");
+    action(form_, "mnuguardar")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(readBytes(folder_->filePath("doc.txt")), onDisk);
+    QCOMPARE(label(form_, "Label1")->text(), QString("doc.txt"));
+
+    action(form_, "mnunuevo")->trigger();
+    QCOMPARE(label(form_, "Label1")->text(), QString("doc.txt"));
+    dialogs.expectFileDialog(folder_->path(), "doc.txt");
+    action(form_, "mnuabrir")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(form_->editorText(), text + "\r\n");
+  }
+
+  void openDecodes_data() {
+    QTest::addColumn<QByteArray>("onDisk");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("Windows-1252") << QByteArray(
+                                         "ma\xF1"
+                                         "ana;\r\n\xE1")
+                                  << QByteArray("mañana;\r\ná");
+    QTest::newRow("UTF-8 with a mark") << QByteArray("\xEF\xBB\xBFné") << QByteArray("né");
+    QTest::newRow("UTF-8, LF line ends") << QByteArray("ñ\nb\n") << QByteArray("ñ\r\nb\r\n");
+    QTest::newRow("CR line ends") << QByteArray("a\rb") << QByteArray("a\r\nb");
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+  }
+
+  // The file is read by its full path whatever the current folder is, and
+  // its lines become the editor's lines.
+  void openDecodes() {
+    QFETCH(QByteArray, onDisk);
+    QFETCH(QByteArray, text);
+    writeBytes(folder_->filePath("in.txt"), onDisk);
+    QTemporaryDir elsewhere;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+
+    ModalDriver dialogs;
+    dialogs.expectFileDialog(folder_->path(), "in.txt");
+    action(form_, "mnuabrir")->trigger();
+    QDir::setCurrent(before);
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(form_->editorText(), text);
+    QCOMPARE(label(form_, "Label1")->text(), QString("in.txt"));
+  }
+
+  // "Abrir" before "Nuevo" loads the text but enables nothing; "Nuevo" then
+  // empties it, and a second "Abrir" fills an editor that the check can read.
+  // Into a disabled editor, "Abrir" leaves it disabled.
+  void openChangesNoCommandState() {
+    writeBytes(folder_->filePath("p.txt"), "int a;");
+    ModalDriver dialogs;
+    dialogs.expectFileDialog(folder_->path(), "p.txt");
+    action(form_, "mnuabrir")->trigger();
+    QCOMPARE(statesOf(form_), (CommandStates{true, true, false, false, false, false, false}));
+    QCOMPARE(form_->editorText(), QByteArray("int a;"));
+
+    action(form_, "mnunuevo")->trigger();
+    QCOMPARE(statesOf(form_), kNewStates);
+    QVERIFY(form_->editorText().isEmpty());
+    dialogs.expectFileDialog(folder_->path(), "p.txt");
+    action(form_, "mnuabrir")->trigger();
+    action(form_, "mnulexico")->trigger();
+    QCOMPARE(shown(pane(form_)), QString("Análisis de Léxico Correcto"));
+
+    writeBytes(folder_->filePath("q.txt"), "int b;");
+    dialogs.expectFileDialog(folder_->path(), "q.txt");
+    action(form_, "mnuabrir")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(form_->editorText(), QByteArray("int b;"));
+    QCOMPARE(statesOf(form_), (CommandStates{true, false, true, true, true, true, true}));
+  }
+
+  // Cancelling only shows the editor; a file that cannot be read names itself
+  // and the reason, and leaves the editor and its caption as they were.
+  void openCancelledOrFailing() {
+    ModalDriver dialogs;
+    dialogs.expectFileDialog(folder_->path(), QString());
+    action(form_, "mnuabrir")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(statesOf(form_), (CommandStates{true, true, false, false, false, false, false}));
+    QCOMPARE(label(form_, "Label1")->text(), QString("INTRODUZCA  CADENAS A ANALIZAR"));
+
+    writeBytes(folder_->filePath("first.txt"), "int a;");
+    dialogs.expectFileDialog(folder_->path(), "first.txt");
+    action(form_, "mnuabrir")->trigger();
+    dialogs.expectFileDialog(folder_->path(), QString());
+    action(form_, "mnuabrir")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(form_->editorText(), QByteArray("int a;"));
+
+    const QString missing = folder_->filePath("missing.txt");
+    QFile probe(missing);
+    QVERIFY(!probe.open(QIODevice::ReadOnly));
+    dialogs.expectFileDialog(folder_->path(), "missing.txt");
+    dialogs.expectBox(fileErrorBox(missing, probe.errorString()));
+    action(form_, "mnuabrir")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(form_->editorText(), QByteArray("int a;"));
+    QCOMPARE(label(form_, "Label1")->text(), QString("first.txt"));
+  }
+
+  // The descriptions as the program has always worded them; the patterns as
+  // they plainly read.
+  void filters() {
+    for (const char* name : {"a.txt", "b.doc", "c.dat"}) writeBytes(folder_->filePath(name), "x");
+    ModalDriver dialogs;
+    DialogSeen open, save;
+    dialogs.expectFileDialog(folder_->path(), QString(), &open);
+    action(form_, "mnuabrir")->trigger();
+    action(form_, "mnunuevo")->trigger();
+    dialogs.expectFileDialog(folder_->path(), QString(), &save);
+    action(form_, "mnuguardar")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+
+    QCOMPARE(open.mode, QFileDialog::AcceptOpen);
+    QCOMPARE(open.title, QString("Abrir"));
+    QCOMPARE(open.filters, QStringList({"ficheros de texto(*.txt;doc)"}));
+    QCOMPARE(open.listedFiles, QStringList({"a.txt b.doc"}));
+    QCOMPARE(save.mode, QFileDialog::AcceptSave);
+    QCOMPARE(save.title, QString("Guardar como"));
+    QCOMPARE(save.filters,
+             QStringList({"ficheros de texto(*.txt;*.doc)", "todos los archivos (*.*)"}));
+    QCOMPARE(save.listedFiles, QStringList({"a.txt b.doc", "a.txt b.doc c.dat"}));
+  }
+
+  // An existing file is replaced without a question; a cancel changes
+  // nothing; a save that fails names the file and the reason, creates
+  // nothing and leaves the caption alone.
+  void saveReplacesCancelsAndFails_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("in a missing folder") << "nofolder/x.txt";
+    QTest::newRow("under a plain file") << "old.txt/x.txt";
+  }
+
+  void saveReplacesCancelsAndFails() {
+    QFETCH(QString, name);
+    const QString old = folder_->filePath("old.txt");
+    writeBytes(old, "earlier text");
+    action(form_, "mnunuevo")->trigger();
+    type(form_, "int a;");
+
+    ModalDriver dialogs;
+    dialogs.expectFileDialog(folder_->path(), "old.txt");
+    action(form_, "mnuguardar")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(readBytes(old), QByteArray("int a;\r\n"));
+
+    type(form_, "x");
+    dialogs.expectFileDialog(folder_->path(), QString());
+    action(form_, "mnuguardar")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(readBytes(old), QByteArray("int a;\r\n"));
+
+    const QString target = folder_->filePath(name);
+    QSaveFile probe(target);
+    QVERIFY(!probe.open(QIODevice::WriteOnly));
+    dialogs.expectFileDialog(folder_->path(), name);
+    dialogs.expectBox(fileErrorBox(target, probe.errorString()));
+    action(form_, "mnuguardar")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(readBytes(old), QByteArray("int a;\r\n"));
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList({"old.txt"}));
+    QCOMPARE(label(form_, "Label1")->text(), QString("old.txt"));
+    QCOMPARE(form_->editorText(), QByteArray("int a;x"));
+  }
+
+ private:
+  std::optional<QTemporaryDir> folder_;
+  std::unique_ptr<app::Program> program_;
+  app::Form1* form_ = nullptr;
+};
+
+int runDocumentTests(int argc, char** argv) {
+  DocumentTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+}  // namespace velmaro::test
+
+#include "documents_test.moc"
