@@ -1,9 +1,11 @@
 // The alphabet and the lexical check, on whole panes, boxes and outcomes.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 
+#include "lexer/block_scan.h"
 #include "lexer/lexical_check.h"
 #include "run.h"
 
@@ -135,3 +137,47 @@ TEST(LexicalCheck, LineNumbersHaveNoLimit) {
 
 }  // namespace
 }  // namespace velmaro
+
+namespace velmaro::lexer {
+namespace {
+
+// The wide scans must see each block exactly as the byte-by-byte one does.
+TEST(BlockScan, EveryWayOfScanningSeesTheSameMasks) {
+  std::mt19937 random(7);
+  const std::string likely = "a;=( )\r\n\r\n\"x'\t#\xc3\xb1\x80\xff\x00Z9_[]{}";
+  for (int round = 0; round < 20000; ++round) {
+    char block[kBlock];
+    for (char& c : block)
+      c = round % 2 ? static_cast<char>(random()) : likely[random() % likely.size()];
+    const Masks expected = masksPortable(block);
+#if defined(__x86_64__) || defined(__i386__)
+    ASSERT_EQ(masksSse2(block), expected) << round;
+    if (hasAvx2()) ASSERT_EQ(masksAvx2(block), expected) << round;
+#endif
+  }
+}
+
+TEST(BlockScan, CleanRunStopsBeforeTheFirstByteToLookAt) {
+  struct Case {
+    std::string block;
+    lexer::Run run;
+  };
+  const std::string fine(62, 'a');
+  const Case cases[] = {
+      {fine + "\r\n", {64, 1}},
+      {fine + "a\r", {63, 0}},  // the CR swallows the next block's first byte
+      {"ab#" + fine.substr(0, 61), {2, 0}},
+      {"a\r\n\rb" + fine.substr(0, 59), {3, 1}},  // a lone CR is looked at closely
+      {"a\r\n\n" + fine.substr(0, 60), {3, 1}},   // so is an LF with no CR
+      {"\xc3\xb1" + fine, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.block.size(), kBlock);
+    const lexer::Run run = cleanRun(masksPortable(c.block.data()));
+    EXPECT_EQ(run.length, c.run.length) << c.block;
+    EXPECT_EQ(run.lines, c.run.lines) << c.block;
+  }
+}
+
+}  // namespace
+}  // namespace velmaro::lexer

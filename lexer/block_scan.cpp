@@ -1,0 +1,160 @@
+#include "lexer/block_scan.h"
+
+#include "lexer/lexical_check.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace velmaro::lexer {
+
+namespace {
+
+unsigned ones(std::uint64_t bits) {  // without relying on a popcount instruction
+  bits = bits - ((bits >> 1) & 0x5555555555555555ull);
+  bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return unsigned((bits * 0x0101010101010101ull) >> 56);
+}
+
+struct MemberTable {
+  bool member[256] = {};
+  constexpr MemberTable() {
+    for (char c : kAlphabet) member[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr MemberTable kMembers;
+
+}  // namespace
+
+Masks masksPortable(const char* block) {
+  Masks m;
+  for (unsigned i = 0; i < kBlock; ++i) {
+    const auto b = static_cast<unsigned char>(block[i]);
+    m.foreign |= std::uint64_t(!kMembers.member[b]) << i;
+    m.cr |= std::uint64_t(b == '\r') << i;
+    m.lf |= std::uint64_t(b == '\n') << i;
+  }
+  return m;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+
+namespace {
+
+__m128i inRange(__m128i x, char lo, char hi) {
+  return _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, _mm_set1_epi8(lo)), x),
+                       _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(hi)), x));
+}
+__m128i is(__m128i x, char c) {
+  return _mm_cmpeq_epi8(x, _mm_set1_epi8(c));
+}
+
+// The alphabet by nibbles: a byte is a member when the bit of its high nibble
+// is set in the entry of its low nibble. Bytes above 127 find no bit.
+struct NibbleTables {
+  alignas(32) char low[32] = {};
+  alignas(32) char high[32] = {};
+  constexpr NibbleTables() {
+    for (char c : kAlphabet) {
+      const auto b = static_cast<unsigned char>(c);
+      low[b & 15] = static_cast<char>(low[b & 15] | (1 << (b >> 4)));
+      low[16 + (b & 15)] = low[b & 15];
+    }
+    for (int h = 0; h < 8; ++h) high[h] = high[16 + h] = static_cast<char>(1 << h);
+  }
+};
+constexpr NibbleTables kNibbles;
+
+}  // namespace
+
+Masks masksSse2(const char* block) {
+  Masks m;
+  for (unsigned part = 0; part < 4; ++part) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+    __m128i member = _mm_or_si128(_mm_or_si128(inRange(x, '(', '9'), inRange(x, 'A', '[')),
+                                  inRange(x, 'a', '{'));
+    for (char c : {'\r', ' ', '"', ';', '=', ']', '_', '}'})
+      member = _mm_or_si128(member, is(x, c));
+    const unsigned shift = 16 * part;
+    m.foreign |= std::uint64_t(~unsigned(_mm_movemask_epi8(member)) & 0xFFFF) << shift;
+    m.cr |= std::uint64_t(unsigned(_mm_movemask_epi8(is(x, '\r')))) << shift;
+    m.lf |= std::uint64_t(unsigned(_mm_movemask_epi8(is(x, '\n')))) << shift;
+  }
+  return m;
+}
+
+#define VELMARO_AVX2 __attribute__((target("avx2")))
+
+VELMARO_AVX2 inline Masks avx2Masks(const char* block) {
+  const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(kNibbles.low));
+  const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(kNibbles.high));
+  Masks m;
+  for (unsigned part = 0; part < 2; ++part) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * part));
+    const __m256i highNibbles = _mm256_and_si256(_mm256_srli_epi16(x, 4), _mm256_set1_epi8(15));
+    const __m256i bits =
+        _mm256_and_si256(_mm256_shuffle_epi8(low, x), _mm256_shuffle_epi8(high, highNibbles));
+    const __m256i foreign = _mm256_cmpeq_epi8(bits, _mm256_setzero_si256());
+    const unsigned shift = 32 * part;
+    m.foreign |= std::uint64_t(unsigned(_mm256_movemask_epi8(foreign))) << shift;
+    m.cr |=
+        std::uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\r')))))
+        << shift;
+    m.lf |=
+        std::uint64_t(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\n')))))
+        << shift;
+  }
+  return m;
+}
+
+VELMARO_AVX2 Masks masksAvx2(const char* block) {
+  return avx2Masks(block);
+}
+
+bool hasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+#endif
+
+Run cleanRun(const Masks& m) {
+  const std::uint64_t bad = (m.foreign ^ m.lf) | (m.lf ^ (m.cr << 1)) | (m.cr & (1ull << 63));
+  if (bad == 0) return {kBlock, ones(m.cr)};
+  unsigned length = unsigned(__builtin_ctzll(bad));
+  if (length > 0 && (m.cr >> (length - 1) & 1)) --length;
+  return {length, ones(m.cr & ((1ull << length) - 1))};
+}
+
+namespace {
+
+template <Masks (*masksOf)(const char*)>
+inline Run prefix(const char* data, std::size_t size) {
+  Run total{0, 0};
+  while (size - total.length >= kBlock) {
+    const Run run = cleanRun(masksOf(data + total.length));
+    total.length += run.length;
+    total.lines += run.lines;
+    if (run.length != kBlock) break;
+  }
+  return total;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+VELMARO_AVX2 Run prefixAvx2(const char* data, std::size_t size) {
+  return prefix<avx2Masks>(data, size);
+}
+#endif
+
+}  // namespace
+
+Run cleanPrefix(const char* data, std::size_t size) {
+#if defined(__x86_64__) || defined(__i386__)
+  return hasAvx2() ? prefixAvx2(data, size) : prefix<masksSse2>(data, size);
+#else
+  return prefix<masksPortable>(data, size);
+#endif
+}
+
+}  // namespace velmaro::lexer
