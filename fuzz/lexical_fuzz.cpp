@@ -1,0 +1,108 @@
+// The lexical check on arbitrary bytes, against a plain character-by-character
+// model of the check and the shape of its pane.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "analysis/analyses.h"
+#include "analysis/recorder.h"
+#include "checks.h"
+
+namespace {
+
+using namespace velmaro::fuzz;
+using velmaro::RecordedDialog;
+using velmaro::Recorder;
+
+constexpr std::string_view kAlphabetMembers =
+    "*+,-./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz=[]_{}()\r ;\"";
+
+bool inAlphabet(std::string_view character) {
+  return character.size() == 1 && kAlphabetMembers.find(character[0]) != std::string_view::npos;
+}
+
+// The pane the check should leave: one line per foreign character, numbered
+// in order, with the line counted by CRs; the character after a CR is skipped.
+std::string expectedPane(std::string_view text, std::size_t& errors) {
+  std::string pane;
+  std::size_t line = 1;
+  errors = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::string_view c = text.substr(pos, characterAt(text, pos));
+    pos += c.size();
+    if (c == "\r") {
+      ++line;
+      if (pos < text.size()) pos += characterAt(text, pos);
+    }
+    if (!inAlphabet(c))
+      pane += " error " + decimal(++errors) + ": " + std::string(c) + "..........Linea " +
+              decimal(line) + "\r\n";
+  }
+  return pane;
+}
+
+// Reads one finding line " error N: C..........Linea L" off the front of the
+// pane, C being one character; answers C.
+std::string_view takeFinding(std::string_view& pane, std::size_t number) {
+  const std::string head = " error " + decimal(number) + ": ";
+  require(pane.substr(0, head.size()) == head, "a finding line starts with its number", pane);
+  pane.remove_prefix(head.size());
+  require(!pane.empty(), "a finding quotes a character", pane);
+  const std::string_view c = pane.substr(0, characterAt(pane, 0));
+  pane.remove_prefix(c.size());
+  constexpr std::string_view kLine = "..........Linea ";
+  require(pane.substr(0, kLine.size()) == kLine, "the character is followed by its line", pane);
+  pane.remove_prefix(kLine.size());
+  std::size_t digits = 0;
+  while (digits < pane.size() && pane[digits] >= '0' && pane[digits] <= '9') ++digits;
+  require(digits > 0 && pane[0] != '0', "a plain decimal line number", pane);
+  pane.remove_prefix(digits);
+  require(pane.substr(0, 2) == "\r\n", "the line ends with CR LF", pane);
+  pane.remove_prefix(2);
+  return c;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  Recorder window;
+  window.answers = {size % 2 == 1};
+  const velmaro::LexicalOutcome outcome = velmaro::lexicalCheck(text, window);
+  const std::string& pane = window.pane();
+  const auto& dialogs = window.dialogs();
+
+  std::size_t errors = 0;
+  const std::string expected = expectedPane(text, errors);
+  require(outcome.errors == errors, "the error count");
+  require(outcome.enablesSyntactic == (!text.empty() && errors == 0), "opens the syntactic check");
+  require(outcome.showsModify == !text.empty(), "shows Modificar");
+
+  if (text.empty()) {
+    require(pane == "No se pudo efectuar el Analisis Léxico ", "the empty text's status", pane);
+    require(dialogs.size() == 1 && dialogs[0].kind == RecordedDialog::Kind::Error &&
+                dialogs[0].text == "No hay expresiones a evaluar",
+            "the empty text's box");
+    require(!window.paneVisible() && window.editorEnabled(), "the editor back after the box");
+    return 0;
+  }
+  if (errors == 0) {
+    require(pane == "Análisis de Léxico Correcto", "the clean status", pane);
+    require(dialogs.empty() && window.paneVisible() && !window.editorEnabled(), "a clean check");
+    return 0;
+  }
+
+  std::string_view rest = pane;
+  for (std::size_t n = 1; !rest.empty(); ++n)
+    require(!inAlphabet(takeFinding(rest, n)), "a finding quotes a foreign character", pane);
+  require(pane == expected, "the findings of a character-by-character check", pane);
+  require(dialogs.size() == 2 && dialogs[0].kind == RecordedDialog::Kind::Error &&
+              dialogs[0].text == "Existen caracteres invalidos en las expresiones" &&
+              dialogs[1].kind == RecordedDialog::Kind::Question &&
+              dialogs[1].text == "¿Desea depurarlos?" && dialogs[0].paneLines == errors &&
+              dialogs[1].paneLines == errors,
+          "the lexical correction prompt after the findings");
+  require(window.paneVisible() && window.editorEnabled() == (size % 2 == 1), "Yes hands back");
+  return 0;
+}

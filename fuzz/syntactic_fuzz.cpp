@@ -1,0 +1,253 @@
+// A whole syntactic analysis run on arbitrary bytes: the pane's lines, the
+// boxes, the tables against each other and against a plain model of the
+// scanner, the streaming scanner against the raw one, and the statement
+// checker's lines against a model of its walk.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/analyses.h"
+#include "analysis/recorder.h"
+#include "checks.h"
+#include "common/number.h"
+#include "syntax/scanner.h"
+
+namespace {
+
+using namespace velmaro::fuzz;
+using velmaro::AnalysisTables;
+using velmaro::RecordedDialog;
+using velmaro::Recorder;
+using velmaro::Table;
+using Strings = std::vector<std::string>;
+using Lines = std::vector<std::size_t>;
+
+constexpr std::string_view kDelimiterTokens = ";+-*/()=, ";
+
+// Raw tokens and their lines, character by character: every delimiter ends
+// the token being built, all but CR are tokens of their own, the end of the
+// text ends the last one, and a CR swallows the character after it.
+void rawModel(std::string_view text, Strings& tokens, Lines& lines) {
+  std::string token;
+  std::size_t line = 1;
+  std::size_t pos = 0;
+  for (;;) {
+    if (pos >= text.size()) {
+      if (pos == text.size()) tokens.push_back(token), lines.push_back(line);
+      return;
+    }
+    const std::string_view c = text.substr(pos, characterAt(text, pos));
+    pos += c.size();
+    if (c == "\r") {
+      tokens.push_back(token), lines.push_back(line);
+      token.clear();
+      ++line;
+      if (pos < text.size())
+        pos += characterAt(text, pos);
+      else
+        ++pos;  // the skip takes the loop past the end: no token is ended by it
+    } else if (c.size() == 1 && kDelimiterTokens.find(c[0]) != std::string_view::npos) {
+      tokens.push_back(token), lines.push_back(line);
+      token.clear();
+      tokens.emplace_back(c), lines.push_back(line);
+    } else {
+      token += c;
+    }
+  }
+}
+
+Strings entries(const Table& t) {
+  return t.entries();
+}
+
+bool isOperator(std::string_view t) {
+  return t == "=" || t == "+" || t == "-" || t == "*" || t == "/";
+}
+bool isArithmetic(std::string_view t) {
+  return t == "+" || t == "-" || t == "*" || t == "/";
+}
+
+// The statement checker's lines: each parenthesis, operator and ";" judged by
+// its two neighbours, over every statement token.
+std::string walkModel(const Strings& tokens, const AnalysisTables& tables) {
+  auto declared = [&](std::string_view name) {
+    for (const Table& list : tables.names)
+      for (const std::string& entry : list.entries())
+        if (entry == name) return true;
+    return false;
+  };
+  auto operand = [&](std::string_view t) { return velmaro::isNumber(t) || declared(t); };
+  auto at = [&](std::size_t i) -> std::string_view {
+    return i < tokens.size() ? std::string_view(tokens[i]) : std::string_view();
+  };
+  std::string lines;
+  auto line = [&](std::string_view message, std::string_view quoted) {
+    lines.append(message).append(quoted).append("\r\n");
+  };
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const std::string_view p = i > 0 ? at(i - 1) : std::string_view(), t = at(i), n = at(i + 1);
+    if (t == "(") {
+      if (!isOperator(p)) line("Expresión Incorrecta:", n);
+      if (!operand(n)) line("Asignación: Variable no declarada :", n);
+    } else if (t == ")") {
+      if (!isOperator(n)) line("Expresión Incorrecta:", n);
+      if (!operand(p)) line("Asignación: Variable no declarada :", p);
+    } else if (isOperator(t)) {
+      if (n == ";" || n.empty()) line("Expresión Incorrecta:", n);
+      if (!operand(p)) line("Asignación: Variable no declarada ", p);
+      if (n != "(" && !operand(n)) line("Asignación: Variable no declarada :", n);
+    } else if (t == ";") {
+      if (isArithmetic(p)) line("Expresión incorrecta...", n);
+    }
+  }
+  return lines;
+}
+
+bool isDecimal(std::string_view s) {
+  if (s.empty() || s[0] == '0') return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// A declaration finding "Error, Línea" L message token; answers whether the
+// line has that shape, with L and the token.
+bool declarationFinding(std::string_view line, std::size_t& number, std::string_view& token) {
+  static constexpr std::string_view kMessages[] = {"Nombre de identificador invalido",
+                                                   "Tipo asignado incorrecto",
+                                                   "Longitud incorrecta (solo un caracter)",
+                                                   "Error de sintaxis",
+                                                   "Debe de ir entre ' '  ",
+                                                   "Debe de ir entre \" \"  "};
+  constexpr std::string_view kHead = "Error, Línea";
+  if (line.substr(0, kHead.size()) != kHead) return false;
+  line.remove_prefix(kHead.size());
+  std::size_t digits = 0;
+  while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+  if (!isDecimal(line.substr(0, digits))) return false;
+  number = std::stoul(std::string(line.substr(0, digits)));
+  line.remove_prefix(digits);
+  for (std::string_view message : kMessages)
+    if (line.substr(0, message.size()) == message) {
+      token = line.substr(message.size());
+      return true;
+    }
+  return false;
+}
+
+bool repeatedNames(std::string_view line) {
+  constexpr std::string_view kHead = "Error......", kTail = " variables repetidas :";
+  return line.size() > kHead.size() + kTail.size() && line.substr(0, kHead.size()) == kHead &&
+         line.substr(line.size() - kTail.size()) == kTail &&
+         isDecimal(line.substr(kHead.size(), line.size() - kHead.size() - kTail.size()));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  Recorder window;
+  window.answers = {true};
+  AnalysisTables tables;
+  const velmaro::SyntacticOutcome outcome = velmaro::syntacticAnalysis(text, window, &tables);
+
+  // The tables against each other and against the model of the scanner.
+  Strings raw;
+  Lines rawLines;
+  rawModel(text, raw, rawLines);
+  require(entries(tables.rawTokens) == raw && tables.rawLines == rawLines,
+          "raw tokens and lines as the character loop makes them", text);
+  Strings filtered;
+  Lines filteredLines;
+  for (std::size_t k = 0; k < raw.size(); ++k)
+    if (!raw[k].empty() && raw[k] != " ")
+      filtered.push_back(raw[k]), filteredLines.push_back(rawLines[k]);
+  require(entries(tables.tokens) == filtered && tables.tokenLines == filteredLines,
+          "filtered tokens are the raw ones without the empty and single-space ones", text);
+  require(entries(tables.statementTokens) == filtered, "statement tokens equal the filtered ones");
+
+  // The streaming scanner is separate code: it must yield the same tokens.
+  {
+    velmaro::FilteredScanner scanner(text);
+    std::size_t k = 0;
+    for (velmaro::Token token; scanner.next(token); ++k)
+      require(k < filtered.size() && token.text == filtered[k] && token.line == filteredLines[k],
+              "the streaming scanner yields the filtered tokens with their lines", text);
+    require(k == filtered.size(), "the streaming scanner yields every filtered token", text);
+    velmaro::TokenCursor cursor(text);
+    for (std::size_t i = 0; i <= filtered.size() + 1; ++i) {
+      const velmaro::Token& token = cursor.at(i);
+      if (i < filtered.size())
+        require(token.text == filtered[i] && token.line == filteredLines[i], "the cursor's token");
+      else
+        require(token.text.empty() && token.line == (filtered.empty() ? 1 : filteredLines.back()),
+                "past the end the cursor yields the empty text on the last line");
+    }
+  }
+
+  Strings all;
+  for (const Table& list : tables.names)
+    for (const std::string& name : list.entries()) all.push_back(name);
+  if (outcome.handoff) {
+    require(*outcome.handoff < filtered.size(), "the hand-off is at a token");
+    require(tables.allNames.count() == 0, "no merge after a hand-off");
+  } else {
+    require(entries(tables.allNames) == all, "the merge is the five lists in order");
+  }
+
+  // The pane: whole lines of the known kinds, declaration findings first.
+  std::string_view rest;
+  const std::vector<std::string_view> paneLines = lines(window.pane(), rest);
+  require(rest.empty(), "the pane is made of whole lines", window.pane());
+  std::size_t declarationLines = 0;
+  for (std::string_view line : paneLines) {
+    std::size_t number;
+    std::string_view token;
+    if (!declarationFinding(line, number, token)) break;
+    bool known = false;
+    for (std::size_t k = 0; k < filtered.size() && !known; ++k)
+      known = filtered[k] == token && filteredLines[k] == number;
+    if (token.empty()) known = number == (filtered.empty() ? 1 : filteredLines.back());
+    require(known, "a finding quotes a token with its line", line);
+    ++declarationLines;
+  }
+  const std::vector<std::string_view> after(paneLines.begin() + std::ptrdiff_t(declarationLines),
+                                            paneLines.end());
+  bool duplicate = false;
+  for (std::size_t p = 0; p < all.size() && !duplicate; ++p)
+    for (std::size_t q = p + 1; q < all.size() && !duplicate; ++q) duplicate = all[p] == all[q];
+  if (outcome.handoff) {
+    std::string walked;
+    for (std::string_view line : after) walked.append(line).append("\r\n");
+    require(walked == walkModel(filtered, tables), "the statement checker's lines", walked);
+  } else if (duplicate) {
+    require(after.size() == 1 && repeatedNames(after[0]), "one repeated-names line, last",
+            window.pane());
+  } else {
+    require(after.empty(), "only declaration findings without a statement", window.pane());
+  }
+
+  // The boxes: the correction prompt in whole pairs, only with text in the pane.
+  const auto& dialogs = window.dialogs();
+  require(dialogs.size() % 2 == 0, "the prompt comes in pairs");
+  std::size_t lastLines = 0;
+  for (std::size_t d = 0; d < dialogs.size(); d += 2) {
+    const RecordedDialog &error = dialogs[d], &question = dialogs[d + 1];
+    require(error.kind == RecordedDialog::Kind::Error &&
+                error.text == "Existen expresiones invalidas" &&
+                question.kind == RecordedDialog::Kind::Question &&
+                question.text == "¿Desea Corregirlos?",
+            "every box belongs to the correction prompt");
+    require(error.paneLines == question.paneLines && error.paneLines > 0 &&
+                error.paneLines >= lastLines,
+            "the prompt is shown with findings in the pane");
+    lastLines = error.paneLines;
+  }
+  if (!paneLines.empty() && (outcome.handoff || duplicate))
+    require(!dialogs.empty() && dialogs.back().paneLines == paneLines.size(),
+            "the run ends with the prompt over all its findings");
+  require(window.editorEnabled() == !dialogs.empty(), "Yes hands the editor back");
+  return 0;
+}
