@@ -14,6 +14,7 @@
 
 #include "cli/checker.h"
 #include "document/document.h"
+#include "syntax/names.h"
 
 namespace {
 
@@ -46,14 +47,14 @@ QJsonArray toJson(const std::vector<std::size_t>& numbers) {
 }
 
 QJsonObject tablesToJson(const AnalysisTables& t) {
-  static const char* const kTypeNames[] = {"int", "float", "double", "char", "String"};
   QJsonObject tables{{"raw_tokens", toJson(t.rawTokens)},
                      {"raw_lines", toJson(t.rawLines)},
                      {"tokens", toJson(t.tokens)},
                      {"token_lines", toJson(t.tokenLines)},
                      {"statement_tokens", toJson(t.statementTokens)},
                      {"all_names", toJson(t.allNames)}};
-  for (int i = 0; i < 5; ++i) tables.insert(kTypeNames[i], toJson(t.names[i]));
+  for (std::size_t i = 0; i < velmaro::kTypeCount; ++i)
+    tables.insert(fromUtf8(velmaro::kTypeKeywords[i]), toJson(t.names[i]));
   return tables;
 }
 

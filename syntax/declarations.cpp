@@ -14,22 +14,21 @@ namespace {
 enum class ValueRule { Numeric, Character, Text };
 
 struct Keyword {
-  std::string_view text;
   Type type;
   ValueRule rule;
 };
 
 constexpr std::array<Keyword, kTypeCount> kKeywords{{
-    {"int", Type::Int, ValueRule::Numeric},
-    {"float", Type::Float, ValueRule::Numeric},
-    {"double", Type::Double, ValueRule::Numeric},
-    {"char", Type::Char, ValueRule::Character},
-    {"String", Type::String, ValueRule::Text},
+    {Type::Int, ValueRule::Numeric},
+    {Type::Float, ValueRule::Numeric},
+    {Type::Double, ValueRule::Numeric},
+    {Type::Char, ValueRule::Character},
+    {Type::String, ValueRule::Text},
 }};
 
 const Keyword* keywordOf(std::string_view token) {
-  for (const Keyword& keyword : kKeywords)
-    if (token == keyword.text) return &keyword;
+  for (std::size_t t = 0; t < kTypeCount; ++t)
+    if (token == kTypeKeywords[t]) return &kKeywords[t];
   return nullptr;
 }
 

@@ -13,8 +13,11 @@
 
 namespace velmaro {
 
+// The five types, in the order of their keywords' dispatch and of the merge.
 enum class Type : std::uint8_t { Int, Float, Double, Char, String };
 inline constexpr std::size_t kTypeCount = 5;
+inline constexpr std::string_view kTypeKeywords[kTypeCount] = {"int", "float", "double", "char",
+                                                               "String"};
 
 // Names are recorded during the declaration loop and looked up only after it,
 // so the lookup index is built once, in one pass, when the loop has ended.
