@@ -120,7 +120,8 @@ QByteArray fromEditorDocument(QString rawText) {
 }
 
 Encoded encode(QByteArrayView text) {
-  const QString unicode = QString::fromUtf8(text);
+  // Not QString::fromUtf8, which drops a U+FEFF at the start of the text.
+  const QString unicode = QStringDecoder(QStringDecoder::Utf8, kFlags).decode(text);
   QStringEncoder encoder("windows-1252");
   QByteArray bytes = encoder.encode(unicode);
   const bool isAscii = bytes.size() == text.size() && bytes == text;

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <string>
 
+#include "document/document.h"
+
 namespace {
 
 struct Result {
@@ -283,3 +285,21 @@ TEST_F(checker_failures, HardToShowCharactersAreQuotedWholeAndShownVisibly) {
 }
 
 }  // namespace
+
+// Not the checker but the document code it shares with the window: a text
+// saved as a document file reads back as the same text.
+TEST(document_files, SavedTextsReadBackTheSame) {
+  const char* const texts[] = {
+      "int a;\r\n",
+      "año = 5;",  // Windows-1252
+      "€ and ✓",   // UTF-8 with a mark
+      "\xEF\xBB\xBF"
+      "año",               // a U+FEFF at the start is a character of the text
+      "\xC3\x83\xC2\xB1",  // Windows-1252 bytes that would read as UTF-8
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const auto encoded = velmaro::document::encode(QByteArrayView(text));
+    EXPECT_EQ(velmaro::document::decode(encoded.bytes).text, QByteArray(text));
+  }
+}
