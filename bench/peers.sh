@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# velmaro-check against its peers on one generated program, whole process:
+# the lexical check against grep for the characters outside the alphabet and
+# wc -l, both analyses, gcc -fsyntax-only on a C-compatible 10 MB part; then the
+# growth from 10 MB to 100 MB on the worst shapes. Prints medians of
+# alternating runs, ratios and peak memory.
+#
+#   bash bench/peers.sh            # ROUNDS=5 runs of each command by default
+#   ROUNDS=9 SIZE_MB=100 bash bench/peers.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+rounds=${ROUNDS:-5}
+size_mb=${SIZE_MB:-100}
+for tool in hyperfine gcc /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "needs $tool (bash scripts/deps)" >&2; exit 1; }
+done
+
+cmake --preset release >/dev/null
+cmake --build --preset release --target velmaro-check >/dev/null
+check=$PWD/build/release/velmaro-check
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The texts, from the benchmarks' own program generator and a few worst shapes.
+cat >"$work/generate.cpp" <<'EOF'
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "bench/program.h"
+
+int main(int argc, char** argv) {
+  const std::string shape = argv[1];
+  const std::size_t bytes = std::strtoull(argv[2], nullptr, 10);
+  std::string text;
+  if (shape == "program") {
+    text = velmaro::bench::program(bytes);
+  } else if (shape == "c") {  // int/float/double declarations and assignments are C
+    text = "int main(void) {\r\n" + velmaro::bench::program(bytes) + "return 0;\r\n}\r\n";
+  } else if (shape == "foreign") {  // one foreign character after another
+    for (std::size_t i = 0; text.size() < bytes; ++i) text += i % 80 == 79 ? "\r\n" : "#";
+  } else if (shape == "repeated") {  // thousands of names, each declared again and again
+    for (std::size_t i = 0; text.size() < bytes; ++i)
+      text += "int v" + std::to_string(i % 5000) + " = " + std::to_string(i % 100) + ";\r\n";
+  } else if (shape == "long-lines") {  // the program on lines of about a megabyte
+    text = velmaro::bench::program(bytes);
+    std::size_t kept = 0;
+    for (std::size_t p = 0; (p = text.find("\r\n", p)) != std::string::npos; p += 2)
+      if (++kept % 20000) text.replace(p, 2, "  ");
+  } else if (shape == "one-statement") {  // a = a + a + ... ; as one statement
+    text = "int a;\r\na = a";
+    while (text.size() < bytes) text += " + a";
+    text += ";\r\n";
+  } else {
+    return 2;
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+EOF
+g++ -O2 -std=c++20 -I. "$work/generate.cpp" -o "$work/generate"
+mb=$((1 << 20))
+"$work/generate" program $((size_mb * mb)) >"$work/program.txt"
+"$work/generate" c $((10 * mb)) >"$work/part.c"
+
+# The characters outside the 80 symbols: * + , - . / 0-9 A-Z a-z = [ ] _ { } ( )
+# CR, space, ; and the double quote. grep counts the lines that hold any; the
+# pattern is read from a file so that no shell quoting stands in the way.
+printf '%s\n' $'[^]*+,./0-9A-Za-z=_{}() ;"[\r-]' >"$work/foreign.pattern"
+
+# Median seconds of each command, from ROUNDS alternating rounds of one run.
+declare -A times
+median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+bench() {  # name=command ...
+  local -a names=() cmds=()
+  for spec in "$@"; do names+=("${spec%%=*}"); cmds+=("${spec#*=}"); done
+  for ((r = 0; r < rounds; ++r)); do
+    for i in "${!cmds[@]}"; do
+      hyperfine -N -i --runs 1 --export-csv "$work/t.csv" "${cmds[$i]}" >/dev/null 2>&1
+      times[${names[$i]}]+=" $(tail -n 1 "$work/t.csv" | cut -d, -f2)"
+    done
+  done
+}
+peak_mb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1 | awk '{printf "%.0f", $1 / 1024}'; }
+
+program=$work/program.txt
+echo "== ${size_mb} MB program ($(wc -l <"$program") lines), medians of $rounds alternating runs"
+bench "lexical=$check --lexical $program" \
+  "both=$check $program" \
+  "grep=env LC_ALL=C grep -c -f $work/foreign.pattern $program" \
+  "wc=wc -l $program" \
+  "gcc=gcc -fsyntax-only -x c $work/part.c"
+declare -A med
+for name in lexical both grep wc gcc; do med[$name]=$(echo "${times[$name]}" | median); done
+printf '%-34s %9s %9s %9s\n' command seconds 'x grep' 'peak MB'
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+row() { printf '%-34s %9.3f %9s %9s\n' "$1" "${med[$2]}" "$(ratio "${med[$2]}" "${med[grep]}")" "$3"; }
+row "velmaro-check --lexical" lexical "$(peak_mb "$check" --lexical "$program")"
+row "velmaro-check (both analyses)" both "$(peak_mb "$check" "$program")"
+row "LC_ALL=C grep -c [^alphabet]" grep "$(peak_mb env LC_ALL=C grep -c -f "$work/foreign.pattern" "$program")"
+row "wc -l" wc "$(peak_mb wc -l "$program")"
+row "gcc -fsyntax-only (10 MB part)" gcc "$(peak_mb gcc -fsyntax-only -x c "$work/part.c")"
+echo "file: $(($(stat -c %s "$program") / mb)) MB"
+
+echo
+echo "== growth from 10 MB to 100 MB, both analyses (lexical alone for the foreign characters)"
+printf '%-16s %10s %10s %8s %10s\n' shape '10 MB s' '100 MB s' growth 'peak MB'
+for shape in program foreign repeated long-lines one-statement; do
+  mode=()
+  [ "$shape" = foreign ] && mode=(--lexical)
+  "$work/generate" "$shape" $((10 * mb)) >"$work/small.txt"
+  "$work/generate" "$shape" $((100 * mb)) >"$work/large.txt"
+  times=()
+  bench "small=$check ${mode[*]} $work/small.txt" "large=$check ${mode[*]} $work/large.txt"
+  small=$(echo "${times[small]}" | median)
+  large=$(echo "${times[large]}" | median)
+  printf '%-16s %10.3f %10.3f %7sx %10s\n' "$shape" "$small" "$large" "$(ratio "$large" "$small")" \
+    "$(peak_mb "$check" "${mode[@]}" "$work/large.txt")"
+done
