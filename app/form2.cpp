@@ -45,7 +45,8 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   QLabel* paragraph =
       label(this, "Label2",
-            QStringLiteral("VELMARO es un proyecto realizado por estudiantes del Instituto Técnico "
+            QStringLiteral("VELMARO (versión " VELMARO_VERSION
+                           ") es un proyecto realizado por estudiantes del Instituto Técnico "
                            "Imaginario de Valdeluna, orientado al análisis léxico y semántico de "
                            "expresiones de un lenguaje cuyo alfabeto es muy similar al de un "
                            "lenguaje de la familia C, para la asignatura de:"),

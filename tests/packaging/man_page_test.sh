@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The manual page of velmaro-check against the program itself: the options
+# that --help lists and those that the page describes are the same, every
+# member of the JSON output is described, and groff formats the page without
+# a warning.
+#
+# man_page_test.sh CHECKER MANUAL_PAGE EXAMPLES
+set -euo pipefail
+checker=$1 page=$2 examples=$3
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+command -v groff >/dev/null || fail "groff is missing: install groff-base (scripts/deps does)"
+
+# The lines under one heading (.SH or .SS) of the page, up to the next one.
+section() {
+  awk -v want="$1" '/^\.S[HS] / { inside = ($0 == ".SH " want || $0 == ".SS " want); next }
+    inside' "$page"
+}
+
+# Options in --help: "  -h, --help   Displays ..." in the Options block.
+help_options=$("$checker" --help | awk '/^Options:/ { on = 1; next } /^[^ ]/ { on = 0 } on' |
+  { grep -oE '^  (-[[:alnum:]], )?--[[:alnum:]-]+' || true; } | { grep -oE -- '--?[[:alnum:]-]+' || true; } |
+  sort -u)
+# Options in the page: the tags of the .TP paragraphs under OPTIONS.
+page_options=$(section OPTIONS | awk 'tag { print; tag = 0 } /^\.TP/ { tag = 1 }' |
+  sed 's/\\-/-/g' | { grep -oE -- '(^|[ "])--?[[:alnum:]-]+' || true; } |
+  { grep -oE -- '--?[[:alnum:]-]+' || true; } | sort -u)
+[ -n "$help_options" ] || fail "found no option in --help"
+[ -n "$page_options" ] || fail "found no option under OPTIONS in the manual page"
+if ! difference=$(diff <(echo "$help_options") <(echo "$page_options")); then
+  fail "--help (<) and the manual page (>) differ in their options:"$'\n'"$difference"
+fi
+
+# Members of the JSON output, tables and the unreadable file's object
+# included; the page names each in bold in its JSON OUTPUT section.
+json=$(cd "$examples" && { "$checker" --json --tables ./*.txt || true; } &&
+  { "$checker" --json missing.txt 2>/dev/null || true; })
+members=$({ grep -oE '"[[:alnum:]_]+":' <<<"$json" || true; } | tr -d '":' | sort -u)
+described=$(section "JSON OUTPUT")
+for member in $members; do
+  grep -qE "^\.BR? $member( |$)" <<<"$described" || grep -qF "\\(dq$member\\(dq" <<<"$described" ||
+    fail "the manual page does not describe the JSON member $member"
+done
+for member in file analyses analysis pane pane_visible dialogs title text pane_lines handoff tables \
+  raw_tokens raw_lines tokens token_lines statement_tokens int float double char String all_names \
+  error; do
+  grep -qx "$member" <<<"$members" || fail "the examples' JSON output lacks $member"
+done
+
+warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$page" 2>&1)
+[ -z "$warnings" ] || fail "groff warns about the manual page:"$'\n'"$warnings"
+echo "the manual page agrees with velmaro-check --help and its JSON output"
