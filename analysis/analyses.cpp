@@ -33,7 +33,7 @@ SyntacticOutcome syntacticAnalysis(std::string_view text, Window& window, Analys
   window.clearPane();
   window.disableEditor();
 
-  DeclaredNames names;
+  DeclaredNames names(text);
   TokenCursor cursor(text);
   SyntacticOutcome outcome;
   outcome.handoff = declarationLoop(cursor, names, window);

@@ -127,10 +127,7 @@ struct Piece {
     const std::string_view message = kMessages[kept >> 56];
     const std::uint64_t start = kept & ((std::uint64_t(1) << 56) - 1);
     if (start == 0) return {message, {}};
-    std::size_t end = start;  // one past the token's first character
-    if (!isDelimiter(text[start - 1]))
-      while (end < text.size() && !isDelimiter(text[end])) ++end;
-    return {message, text.substr(start - 1, end - (start - 1))};
+    return {message, tokenAt(text, start - 1)};
   }
 
   void walk(const DeclaredNames& names) {

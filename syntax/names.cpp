@@ -1,5 +1,7 @@
 #include "syntax/names.h"
 
+#include <cassert>
+
 #include <cstring>
 
 #include "common/text.h"
@@ -41,21 +43,43 @@ const DeclaredNames::Slot* DeclaredNames::find(std::string_view name, std::uint3
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const Slot& s = slots_[slot];
     if (s.index == kEmpty) return nullptr;
-    if (s.hash == hash && sameName(recorded_[s.index].name, name)) return &s;
+    if (s.hash == hash && sameName(nameOf(recorded_[s.index]), name)) return &s;
   }
 }
 
 void DeclaredNames::record(Type type, const Token& name) {
-  recorded_.push_back({name.text, std::uint64_t(name.line) << 8 | static_cast<std::uint8_t>(type)});
-  if (!name.text.empty()) firstBytes_[static_cast<unsigned char>(name.text[0])] = true;
+  assert(!name.text.empty() && name.text.data() >= text_.data() &&
+         name.text.data() + name.text.size() <= text_.data() + text_.size());
+  const auto place = static_cast<std::uint64_t>(name.text.data() - text_.data());
+  recorded_.push_back({place << 8 | static_cast<std::uint8_t>(type)});
+  firstBytes_[static_cast<unsigned char>(name.text[0])] = true;
+}
+
+std::size_t DeclaredNames::lineAt(std::size_t place) const {
+  FilteredScanner scanner(text_);
+  Token token;
+  while (scanner.next(token) && token.text.data() < text_.data() + place) {
+  }
+  return token.line;
+}
+
+void DeclaredNames::grow() {
+  std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2);
+  old.swap(slots_);
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (s.index == kEmpty) continue;
+    std::size_t slot = s.hash & mask;
+    while (slots_[slot].index != kEmpty) slot = (slot + 1) & mask;
+    slots_[slot] = s;
+  }
 }
 
 void DeclaredNames::index() {
-  std::size_t size = 16;
-  while (size < recorded_.size() * 2) size *= 2;
-  slots_.assign(size, Slot{});
+  slots_.assign(16, Slot{});
+  distinct_ = 0;
   firstRepeatLine_.reset();
-  const std::size_t mask = size - 1;
+  std::optional<std::size_t> firstRepeat;  // its place in the text
 
   // The slots are far apart in memory: ask for each one a few names ahead.
   constexpr std::size_t kAhead = 8;
@@ -63,30 +87,34 @@ void DeclaredNames::index() {
   for (std::size_t i = 0; i < recorded_.size() + kAhead; ++i) {
     if (i >= kAhead) {
       const std::size_t r = i - kAhead;
+      const std::string_view name = nameOf(recorded_[r]);
       const std::uint32_t hash = hashes[r % kAhead];
+      const std::size_t mask = slots_.size() - 1;
       std::size_t slot = hash & mask;
       while (slots_[slot].index != kEmpty &&
-             !(slots_[slot].hash == hash &&
-               sameName(recorded_[slots_[slot].index].name, recorded_[r].name)))
+             !(slots_[slot].hash == hash && sameName(nameOf(recorded_[slots_[slot].index]), name)))
         slot = (slot + 1) & mask;
-      if (slots_[slot].index == kEmpty)
+      if (slots_[slot].index != kEmpty) {
+        if (!firstRepeat) firstRepeat = recorded_[r].place();
+      } else {
         slots_[slot] = {hash, static_cast<std::uint32_t>(r)};
-      else if (!firstRepeatLine_)
-        firstRepeatLine_ = recorded_[r].line();
+        if (++distinct_ * 2 > slots_.size()) grow();
+      }
     }
     if (i < recorded_.size()) {
-      hashes[i % kAhead] = hashOf(recorded_[i].name);
+      hashes[i % kAhead] = hashOf(nameOf(recorded_[i]));
 #if defined(__GNUC__)
-      __builtin_prefetch(&slots_[hashes[i % kAhead] & mask], 1);
+      __builtin_prefetch(&slots_[hashes[i % kAhead] & (slots_.size() - 1)], 1);
 #endif
     }
   }
+  if (firstRepeat) firstRepeatLine_ = lineAt(*firstRepeat);
 }
 
 std::vector<std::string_view> DeclaredNames::list(Type type) const {
   std::vector<std::string_view> names;
   for (const Recorded& r : recorded_)
-    if (r.type() == type) names.push_back(r.name);
+    if (r.type() == type) names.push_back(nameOf(r));
   return names;
 }
 

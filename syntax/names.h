@@ -21,8 +21,12 @@ inline constexpr std::string_view kTypeKeywords[kTypeCount] = {"int", "float", "
 
 // Names are recorded during the declaration loop and looked up only after it,
 // so the lookup index is built once, in one pass, when the loop has ended.
+// Every name is a token of the analysis text and is kept as its place there.
 class DeclaredNames {
  public:
+  explicit DeclaredNames(std::string_view text) : text_(text) {}
+
+  // `name` must be a token of the text.
   void record(Type type, const Token& name);
 
   // Builds the lookup index; call it once the recording is over.
@@ -43,12 +47,17 @@ class DeclaredNames {
 
  private:
   static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  // A recorded name in eight bytes: where its token starts, and its type in
+  // the low byte. Repeated names in the thousands cost little.
   struct Recorded {
-    std::string_view name;
-    std::uint64_t lineAndType;  // the line, then the type in the low byte
-    Type type() const { return static_cast<Type>(lineAndType & 0xFF); }
-    std::size_t line() const { return static_cast<std::size_t>(lineAndType >> 8); }
+    std::uint64_t placeAndType;
+    Type type() const { return static_cast<Type>(placeAndType & 0xFF); }
+    std::size_t place() const { return static_cast<std::size_t>(placeAndType >> 8); }
   };
+  std::string_view nameOf(const Recorded& r) const { return tokenAt(text_, r.place()); }
+  // The line of the token at `place`, counted as the scanner counts it.
+  std::size_t lineAt(std::size_t place) const;
+  void grow();
   // One slot per distinct name, open addressing: the index of its first record
   // and half of its hash, which places the slot and spares most probes a look
   // at the name itself.
@@ -60,8 +69,10 @@ class DeclaredNames {
   // The slot that holds the name, or nullptr.
   const Slot* find(std::string_view name, std::uint32_t hash) const;
 
+  std::string_view text_;
   std::vector<Recorded> recorded_;
   std::vector<Slot> slots_;
+  std::size_t distinct_ = 0;
   bool firstBytes_[256] = {};  // the first bytes of all recorded names
   std::optional<std::size_t> firstRepeatLine_;
 };

@@ -21,6 +21,15 @@ struct DelimiterTable {
 };
 inline constexpr DelimiterTable isDelimiter;
 
+// The token that starts at `pos`: a delimiter of its own, or the run of
+// characters up to the next delimiter.
+inline std::string_view tokenAt(std::string_view text, std::size_t pos) {
+  std::size_t end = pos + 1;
+  if (!isDelimiter(text[pos]))
+    while (end < text.size() && !isDelimiter(text[end])) ++end;
+  return text.substr(pos, end - pos);
+}
+
 struct Token {
   std::string_view text;
   std::size_t line = 1;  // the line counter when the token was ended

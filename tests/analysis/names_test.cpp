@@ -60,37 +60,47 @@ TEST(ClosingPhase, FindingsOfTheLoopAndRepeatsTogether) {
   EXPECT_EQ(boxes(run.window), prompts({1, 1, 2}));
 }
 
+// Names recorded from the tokens of a text, each with its type.
+DeclaredNames recordAll(std::string_view text, const std::vector<Type>& types) {
+  DeclaredNames names(text);
+  FilteredScanner scanner(text);
+  Token token;
+  for (Type type : types) {
+    EXPECT_TRUE(scanner.next(token));
+    names.record(type, token);
+  }
+  names.index();
+  return names;
+}
+
 TEST(Declarado, ExactAndCaseSensitiveOverAllFiveLists) {
-  DeclaredNames names;
-  names.index();
-  EXPECT_FALSE(names.declarado("c"));
-  EXPECT_FALSE(names.declarado(""));
-  names.record(Type::Char, {"c", 1});
-  names.record(Type::Int, {"count", 2});
-  names.index();
+  EXPECT_FALSE(recordAll("", {}).declarado("c"));
+  const DeclaredNames names = recordAll("c count", {Type::Char, Type::Int});
   EXPECT_TRUE(names.declarado("c"));
   EXPECT_TRUE(names.declarado("count"));
   EXPECT_FALSE(names.declarado("C"));
   EXPECT_FALSE(names.declarado("c "));
   EXPECT_FALSE(names.declarado("coun"));
+  EXPECT_FALSE(names.declarado(""));
   EXPECT_FALSE(names.firstRepeatLine());
 }
 
-TEST(Declarado, ManyNamesStayFindable) {
-  DeclaredNames names;
-  std::vector<std::string> storage;
-  for (int i = 0; i < 5000; ++i) storage.push_back("n" + std::to_string(i));
-  for (std::size_t i = 0; i < storage.size(); ++i)
-    names.record(static_cast<Type>(i % 5), {storage[i], i + 1});
-  names.index();
-  for (const std::string& name : storage) EXPECT_TRUE(names.declarado(name)) << name;
+TEST(Declarado, ManyNamesStayFindableAndTheFirstRepeatKeepsItsLine) {
+  std::string text;
+  std::vector<Type> types;
+  for (int i = 0; i < 5000; ++i) {
+    text += "n" + std::to_string(i) + (i % 100 == 99 ? "\r\n" : " ");
+    types.push_back(static_cast<Type>(i % 5));
+  }
+  text += "n1234\r\nn10";  // on lines 51 and 52
+  types.push_back(Type::String);
+  types.push_back(Type::Int);
+  const DeclaredNames names = recordAll(text, types);
+  for (int i = 0; i < 5000; ++i) EXPECT_TRUE(names.declarado("n" + std::to_string(i))) << i;
   EXPECT_FALSE(names.declarado("n5000"));
-  EXPECT_FALSE(names.firstRepeatLine());
-  names.record(Type::String, {storage[1234], 9999});
-  names.record(Type::Int, {storage[10], 10000});
-  names.index();
-  EXPECT_EQ(names.firstRepeatLine(), 9999u);
+  EXPECT_EQ(names.firstRepeatLine(), 51u);
   EXPECT_EQ(names.merged().size(), 5002u);
+  EXPECT_EQ(names.list(Type::String).back(), "n1234");
 }
 
 }  // namespace

@@ -95,8 +95,8 @@ TEST(Otro, PiecesGiveTheFindingsOfOneWalk) {
       "a = a\r+ b\r\n",          "\r\r= a ;\r\n", "a=a*(zz)*2;",     " + a - ",
   };
   for (int i = 0; i < 400; ++i) text += shapes[(i * 7) % 8];
-  DeclaredNames names;
-  names.record(Type::Int, {"a", 1});
+  DeclaredNames names(text);
+  names.record(Type::Int, {std::string_view(text).substr(text.find('a'), 1), 1});
   names.index();
 
   Recorder whole;
