@@ -7,6 +7,7 @@ namespace velmaro {
 void Recorder::clearPane() {
   pane_.clear();
   paneLines_ = 0;
+  spilled_ = false;
 }
 
 void Recorder::appendToPane(std::initializer_list<std::string_view> pieces) {
@@ -17,6 +18,23 @@ void Recorder::appendToPane(std::initializer_list<std::string_view> pieces) {
       if (piece[i - 1] == '\r' && piece[i] == '\n') ++paneLines_;
     pane_.append(piece);
   }
+  if (spill_ && pane_.size() > spillThreshold_) {
+    const std::size_t end = pane_.rfind("\r\n");
+    if (end == std::string::npos) return;
+    spill_(std::string_view(pane_).substr(0, end + 2));
+    pane_.erase(0, end + 2);
+    spilled_ = true;
+  }
+}
+
+void Recorder::spillLines(std::function<void(std::string_view)> spill, std::size_t threshold) {
+  spill_ = std::move(spill);
+  spillThreshold_ = threshold;
+}
+
+void Recorder::clearDialogs() {
+  dialogs_.clear();
+  errorBoxes_ = 0;
 }
 
 std::string_view Recorder::intern(std::string_view text) {
@@ -26,11 +44,12 @@ std::string_view Recorder::intern(std::string_view text) {
 }
 
 void Recorder::showError(std::string_view text) {
-  dialogs_.push_back({RecordedDialog::Kind::Error, intern(text), paneLines_});
+  ++errorBoxes_;
+  if (keepDialogs_) dialogs_.push_back({RecordedDialog::Kind::Error, intern(text), paneLines_});
 }
 
 bool Recorder::askQuestion(std::string_view text) {
-  dialogs_.push_back({RecordedDialog::Kind::Question, intern(text), paneLines_});
+  if (keepDialogs_) dialogs_.push_back({RecordedDialog::Kind::Question, intern(text), paneLines_});
   if (answers.empty()) return false;
   const bool yes = answers.front();
   answers.pop_front();
@@ -40,11 +59,6 @@ bool Recorder::askQuestion(std::string_view text) {
 void Recorder::enableEditorWithFocus() {
   editorEnabled_ = true;
   editorFocused_ = true;
-}
-
-bool Recorder::shownErrorBox() const {
-  return std::any_of(dialogs_.begin(), dialogs_.end(),
-                     [](const RecordedDialog& d) { return d.kind == RecordedDialog::Kind::Error; });
 }
 
 }  // namespace velmaro

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,20 +30,31 @@ class Recorder : public Window {
   void hidePane() override { paneVisible_ = false; }
   void clearPane() override;
   void appendToPane(std::initializer_list<std::string_view> pieces) override;
-  bool paneIsEmpty() const override { return pane_.empty(); }
+  bool paneIsEmpty() const override { return pane_.empty() && !spilled_; }
   std::string paneText() const override { return pane_; }
   void showError(std::string_view text) override;
   bool askQuestion(std::string_view text) override;
   void disableEditor() override { editorEnabled_ = editorFocused_ = false; }
   void enableEditorWithFocus() override;
 
+  // The pane's text; after spillLines, only what has not been handed on.
   const std::string& pane() const { return pane_; }
   bool paneVisible() const { return paneVisible_; }
   bool editorEnabled() const { return editorEnabled_; }
   bool editorFocused() const { return editorFocused_; }
   const std::vector<RecordedDialog>& dialogs() const { return dialogs_; }
-  void clearDialogs() { dialogs_.clear(); }
-  bool shownErrorBox() const;
+  // Forgets the boxes shown so far, the count of error boxes included.
+  void clearDialogs();
+  bool shownErrorBox() const { return errorBoxes_ > 0; }
+
+  // For a caller that prints the pane as it goes and need not hold it all:
+  // whenever the pane holds more than `threshold` bytes, its complete lines
+  // are handed to `spill` and dropped; the pane counts as not empty still.
+  // A pane is only cleared at the start of an analysis or while it holds no
+  // finding line, so nothing handed on is ever taken back.
+  void spillLines(std::function<void(std::string_view)> spill, std::size_t threshold);
+  // Boxes are then counted, not listed.
+  void keepDialogs(bool keep) { keepDialogs_ = keep; }
 
   // Answers for the coming questions, in order; No once they are used up.
   std::deque<bool> answers;
@@ -52,6 +64,11 @@ class Recorder : public Window {
 
   std::string pane_;
   std::size_t paneLines_ = 0;
+  bool spilled_ = false;
+  std::function<void(std::string_view)> spill_;
+  std::size_t spillThreshold_ = 0;
+  bool keepDialogs_ = true;
+  std::size_t errorBoxes_ = 0;
   bool paneVisible_ = false;
   bool editorEnabled_ = true;
   bool editorFocused_ = false;

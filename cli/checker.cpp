@@ -7,9 +7,8 @@
 
 namespace velmaro::cli {
 
-bool check(std::string_view text, Mode mode, bool withTables,
+bool check(std::string_view text, Mode mode, bool withTables, Recorder& window,
            const std::function<void(const AnalysisRun&)>& report) {
-  Recorder window;  // a fresh window after "Nuevo", with the text typed in
   bool errorBox = false;
   bool runSyntactic = mode == Mode::SyntacticOnly;
   if (mode != Mode::SyntacticOnly) {

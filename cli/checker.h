@@ -21,9 +21,10 @@ struct AnalysisRun {
   const AnalysisTables* tables = nullptr;
 };
 
-// Runs the analyses of `mode` on the text and hands each one, as it ends, to
+// Runs the analyses of `mode` on the text in `window`, a fresh window after
+// "Nuevo" with the text typed in, and hands each one, as it ends, to
 // `report`. Answers whether any of them showed a box titled "Error".
-bool check(std::string_view text, Mode mode, bool withTables,
+bool check(std::string_view text, Mode mode, bool withTables, Recorder& window,
            const std::function<void(const AnalysisRun&)>& report);
 
 // A pane line made safe for a terminal: control characters but the tab, and

@@ -199,13 +199,21 @@ int main(int argc, char* argv[]) {
 
     const std::string prefix = files.size() > 1 ? name.toStdString() + ": " : std::string();
     QJsonArray analyses;
-    const bool errorBox = velmaro::cli::check({text.constData(), std::size_t(text.size())}, mode,
-                                              parser.isSet(tables), [&](const AnalysisRun& run) {
-                                                if (asJson)
-                                                  analyses.append(analysisToJson(run));
-                                                else
-                                                  printPane(run.window.pane(), prefix);
-                                              });
+    velmaro::Recorder window;
+    if (!asJson) {
+      // The text output needs neither the list of boxes nor the whole pane at
+      // once: lines go out as they come, so a pane of millions stays cheap.
+      window.keepDialogs(false);
+      window.spillLines([&](std::string_view lines) { printPane(lines, prefix); }, 1 << 20);
+    }
+    const bool errorBox =
+        velmaro::cli::check({text.constData(), std::size_t(text.size())}, mode,
+                            parser.isSet(tables), window, [&](const AnalysisRun& run) {
+                              if (asJson)
+                                analyses.append(analysisToJson(run));
+                              else
+                                printPane(run.window.pane(), prefix);
+                            });
     if (asJson) printJsonLine({{"file", name}, {"analyses", analyses}});
     if (errorBox && status == kClean) status = kFindings;
   }

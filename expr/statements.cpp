@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <thread>
 #include <vector>
@@ -158,46 +159,60 @@ std::size_t seamAtOrAfter(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
-void otro(std::string_view text, const DeclaredNames& names, Window& window, std::size_t parts) {
-  std::vector<Piece> pieces;
-  for (std::size_t start = 0, k = 1; start < text.size() || pieces.empty(); ++k) {
-    const std::size_t end = k == parts ? text.size() : seamAtOrAfter(text, text.size() / parts * k);
-    if (end <= start && !pieces.empty()) continue;
-    pieces.push_back({text.substr(start, end - start)});
-    start = end;
-  }
-  if (pieces.size() == 1) {
-    pieces[0].walk(names);
-  } else {
-    std::vector<std::jthread> threads;
-    for (Piece& piece : pieces) threads.emplace_back([&piece, &names] { piece.walk(names); });
-  }
-
-  // The findings in the order of the walk: each piece's first token, its inner
-  // tokens, its last token; past either end of the text the neighbour is empty.
+void otro(std::string_view text, const DeclaredNames& names, Window& window,
+          std::size_t pieceSize) {
+  const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
   PaneWriter emit(window);
-  std::string_view before;
-  for (std::size_t k = 0; k < pieces.size(); ++k) {
-    const Piece& piece = pieces[k];
-    if (piece.count == 0) continue;
-    std::string_view after;
-    for (std::size_t j = k + 1; j < pieces.size() && after.empty(); ++j)
-      if (pieces[j].count > 0) after = pieces[j].head[0];
-    check(names, before, piece.head[0], piece.count >= 2 ? piece.head[1] : after, emit);
-    for (const Piece::Kept kept : piece.findings) emit(piece.unpack(kept));
-    if (piece.count >= 2) check(names, piece.tail[0], piece.tail[1], after, emit);
-    before = piece.tail[1];
+  std::string_view before;  // the last token of the pieces written so far
+  std::deque<Piece> walked;
+
+  // Writes, in the order of the walk, the findings of every walked piece whose
+  // next token is known: its first token, its inner tokens, its last token.
+  // Past either end of the text the neighbour is empty.
+  const auto write = [&](bool textDone) {
+    while (!walked.empty()) {
+      const Piece& piece = walked.front();
+      if (piece.count == 0) {
+        walked.pop_front();
+        continue;
+      }
+      const auto next = std::find_if(walked.begin() + 1, walked.end(),
+                                     [](const Piece& p) { return p.count > 0; });
+      if (next == walked.end() && !textDone) return;
+      const std::string_view after = next == walked.end() ? std::string_view() : next->head[0];
+      check(names, before, piece.head[0], piece.count >= 2 ? piece.head[1] : after, emit);
+      for (const Piece::Kept kept : piece.findings) emit(piece.unpack(kept));
+      if (piece.count >= 2) check(names, piece.tail[0], piece.tail[1], after, emit);
+      before = piece.tail[1];
+      walked.pop_front();
+    }
+  };
+
+  // A big text is walked in waves of pieces, one thread a piece, so that the
+  // findings kept between walking and writing stay few.
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t first = walked.size();
+    for (std::size_t t = 0; t < threads && start < text.size(); ++t) {
+      const std::size_t end =
+          text.size() - start <= pieceSize ? text.size() : seamAtOrAfter(text, start + pieceSize);
+      walked.push_back({text.substr(start, end - start)});
+      start = end;
+    }
+    if (walked.size() - first == 1) {
+      walked.back().walk(names);
+    } else {
+      std::vector<std::jthread> workers;
+      for (std::size_t k = first; k < walked.size(); ++k)
+        workers.emplace_back([piece = &walked[k], &names] { piece->walk(names); });
+    }
+    write(start >= text.size());
   }
   emit.flush();
   if (!window.paneIsEmpty()) syntaxCorrectionPrompt(window);
 }
 
 void otro(std::string_view text, const DeclaredNames& names, Window& window) {
-  // Big texts are walked by several threads; findings still come in order.
-  constexpr std::size_t kPieceSize = 1 << 21;
-  const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
-  otro(text, names, window,
-       std::clamp<std::size_t>(text.size() / kPieceSize, 1, std::min<std::size_t>(threads, 16)));
+  otro(text, names, window, std::size_t(1) << 18);
 }
 
 }  // namespace velmaro

@@ -15,7 +15,8 @@ namespace velmaro {
 // when the pane holds any text.
 void otro(std::string_view text, const DeclaredNames& names, Window& window);
 
-// The same walk cut into `parts` pieces, each walked by a thread of its own.
-void otro(std::string_view text, const DeclaredNames& names, Window& window, std::size_t parts);
+// The same walk, with the text cut into pieces of about `pieceSize` bytes that
+// several threads walk at once; big texts are walked so, 256 KiB a piece.
+void otro(std::string_view text, const DeclaredNames& names, Window& window, std::size_t pieceSize);
 
 }  // namespace velmaro
