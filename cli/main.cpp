@@ -172,7 +172,9 @@ int main(int argc, char* argv[]) {
     return kTrouble;
   };
   if (!parser.parse(QCoreApplication::arguments())) return usageError(parser.errorText());
-  if (parser.isSet("help")) parser.showHelp(kClean);
+  // A plain command-line program has no options of the toolkit's own: --help-all
+  // shows the same help as --help.
+  if (parser.isSet("help") || parser.isSet("help-all")) parser.showHelp(kClean);
   if (parser.isSet("version")) parser.showVersion();
   const QStringList files = parser.positionalArguments();
   if (files.isEmpty()) return usageError("no FILE given");

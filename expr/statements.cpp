@@ -106,6 +106,8 @@ class PaneWriter {
 // have both neighbours inside it and keeps its first and last two tokens, so
 // that the tokens at the seams are checked once the neighbours are known.
 struct Piece {
+  explicit Piece(std::string_view piece) : text(piece) {}
+
   std::string_view text;
   std::size_t count = 0;
   std::string_view head[2];
@@ -195,7 +197,7 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window,
     for (std::size_t t = 0; t < threads && start < text.size(); ++t) {
       const std::size_t end =
           text.size() - start <= pieceSize ? text.size() : seamAtOrAfter(text, start + pieceSize);
-      walked.push_back({text.substr(start, end - start)});
+      walked.emplace_back(text.substr(start, end - start));
       start = end;
     }
     if (walked.size() - first == 1) {

@@ -100,12 +100,12 @@ TEST(Otro, PiecesGiveTheFindingsOfOneWalk) {
   names.index();
 
   Recorder whole;
-  otro(text, names, whole, 1);
+  otro(text, names, whole, text.size());
   ASSERT_FALSE(whole.pane().empty());
-  for (std::size_t parts : {2u, 3u, 7u, 64u, 1000u, 20000u}) {
-    SCOPED_TRACE(parts);
+  for (std::size_t pieceSize : {1u, 2u, 5u, 64u, 1000u}) {
+    SCOPED_TRACE(pieceSize);
     Recorder pieces;
-    otro(text, names, pieces, parts);
+    otro(text, names, pieces, pieceSize);
     EXPECT_EQ(pieces.pane(), whole.pane());
     EXPECT_EQ(testing::boxes(pieces), testing::boxes(whole));
   }
