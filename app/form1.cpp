@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QScreen>
+#include <QStringDecoder>
 #include <QTextCursor>
 
 #include "analysis/analyses.h"
@@ -73,8 +74,23 @@ QPlainTextEdit* textBox(QWidget* parent, const char* name, const QString& access
   return box;
 }
 
-QString fromUtf8(const QByteArray& text) {
-  return QString::fromUtf8(text);
+// Unlike QString::fromUtf8(), keeps a U+FEFF at the start: after a file's
+// byte-order mark it is a character of the text.
+QString fromUtf8(QByteArrayView text) {
+  return QStringDecoder(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
+      .decode(text);
+}
+
+// A full disk first shows as a short write with no error; writing the rest
+// then fails with the platform's reason.
+bool writeAll(QSaveFile& file, QByteArrayView bytes) {
+  while (!bytes.isEmpty()) {
+    const qint64 written = file.write(bytes.data(), bytes.size());
+    if (written <= 0) return false;
+    bytes = bytes.sliced(written);
+  }
+  return true;
 }
 
 }  // namespace
@@ -258,8 +274,7 @@ void Form1::mnuguardarClick() {
   const document::Encoded encoded = document::encode(editorText() + "\r\n");
   // A failed save leaves any earlier file whole.
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(encoded.bytes) != encoded.bytes.size() ||
-      !file.commit())
+  if (!file.open(QIODevice::WriteOnly) || !writeAll(file, encoded.bytes) || !file.commit())
     return showFileErrorBox(this, path, file.errorString());
   Label1->setText(QFileInfo(path).fileName());
 }
@@ -296,8 +311,7 @@ void Form1::flushPane() {
   if (paneShown_ == pane_.size()) return;
   QTextCursor end(txterror->document());
   end.movePosition(QTextCursor::End);
-  end.insertText(QString::fromUtf8(pane_.data() + paneShown_,
-                                   static_cast<qsizetype>(pane_.size() - paneShown_)));
+  end.insertText(fromUtf8(QByteArrayView(pane_).sliced(qsizetype(paneShown_))));
   paneShown_ = pane_.size();
 }
 

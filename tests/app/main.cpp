@@ -11,5 +11,6 @@ int main(int argc, char* argv[]) {
   failed += velmaro::test::runForm1Tests(argc, argv);
   failed += velmaro::test::runDocumentTests(argc, argv);
   failed += velmaro::test::runWindowTests(argc, argv);
+  failed += velmaro::test::runFailureTests(argc, argv);
   return failed ? 1 : 0;
 }

@@ -111,7 +111,8 @@ class WindowsTest : public QObject {
   // the members window is not a last window closing.
   void programLifetime() {
     QStringList seen;
-    QTimer::singleShot(5000, [&] {
+    QObject watchdog;  // its timer dies with the test, not after it
+    QTimer::singleShot(5000, &watchdog, [&] {
       seen << "timed out";
       QCoreApplication::exit(2);
     });
