@@ -15,6 +15,7 @@
 #include "analysis/analyses.h"
 #include "app/boxes.h"
 #include "app/icon.h"
+#include "app/look.h"
 #include "app/twips.h"
 #include "document/document.h"
 
@@ -31,22 +32,6 @@ const QStringList kOpenFilters = {QStringLiteral("ficheros de texto(*.txt;doc) (
 const QStringList kSaveFilters = {QStringLiteral("ficheros de texto(*.txt;*.doc) (*.txt *.doc)"),
                                   QStringLiteral("todos los archivos (*.*) (*)")};
 
-QFont boldFont(const QString& family, qreal points) {
-  QFont font(family);
-  font.setPointSizeF(points);
-  font.setBold(true);
-  font.setStyleHint(QFont::SansSerif);
-  return font;
-}
-
-void paint(QWidget* widget, QColor background, QColor text) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, background);
-  palette.setColor(QPalette::WindowText, text);
-  widget->setPalette(palette);
-  widget->setAutoFillBackground(true);
-}
-
 QLabel* captionLabel(QWidget* parent, const char* name, const QString& text, QRect place,
                      QColor background, QColor foreground) {
   auto* label = new QLabel(text, parent);
@@ -54,7 +39,7 @@ QLabel* captionLabel(QWidget* parent, const char* name, const QString& text, QRe
   label->setGeometry(place);
   label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   label->setAlignment(Qt::AlignCenter);
-  label->setFont(boldFont(QStringLiteral("Arial"), 9));
+  label->setFont(namedFont(QStringLiteral("Arial"), 9, true));
   label->setTextFormat(Qt::PlainText);
   paint(label, background, foreground);
   label->hide();
@@ -126,15 +111,14 @@ void Form1::createControls() {
   Label1 = captionLabel(client, "Label1", kEditorCaption, twipsRect(1680, 480, 5295, 375),
                         QColor(0, 0, 128), highlightText);
   txtarchivo = textBox(client, "txtarchivo", kEditorCaption, twipsRect(1680, 840, 5295, 2655),
-                       boldFont(QStringLiteral("MS Sans Serif"), 9.75));
+                       namedFont(QStringLiteral("MS Sans Serif"), 9.75, true));
   txtarchivo->setLineWrapMode(QPlainTextEdit::NoWrap);
   txtarchivo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
   Label2 = captionLabel(client, "Label2", kPaneCaption, twipsRect(1680, 3960, 5295, 375),
                         QColor(192, 0, 0), QColor(255, 255, 0));
-  QFont paneFont = boldFont(QStringLiteral("MS Sans Serif"), 9.75);
-  paneFont.setBold(false);
-  txterror = textBox(client, "txterror", kPaneCaption, twipsRect(1680, 4320, 5295, 1695), paneFont);
+  txterror = textBox(client, "txterror", kPaneCaption, twipsRect(1680, 4320, 5295, 1695),
+                     namedFont(QStringLiteral("MS Sans Serif"), 9.75, false));
   txterror->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   txterror->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   txterror->setReadOnly(true);

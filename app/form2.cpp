@@ -6,18 +6,12 @@
 #include <QScreen>
 
 #include "app/icon.h"
+#include "app/look.h"
 #include "app/twips.h"
 
 namespace velmaro::app {
 
 namespace {
-
-QFont makeFont(const QString& family, qreal points, bool bold) {
-  QFont font(family);
-  font.setPointSizeF(points);
-  font.setBold(bold);
-  return font;
-}
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, QPoint place,
               const QFont& look) {
@@ -38,10 +32,10 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(QStringLiteral("Informacion"));
   setWindowIcon(velmaroIcon());
 
-  const QFont plain = makeFont(QStringLiteral("MS Sans Serif"), 9.75, false);
-  const QFont bold = makeFont(QStringLiteral("MS Sans Serif"), 9.75, true);
+  const QFont plain = namedFont(QStringLiteral("MS Sans Serif"), 9.75, false);
+  const QFont bold = namedFont(QStringLiteral("MS Sans Serif"), 9.75, true);
   label(this, "Label1", QStringLiteral("VELMARO"), {twips(1680), twips(600)},
-        makeFont(QStringLiteral("Arial Black"), 12, true));
+        namedFont(QStringLiteral("Arial Black"), 12, true));
 
   QLabel* paragraph =
       label(this, "Label2",
@@ -63,7 +57,7 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   auto* back = new QPushButton(QStringLiteral("&Atras"), this);
   back->setObjectName(QStringLiteral("Command1"));
-  back->setFont(makeFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+  back->setFont(namedFont(QStringLiteral("MS Sans Serif"), 8.25, true));
   back->setGeometry(twipsRect(4560, 3960, 1215, 375));
   connect(back, &QPushButton::clicked, this, &QWidget::close);
 

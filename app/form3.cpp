@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "app/icon.h"
+#include "app/look.h"
 #include "app/twips.h"
 
 namespace velmaro::app {
@@ -16,14 +17,6 @@ const char* const kMembers[] = {
     "ALBARRACÍN NUBLADO, ELVIRA",  "CASTROVIEJO LUNARES, TADEO", "FARALLÓN DEL PRADO, OTILIA",
     "MIRAVALLES ZORZAL, CRISANTO", "VENTISCA ORDOÑO, LEANDRA",
 };
-
-void paint(QWidget* widget, QColor background, QColor text) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, background);
-  palette.setColor(QPalette::WindowText, text);
-  widget->setPalette(palette);
-  widget->setAutoFillBackground(true);
-}
 
 }  // namespace
 
