@@ -75,7 +75,7 @@ declare -A times
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 bench() {  # name=command ...
   local -a names=() cmds=()
-  for spec in "$@"; do names+=("${spec%%=*}"); cmds+=("${spec#*=}"); done
+  for entry in "$@"; do names+=("${entry%%=*}"); cmds+=("${entry#*=}"); done
   for ((r = 0; r < rounds; ++r)); do
     for i in "${!cmds[@]}"; do
       hyperfine -N -i --runs 1 --export-csv "$work/t.csv" "${cmds[$i]}" >/dev/null 2>&1
