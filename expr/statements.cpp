@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -191,24 +192,27 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window,
   };
 
   // A big text is walked in waves of pieces, one thread a piece, so that the
-  // findings kept between walking and writing stay few.
+  // findings kept between walking and writing stay few. While a wave is being
+  // walked, the findings of the waves before it are written.
   for (std::size_t start = 0; start < text.size();) {
-    const std::size_t first = walked.size();
+    std::deque<Piece> wave;
     for (std::size_t t = 0; t < threads && start < text.size(); ++t) {
       const std::size_t end =
           text.size() - start <= pieceSize ? text.size() : seamAtOrAfter(text, start + pieceSize);
-      walked.emplace_back(text.substr(start, end - start));
+      wave.emplace_back(text.substr(start, end - start));
       start = end;
     }
-    if (walked.size() - first == 1) {
-      walked.back().walk(names);
+    if (wave.size() == 1) {
+      write(false);
+      wave.front().walk(names);
     } else {
       std::vector<std::jthread> workers;
-      for (std::size_t k = first; k < walked.size(); ++k)
-        workers.emplace_back([piece = &walked[k], &names] { piece->walk(names); });
-    }
-    write(start >= text.size());
+      for (Piece& piece : wave) workers.emplace_back([&piece, &names] { piece.walk(names); });
+      write(false);
+    }  // the workers are joined here
+    std::move(wave.begin(), wave.end(), std::back_inserter(walked));
   }
+  write(true);
   emit.flush();
   if (!window.paneIsEmpty()) syntaxCorrectionPrompt(window);
 }
