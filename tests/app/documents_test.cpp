@@ -12,41 +12,19 @@
 
 namespace velmaro::test {
 
-namespace {
-
-QByteArray readBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
-
-ExpectedBox fileErrorBox(const QString& path, const QString& reason) {
-  return {"VELMARO", path + ":\n" + reason, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok};
-}
-
-}  // namespace
-
 class DocumentTest : public QObject {
   Q_OBJECT
 
  private slots:
   void init() {
     QVERIFY(folder_.emplace().isValid());
-    program_ = std::make_unique<app::Program>();
-    program_->start();
+    program_ = startProgram();
     form_ = program_->mainWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_));
   }
 
   void cleanup() {
-    for (QWidget* window : QApplication::topLevelWidgets()) window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    program_.reset();
+    closeProgram(program_);
     folder_.reset();
   }
 
@@ -105,7 +83,7 @@ class DocumentTest : public QObject {
   void openDecodes() {
     QFETCH(QByteArray, onDisk);
     QFETCH(QByteArray, text);
-    writeBytes(folder_->filePath("in.txt"), onDisk);
+    QVERIFY(writeBytes(folder_->filePath("in.txt"), onDisk));
     QTemporaryDir elsewhere;
     const QString before = QDir::currentPath();
     QDir::setCurrent(elsewhere.path());
@@ -123,7 +101,7 @@ class DocumentTest : public QObject {
   // empties it, and a second "Abrir" fills an editor that the check can read.
   // Into a disabled editor, "Abrir" leaves it disabled.
   void openChangesNoCommandState() {
-    writeBytes(folder_->filePath("p.txt"), "int a;");
+    QVERIFY(writeBytes(folder_->filePath("p.txt"), "int a;"));
     ModalDriver dialogs;
     dialogs.expectFileDialog(folder_->path(), "p.txt");
     action(form_, "mnuabrir")->trigger();
@@ -138,7 +116,7 @@ class DocumentTest : public QObject {
     action(form_, "mnulexico")->trigger();
     QCOMPARE(shown(pane(form_)), QString("Análisis de Léxico Correcto"));
 
-    writeBytes(folder_->filePath("q.txt"), "int b;");
+    QVERIFY(writeBytes(folder_->filePath("q.txt"), "int b;"));
     dialogs.expectFileDialog(folder_->path(), "q.txt");
     action(form_, "mnuabrir")->trigger();
     QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
@@ -156,7 +134,7 @@ class DocumentTest : public QObject {
     QCOMPARE(statesOf(form_), (CommandStates{true, true, false, false, false, false, false}));
     QCOMPARE(label(form_, "Label1")->text(), QString("INTRODUZCA  CADENAS A ANALIZAR"));
 
-    writeBytes(folder_->filePath("first.txt"), "int a;");
+    QVERIFY(writeBytes(folder_->filePath("first.txt"), "int a;"));
     dialogs.expectFileDialog(folder_->path(), "first.txt");
     action(form_, "mnuabrir")->trigger();
     dialogs.expectFileDialog(folder_->path(), QString());
@@ -211,7 +189,7 @@ class DocumentTest : public QObject {
   void saveReplacesCancelsAndFails() {
     QFETCH(QString, name);
     const QString old = folder_->filePath("old.txt");
-    writeBytes(old, "earlier text");
+    QVERIFY(writeBytes(old, "earlier text"));
     action(form_, "mnunuevo")->trigger();
     type(form_, "int a;");
 

@@ -24,16 +24,6 @@ namespace velmaro::test {
 
 namespace {
 
-QByteArray readBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
 // Runs a command; on failure `why` gets its own words.
 bool run(const QString& program, const QStringList& arguments, QString* why) {
   QProcess process;
@@ -132,16 +122,13 @@ class FailureTest : public QObject {
  private slots:
   void init() {
     QVERIFY(folder_.emplace().isValid());
-    program_ = std::make_unique<app::Program>();
-    program_->start();
+    program_ = startProgram();
     form_ = program_->mainWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_));
   }
 
   void cleanup() {
-    for (QWidget* window : QApplication::topLevelWidgets()) window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    program_.reset();
+    closeProgram(program_);
     disk_.reset();  // unmounts
     folder_.reset();
   }

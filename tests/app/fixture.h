@@ -2,12 +2,16 @@
 #pragma once
 
 #include <QAction>
+#include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <memory>
 
 #include "app/form1.h"
 #include "app/program.h"
+#include "driver.h"
 
 namespace velmaro::test {
 
@@ -80,6 +84,36 @@ inline QString shown(QPlainTextEdit* box) {
   QString text = box->document()->toRawText();
   text.replace(QChar::ParagraphSeparator, u'\n');
   return text;
+}
+
+// A program of its own for each test: started before it, and after it every
+// window closed and the program gone.
+inline std::unique_ptr<app::Program> startProgram() {
+  auto program = std::make_unique<app::Program>();
+  program->start();
+  return program;
+}
+
+inline void closeProgram(std::unique_ptr<app::Program>& program) {
+  for (QWidget* window : QApplication::topLevelWidgets()) window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  program.reset();
+}
+
+// Files around the window, read and written straight.
+inline QByteArray readBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+inline bool writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// The box of a failed file command: the file's full path and the platform's reason.
+inline ExpectedBox fileErrorBox(const QString& path, const QString& reason) {
+  return {"VELMARO", path + ":\n" + reason, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok};
 }
 
 }  // namespace velmaro::test

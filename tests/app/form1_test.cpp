@@ -28,17 +28,12 @@ class Form1Test : public QObject {
 
  private slots:
   void init() {
-    program_ = std::make_unique<app::Program>();
-    program_->start();
+    program_ = startProgram();
     form_ = program_->mainWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_));
   }
 
-  void cleanup() {
-    for (QWidget* window : QApplication::topLevelWidgets()) window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    program_.reset();
-  }
+  void cleanup() { closeProgram(program_); }
 
   void startStateAndLooks() {
     QCOMPARE(statesOf(form_), kStartStates);
