@@ -39,19 +39,21 @@ struct Finding {
 };
 
 // The tests of one token t between its neighbours p and n; each failed test
-// hands its finding to `found`, in the order of the tests.
-template <class Found>
-void check(const DeclaredNames& names, std::string_view p, std::string_view t, std::string_view n,
+// hands its finding to `found`, in the order of the tests. `isOperand(side)`
+// answers whether p or n is a number or a declared name.
+enum class Side { Before, After };
+
+template <class IsOperand, class Found>
+void check(std::string_view p, std::string_view t, std::string_view n, IsOperand&& isOperand,
            Found&& found) {
-  const auto isOperand = [&](std::string_view x) { return isNumber(x) || names.declarado(x); };
   switch (single(t)) {
     case '(':
       if (!isOperator(p)) found({kBadExpression, n});
-      if (!isOperand(n)) found({kUndeclared, n});
+      if (!isOperand(Side::After)) found({kUndeclared, n});
       break;
     case ')':
       if (!isOperator(n)) found({kBadExpression, n});
-      if (!isOperand(p)) found({kUndeclared, p});
+      if (!isOperand(Side::Before)) found({kUndeclared, p});
       break;
     case '=':
     case '+':
@@ -59,8 +61,8 @@ void check(const DeclaredNames& names, std::string_view p, std::string_view t, s
     case '*':
     case '/':
       if (single(n) == ';' || n.empty()) found({kBadExpression, n});
-      if (!isOperand(p)) found({kUndeclaredBefore, p});
-      if (single(n) != '(' && !isOperand(n)) found({kUndeclared, n});
+      if (!isOperand(Side::Before)) found({kUndeclaredBefore, p});
+      if (single(n) != '(' && !isOperand(Side::After)) found({kUndeclared, n});
       break;
     case ';':
       if (isArithmetic(p)) found({kBadEnd, n});
@@ -68,6 +70,16 @@ void check(const DeclaredNames& names, std::string_view p, std::string_view t, s
     default:  // identifiers, type names, numbers, "," and quoted values are not tested
       break;
   }
+}
+
+template <class Found>
+void check(const DeclaredNames& names, std::string_view p, std::string_view t, std::string_view n,
+           Found&& found) {
+  const auto isOperand = [&](Side side) {
+    const std::string_view x = side == Side::Before ? p : n;
+    return isNumber(x) || names.declarado(x);
+  };
+  check(p, t, n, isOperand, found);
 }
 
 constexpr std::string_view kMessages[] = {kBadExpression, kBadEnd, kUndeclared, kUndeclaredBefore};
@@ -134,19 +146,57 @@ struct Piece {
     return {message, tokenAt(text, start - 1)};
   }
 
+  // Most operands are tested twice, as the next token of one operator and as
+  // the token before the next, and a lookup is a cache miss in a big index. So
+  // each token is hashed and its slot requested kAhead tokens before it is
+  // tested, and its answer is kept for its second test.
   void walk(const DeclaredNames& names) {
+    struct Ahead {
+      std::string_view text;
+      std::uint32_t hash = 0;
+      std::int8_t operand = -1;  // unknown yet
+    };
+    // The ring holds the three tokens of a test and the ones scanned ahead.
+    constexpr std::size_t kRing = 16;  // a power of two
+    constexpr std::size_t kAhead = kRing - 3;
+    Ahead ring[kRing];
+    std::size_t scanned = 0;
     FilteredScanner scanner(text);
-    std::string_view window[3];  // previous, current, next
+    const auto scan = [&] {
+      Ahead& a = ring[scanned % kRing];
+      Token token;
+      a = {};
+      if (scanner.next(token)) {
+        a.text = token.text;
+        if (names.mayBeRecorded(a.text)) {
+          a.hash = DeclaredNames::hashOf(a.text);
+          names.prefetch(a.hash);
+        }
+        ++scanned;
+        return true;
+      }
+      return false;
+    };
+    bool ended = false;
+    for (std::size_t i = 0; i < kAhead && !ended; ++i) ended = !scan();
     const auto keepIt = [&](const Finding& f) { findings.push_back(keep(f)); };
-    for (Token token; scanner.next(token);) {
-      if (count < 2) head[count] = token.text;
-      window[0] = window[1];
-      window[1] = window[2];
-      window[2] = token.text;
-      if (++count >= 3) check(names, window[0], window[1], window[2], keepIt);
+    const auto isOperand = [&](Ahead& a) {
+      if (a.operand < 0) a.operand = isNumber(a.text) || names.declarado(a.text, a.hash);
+      return a.operand == 1;
+    };
+    for (; count < scanned; ++count) {
+      if (!ended) ended = !scan();
+      if (count < 2) {
+        head[count] = ring[count].text;
+        continue;
+      }
+      Ahead& p = ring[(count - 2) % kRing];
+      Ahead& n = ring[count % kRing];
+      check(p.text, ring[(count - 1) % kRing].text, n.text,
+            [&](Side side) { return isOperand(side == Side::Before ? p : n); }, keepIt);
     }
-    tail[0] = count >= 2 ? window[1] : std::string_view();
-    tail[1] = window[2];
+    tail[0] = count >= 2 ? ring[(count - 2) % kRing].text : std::string_view();
+    tail[1] = count >= 1 ? ring[(count - 1) % kRing].text : std::string_view();
   }
 };
 

@@ -34,8 +34,23 @@ class DeclaredNames {
 
   // Whether the name stands in one of the five lists: exact, case-sensitive.
   bool declarado(std::string_view name) const {
-    if (name.empty() || !firstBytes_[static_cast<unsigned char>(name[0])]) return false;
-    return find(name, hashOf(name)) != nullptr;
+    return mayBeRecorded(name) && find(name, hashOf(name)) != nullptr;
+  }
+
+  // For a reader that looks names up a little ahead of time: whether the name
+  // can be recorded at all (a cheap test), its hash, a request to bring its
+  // slot into the cache, and the lookup with the hash already known.
+  bool mayBeRecorded(std::string_view name) const {
+    return !name.empty() && firstBytes_[static_cast<unsigned char>(name[0])];
+  }
+  static std::uint32_t hashOf(std::string_view name);
+  void prefetch(std::uint32_t hash) const {
+#if defined(__GNUC__)
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+#endif
+  }
+  bool declarado(std::string_view name, std::uint32_t hash) const {
+    return mayBeRecorded(name) && find(name, hash) != nullptr;
   }
 
   // The line of the first recorded name that repeats one recorded before it.
@@ -65,7 +80,6 @@ class DeclaredNames {
     std::uint32_t hash = 0;
     std::uint32_t index = kEmpty;
   };
-  static std::uint32_t hashOf(std::string_view name);
   // The slot that holds the name, or nullptr.
   const Slot* find(std::string_view name, std::uint32_t hash) const;
 
