@@ -1,9 +1,12 @@
 #include "syntax/names.h"
 
+#include <algorithm>
+#include <bit>
 #include <cassert>
 
 #include <cstring>
 
+#include "common/parallel.h"
 #include "common/text.h"
 
 namespace velmaro {
@@ -38,10 +41,11 @@ bool sameName(std::string_view a, std::string_view b) {
 }  // namespace
 
 const DeclaredNames::Slot* DeclaredNames::find(std::string_view name, std::uint32_t hash) const {
-  if (slots_.empty()) return nullptr;
-  const std::size_t mask = slots_.size() - 1;
+  if (parts_.empty()) return nullptr;
+  const std::vector<Slot>& table = parts_[partOf(hash)].table;
+  const std::size_t mask = table.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const Slot& s = slots_[slot];
+    const Slot& s = table[slot];
     if (s.index == kEmpty) return nullptr;
     if (s.hash == hash && sameName(nameOf(recorded_[s.index]), name)) return &s;
   }
@@ -63,52 +67,84 @@ std::size_t DeclaredNames::lineAt(std::size_t place) const {
   return token.line;
 }
 
-void DeclaredNames::grow() {
-  std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2);
-  old.swap(slots_);
-  const std::size_t mask = slots_.size() - 1;
+void DeclaredNames::grow(Part& part) {
+  std::vector<Slot> old(part.table.size() * 2);
+  old.swap(part.table);
+  const std::size_t mask = part.table.size() - 1;
   for (const Slot& s : old) {
     if (s.index == kEmpty) continue;
     std::size_t slot = s.hash & mask;
-    while (slots_[slot].index != kEmpty) slot = (slot + 1) & mask;
-    slots_[slot] = s;
+    while (part.table[slot].index != kEmpty) slot = (slot + 1) & mask;
+    part.table[slot] = s;
   }
 }
 
-void DeclaredNames::index() {
-  slots_.assign(16, Slot{});
-  distinct_ = 0;
-  firstRepeatLine_.reset();
-  std::optional<std::size_t> firstRepeat;  // its place in the text
+std::optional<std::size_t> DeclaredNames::indexPart(std::size_t part,
+                                                    const std::vector<std::uint32_t>& hashes) {
+  // A table grown from a few slots would be copied and faulted in again and
+  // again. One slot per eight of the part's records starts a few doublings
+  // from the end size when the names are all distinct, and costs two bytes a
+  // record at most when they are not.
+  std::size_t members = 0;
+  for (const std::uint32_t hash : hashes) members += partOf(hash) == part;
+  Part& p = parts_[part];
+  p.table.assign(std::bit_ceil(std::max<std::size_t>(members / 8, 16)), Slot{});
+  std::optional<std::size_t> firstRepeat;
+  const auto insert = [&](std::size_t r) {
+    const std::uint32_t hash = hashes[r];
+    const std::size_t mask = p.table.size() - 1;
+    std::size_t slot = hash & mask;
+    // The names themselves are read only when the hashes agree.
+    while (p.table[slot].index != kEmpty &&
+           !(p.table[slot].hash == hash &&
+             sameName(nameOf(recorded_[p.table[slot].index]), nameOf(recorded_[r]))))
+      slot = (slot + 1) & mask;
+    if (p.table[slot].index != kEmpty) {
+      if (!firstRepeat) firstRepeat = r;
+    } else {
+      p.table[slot] = {hash, static_cast<std::uint32_t>(r)};
+      if (++p.distinct * 2 > p.table.size()) grow(p);
+    }
+  };
 
-  // The slots are far apart in memory: ask for each one a few names ahead.
+  // The table are far apart in memory: ask for each one a few names ahead.
   constexpr std::size_t kAhead = 8;
-  std::uint32_t hashes[kAhead];
-  for (std::size_t i = 0; i < recorded_.size() + kAhead; ++i) {
-    if (i >= kAhead) {
-      const std::size_t r = i - kAhead;
-      const std::string_view name = nameOf(recorded_[r]);
-      const std::uint32_t hash = hashes[r % kAhead];
-      const std::size_t mask = slots_.size() - 1;
-      std::size_t slot = hash & mask;
-      while (slots_[slot].index != kEmpty &&
-             !(slots_[slot].hash == hash && sameName(nameOf(recorded_[slots_[slot].index]), name)))
-        slot = (slot + 1) & mask;
-      if (slots_[slot].index != kEmpty) {
-        if (!firstRepeat) firstRepeat = recorded_[r].place();
-      } else {
-        slots_[slot] = {hash, static_cast<std::uint32_t>(r)};
-        if (++distinct_ * 2 > slots_.size()) grow();
-      }
-    }
-    if (i < recorded_.size()) {
-      hashes[i % kAhead] = hashOf(nameOf(recorded_[i]));
+  std::size_t ahead[kAhead];
+  members = 0;
+  for (std::size_t r = 0; r < recorded_.size(); ++r) {
+    if (partOf(hashes[r]) != part) continue;
 #if defined(__GNUC__)
-      __builtin_prefetch(&slots_[hashes[i % kAhead] & (slots_.size() - 1)], 1);
+    __builtin_prefetch(&p.table[hashes[r] & (p.table.size() - 1)], 1);
 #endif
-    }
+    std::size_t& oldest = ahead[members++ % kAhead];
+    if (members > kAhead) insert(oldest);
+    oldest = r;
   }
-  if (firstRepeat) firstRepeatLine_ = lineAt(*firstRepeat);
+  for (std::size_t m = members > kAhead ? members - kAhead : 0; m < members; ++m)
+    insert(ahead[m % kAhead]);
+  return firstRepeat;
+}
+
+void DeclaredNames::index() {
+  firstRepeatLine_.reset();
+  // Few names are indexed on the calling thread, in one part.
+  constexpr std::size_t kParallelFrom = 1 << 16;
+  const std::size_t workers = recorded_.size() >= kParallelFrom ? workerCount() : 1;
+  partBits_ = workers > 1 ? 4 : 0;
+  parts_.assign(std::size_t(1) << partBits_, Part{});
+
+  std::vector<std::uint32_t> hashes(recorded_.size());
+  runEach(workers, [&](std::size_t w) {
+    const std::size_t from = recorded_.size() * w / workers;
+    const std::size_t to = recorded_.size() * (w + 1) / workers;
+    for (std::size_t r = from; r < to; ++r) hashes[r] = hashOf(nameOf(recorded_[r]));
+  });
+  std::vector<std::optional<std::size_t>> repeats(parts_.size());
+  runEach(parts_.size(), [&](std::size_t part) { repeats[part] = indexPart(part, hashes); });
+  std::optional<std::size_t> firstRepeat;
+  for (const auto& r : repeats)
+    if (r && (!firstRepeat || *r < *firstRepeat)) firstRepeat = r;
+  if (firstRepeat) firstRepeatLine_ = lineAt(recorded_[*firstRepeat].place());
 }
 
 std::vector<std::string_view> DeclaredNames::list(Type type) const {

@@ -46,7 +46,9 @@ class DeclaredNames {
   static std::uint32_t hashOf(std::string_view name);
   void prefetch(std::uint32_t hash) const {
 #if defined(__GNUC__)
-    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    if (parts_.empty()) return;
+    const std::vector<Slot>& table = parts_[partOf(hash)].table;
+    __builtin_prefetch(&table[hash & (table.size() - 1)]);
 #endif
   }
   bool declarado(std::string_view name, std::uint32_t hash) const {
@@ -72,7 +74,6 @@ class DeclaredNames {
   std::string_view nameOf(const Recorded& r) const { return tokenAt(text_, r.place()); }
   // The line of the token at `place`, counted as the scanner counts it.
   std::size_t lineAt(std::size_t place) const;
-  void grow();
   // One slot per distinct name, open addressing: the index of its first record
   // and half of its hash, which places the slot and spares most probes a look
   // at the name itself.
@@ -80,13 +81,27 @@ class DeclaredNames {
     std::uint32_t hash = 0;
     std::uint32_t index = kEmpty;
   };
+  // The index is cut into parts by the top bits of the hash, so that many
+  // names can be indexed on several threads, one part a thread. A name and
+  // its repeats always fall in the same part.
+  struct Part {
+    std::vector<Slot> table;
+    std::size_t distinct = 0;
+  };
+  std::size_t partOf(std::uint32_t hash) const {
+    return static_cast<std::size_t>((std::uint64_t(hash) << partBits_) >> 32);
+  }
+  // Indexes, in recording order, the records whose hashes fall in the part;
+  // answers the first of them that repeats an earlier name.
+  std::optional<std::size_t> indexPart(std::size_t part, const std::vector<std::uint32_t>& hashes);
+  static void grow(Part& part);
   // The slot that holds the name, or nullptr.
   const Slot* find(std::string_view name, std::uint32_t hash) const;
 
   std::string_view text_;
   std::vector<Recorded> recorded_;
-  std::vector<Slot> slots_;
-  std::size_t distinct_ = 0;
+  std::vector<Part> parts_;
+  unsigned partBits_ = 0;
   bool firstBytes_[256] = {};  // the first bytes of all recorded names
   std::optional<std::size_t> firstRepeatLine_;
 };

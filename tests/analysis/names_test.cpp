@@ -85,22 +85,35 @@ TEST(Declarado, ExactAndCaseSensitiveOverAllFiveLists) {
   EXPECT_FALSE(names.firstRepeatLine());
 }
 
+// Many names are indexed on several threads, in parts: every name must stay
+// findable and the first repeat in recording order must win whatever part it
+// falls in.
 TEST(Declarado, ManyNamesStayFindableAndTheFirstRepeatKeepsItsLine) {
-  std::string text;
-  std::vector<Type> types;
-  for (int i = 0; i < 5000; ++i) {
-    text += "n" + std::to_string(i) + (i % 100 == 99 ? "\r\n" : " ");
-    types.push_back(static_cast<Type>(i % 5));
+  for (const int count : {5000, 100000}) {
+    std::string text;
+    std::vector<Type> types;
+    for (int i = 0; i < count; ++i) {
+      text += "n" + std::to_string(i) + (i % 100 == 99 ? "\r\n" : " ");
+      types.push_back(static_cast<Type>(i % 5));
+    }
+    const std::size_t lines = count / 100;
+    // Repeats on the lines after the names: the first, then others that fall
+    // in other parts, then the first again.
+    text += "n1234";
+    types.push_back(Type::String);
+    for (int i = 0; i < 40; ++i) {
+      text += "\r\nn" + std::to_string(i);
+      types.push_back(Type::Int);
+    }
+    text += "\r\nn1234";
+    types.push_back(Type::Char);
+    const DeclaredNames names = recordAll(text, types);
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(names.declarado("n" + std::to_string(i))) << i;
+    EXPECT_FALSE(names.declarado("n" + std::to_string(count)));
+    EXPECT_EQ(names.firstRepeatLine(), lines + 1) << count;
+    EXPECT_EQ(names.merged().size(), std::size_t(count) + 42);
+    EXPECT_EQ(names.list(Type::String).back(), "n1234");
   }
-  text += "n1234\r\nn10";  // on lines 51 and 52
-  types.push_back(Type::String);
-  types.push_back(Type::Int);
-  const DeclaredNames names = recordAll(text, types);
-  for (int i = 0; i < 5000; ++i) EXPECT_TRUE(names.declarado("n" + std::to_string(i))) << i;
-  EXPECT_FALSE(names.declarado("n5000"));
-  EXPECT_EQ(names.firstRepeatLine(), 51u);
-  EXPECT_EQ(names.merged().size(), 5002u);
-  EXPECT_EQ(names.list(Type::String).back(), "n1234");
 }
 
 }  // namespace

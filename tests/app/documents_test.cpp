@@ -113,6 +113,7 @@ class DocumentTest : public QObject {
     QVERIFY(form_->editorText().isEmpty());
     dialogs.expectFileDialog(folder_->path(), "p.txt");
     action(form_, "mnuabrir")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
     action(form_, "mnulexico")->trigger();
     QCOMPARE(shown(pane(form_)), QString("Análisis de Léxico Correcto"));
 

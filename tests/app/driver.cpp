@@ -165,15 +165,29 @@ void ModalDriver::expectFileDialog(const QString& folder, const QString& name, D
       buttons->button(QDialogButtonBox::Cancel)->click();
       return true;
     }
-    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    edit->clear();
-    QTest::keyClicks(edit, name);
     const auto acceptRole = dialog->acceptMode() == QFileDialog::AcceptSave
                                 ? QDialogButtonBox::Save
                                 : QDialogButtonBox::Open;
     QAbstractButton* accept = buttons->button(acceptRole);
+    // The name is typed, then checked one poll later. A dialog shown again
+    // may still be restoring its last selection in the list, which can leave
+    // the folder itself selected and the button disabled: the list's
+    // selection is then cleared, as a click in its blank space does, and the
+    // name typed again.
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const bool typedAndUsable = edit->text() == name && accept && accept->isEnabled();
+    if (progress->phase == 2 || (!typedAndUsable && ++progress->waits < 20)) {
+      if (progress->phase == 3)
+        for (auto* view : dialog->findChildren<QAbstractItemView*>())
+          if (view->selectionModel()) view->selectionModel()->clearSelection();
+      edit->clear();
+      QTest::keyClicks(edit, name);
+      progress->phase = 3;
+      return false;
+    }
     if (!accept || !accept->isEnabled()) {
-      failures << QStringLiteral("the dialog's accept button is not usable");
+      failures << QStringLiteral("the dialog's accept button is not usable; it would open %1")
+                      .arg(dialog->selectedFiles().join(", "));
       dialog->reject();
     } else {
       accept->click();
