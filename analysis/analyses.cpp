@@ -34,9 +34,8 @@ SyntacticOutcome syntacticAnalysis(std::string_view text, Window& window, Analys
   window.disableEditor();
 
   DeclaredNames names(text);
-  TokenCursor cursor(text);
   SyntacticOutcome outcome;
-  outcome.handoff = declarationLoop(cursor, names, window);
+  outcome.handoff = declarationLoop(text, names, window);
   names.index();
   if (outcome.handoff)
     otro(text, names, window);

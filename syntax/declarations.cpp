@@ -1,9 +1,14 @@
 #include "syntax/declarations.h"
 
 #include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <vector>
 #include <string_view>
 
 #include "common/number.h"
+#include "common/parallel.h"
 #include "common/text.h"
 #include "syntax/iden.h"
 
@@ -55,24 +60,48 @@ enum class PassEnd {
   EndOfPassCheck,
 };
 
+// How a run of the loop, or of a part of it, ended.
+struct LoopEnd {
+  enum Kind : std::uint8_t {
+    Handoff,    // at a token that starts no declaration and is not passed over
+    OutOfTokens,
+    Reached,    // a pass starts at or after the end of the part
+    Abandoned,  // a guessed part wrote a finding
+  };
+  Kind kind;
+  std::size_t position = 0;  // the token of a hand-off, or where the next pass starts
+};
+
 class DeclarationLoop {
  public:
-  DeclarationLoop(TokenCursor& tokens, DeclaredNames& names, Window& window)
-      : tokens_(tokens), names_(names), window_(window) {}
+  // The loop starts its first pass at token `position` of `tokens`. It stops
+  // at the first pass that starts at or after `partEnd` in the text, when
+  // given, and at the first pass after a finding when `abandon` is set.
+  DeclarationLoop(TokenCursor& tokens, DeclaredNames& names, Window& window,
+                  std::size_t position = 0, const char* partEnd = nullptr, bool abandon = false)
+      : tokens_(tokens),
+        names_(names),
+        window_(window),
+        i_(position),
+        partEnd_(partEnd),
+        abandon_(abandon) {}
 
-  std::optional<std::size_t> run() {
-    if (!tokens_.exists(0)) return std::nullopt;
+  LoopEnd run() {
+    if (!tokens_.exists(i_)) return {LoopEnd::OutOfTokens};
     for (;;) {
+      if (abandon_ && !window_.paneIsEmpty()) return {LoopEnd::Abandoned};
+      if (partEnd_ && tokens_.exists(i_) && tokens_.at(i_).text.data() >= partEnd_)
+        return {LoopEnd::Reached, i_};
       const std::string_view token = tokens_.at(i_).text;
       PassEnd end = PassEnd::EndOfPassCheck;
       if (const Keyword* keyword = keywordOf(token))
         end = declaration(*keyword);
       else if (!isPassedOver(token))
-        return i_;
+        return {LoopEnd::Handoff, i_};
       if (end == PassEnd::NewPassAtOnce) continue;
       if (!window_.paneIsEmpty()) syntaxCorrectionPrompt(window_);
       ++i_;
-      if (!tokens_.exists(i_)) return std::nullopt;
+      if (!tokens_.exists(i_)) return {LoopEnd::OutOfTokens};
     }
   }
 
@@ -152,13 +181,122 @@ class DeclarationLoop {
   DeclaredNames& names_;
   Window& window_;
   std::size_t i_ = 0;
+  const char* partEnd_;
+  bool abandon_;
+};
+
+// The window of a guessed part: it only notes whether a finding was written.
+class Unseen : public Window {
+ public:
+  void revealPane() override { written_ = true; }
+  void hidePane() override {}
+  void clearPane() override {}
+  void appendToPane(std::initializer_list<std::string_view>) override { written_ = true; }
+  bool paneIsEmpty() const override { return !written_; }
+  std::string paneText() const override { return {}; }
+  void showError(std::string_view) override { written_ = true; }
+  bool askQuestion(std::string_view) override { return !(written_ = true); }
+  void disableEditor() override {}
+  void enableEditorWithFocus() override {}
+
+ private:
+  bool written_ = false;
+};
+
+std::optional<std::size_t> handoffOf(const LoopEnd& end) {
+  if (end.kind == LoopEnd::Handoff) return end.position;
+  return std::nullopt;
+}
+
+// Where a part may start on the guess that a pass starts there: right after a
+// ";" that the scanner reads as a token (one right after a CR is swallowed).
+std::size_t partStartAtOrAfter(std::string_view text, std::size_t pos) {
+  for (; pos < text.size(); ++pos)
+    if (pos >= 2 && text[pos - 1] == ';' && text[pos - 2] != '\r') return pos;
+  return text.size();
+}
+
+// One part of a loop run on a guess: that a pass starts at its first token,
+// with no finding before it. It runs until a pass starts past its end.
+struct GuessedPart {
+  std::size_t start;
+  std::size_t end;
+  DeclaredNames names;
+  LoopEnd loopEnd{LoopEnd::Abandoned};
+  std::size_t first = 0;      // where its first token starts
+  std::size_t firstLine = 1;  // the line of that token, counted from 1 at `start`
+  std::size_t stop = 0;       // where the token of the next pass starts, when reached
+  std::size_t stopLine = 1;   // and its line, counted the same way
+
+  void run(std::string_view text) {
+    TokenCursor cursor(text, start, 1, 0);
+    if (cursor.exists(0)) {
+      first = static_cast<std::size_t>(cursor.at(0).text.data() - text.data());
+      firstLine = cursor.at(0).line;
+    }
+    Unseen window;
+    loopEnd = DeclarationLoop(cursor, names, window, 0, text.data() + end, true).run();
+    if (loopEnd.kind == LoopEnd::Reached) {
+      const Token& token = cursor.at(loopEnd.position);
+      stop = static_cast<std::size_t>(token.text.data() - text.data());
+      stopLine = token.line;
+    }
+  }
 };
 
 }  // namespace
 
-std::optional<std::size_t> declarationLoop(TokenCursor& tokens, DeclaredNames& names,
+std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames& names,
+                                           Window& window, std::size_t partSize) {
+  // Where the real loop starts its first pass: at the first token at or after
+  // `from`, which stands on line `line` and at position `position`.
+  std::size_t from = 0, line = 1, position = 0;
+
+  std::vector<std::size_t> starts{0};
+  while (partSize > 0) {
+    const std::size_t next = partStartAtOrAfter(text, starts.back() + partSize);
+    if (next >= text.size()) break;
+    starts.push_back(next);
+  }
+  if (starts.size() > 1) {
+    std::deque<GuessedPart> parts;
+    for (std::size_t k = 0; k < starts.size(); ++k)
+      parts.push_back({starts[k], k + 1 < starts.size() ? starts[k + 1] : text.size(),
+                       DeclaredNames(text)});
+    // The threads take the parts in order, and no part after one that ends
+    // the loop or fails its guess is needed.
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> lastNeeded{parts.size() - 1};
+    runEach(std::min(workerCount(), parts.size()), [&](std::size_t) {
+      for (std::size_t k; (k = next++) <= lastNeeded;) {
+        parts[k].run(text);
+        if (parts[k].loopEnd.kind == LoopEnd::Reached) continue;
+        for (std::size_t seen = lastNeeded; k < seen;)
+          if (lastNeeded.compare_exchange_weak(seen, k)) break;
+      }
+    });
+    // A part's guess holds when the part before it held and ended right at
+    // the part's first token; the real loop takes over at the first that
+    // does not.
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      GuessedPart& part = parts[k];
+      if (part.loopEnd.kind == LoopEnd::Abandoned || (k > 0 && part.first != from)) break;
+      const std::size_t lineAtStart = k == 0 ? 1 : line - (part.firstLine - 1);
+      names.take(std::move(part.names));
+      if (part.loopEnd.kind == LoopEnd::OutOfTokens) return std::nullopt;
+      if (part.loopEnd.kind == LoopEnd::Handoff) return position + part.loopEnd.position;
+      from = part.stop;
+      line = lineAtStart + (part.stopLine - 1);
+      position += part.loopEnd.position;
+    }
+  }
+  TokenCursor cursor(text, from, line, position);
+  return handoffOf(DeclarationLoop(cursor, names, window, position).run());
+}
+
+std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames& names,
                                            Window& window) {
-  return DeclarationLoop(tokens, names, window).run();
+  return declarationLoop(text, names, window, std::size_t(1) << 20);
 }
 
 }  // namespace velmaro

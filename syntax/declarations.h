@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
 
 #include "common/window.h"
 #include "syntax/names.h"
@@ -11,10 +12,18 @@
 
 namespace velmaro {
 
-// Runs the loop. Answers the position of the first token that starts no
-// declaration and is not passed over (where the statement checker takes the
-// run over), or nothing when the loop ran out of tokens.
-std::optional<std::size_t> declarationLoop(TokenCursor& tokens, DeclaredNames& names,
+// Runs the loop over the filtered tokens of the text. Answers the position of
+// the first token that starts no declaration and is not passed over (where
+// the statement checker takes the run over), or nothing when the loop ran out
+// of tokens.
+std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames& names,
                                            Window& window);
+
+// The same loop, with the text cut after a ";" every `partSize` bytes or so.
+// Several threads run the parts at once, each on the guess that a pass starts
+// at its first token with no finding before it; from the first part whose
+// guess fails, the real loop goes on alone. Big texts are run so, 1 MiB a part.
+std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames& names,
+                                           Window& window, std::size_t partSize);
 
 }  // namespace velmaro

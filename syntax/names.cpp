@@ -59,6 +59,15 @@ void DeclaredNames::record(Type type, const Token& name) {
   firstBytes_[static_cast<unsigned char>(name.text[0])] = true;
 }
 
+void DeclaredNames::take(DeclaredNames&& later) {
+  assert(later.text_.data() == text_.data());
+  if (recorded_.empty())
+    recorded_ = std::move(later.recorded_);
+  else
+    recorded_.insert(recorded_.end(), later.recorded_.begin(), later.recorded_.end());
+  for (std::size_t b = 0; b < 256; ++b) firstBytes_[b] = firstBytes_[b] || later.firstBytes_[b];
+}
+
 std::size_t DeclaredNames::lineAt(std::size_t place) const {
   FilteredScanner scanner(text_);
   Token token;

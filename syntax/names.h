@@ -29,6 +29,10 @@ class DeclaredNames {
   // `name` must be a token of the text.
   void record(Type type, const Token& name);
 
+  // Appends the names that `later` recorded, from a later part of the same
+  // text.
+  void take(DeclaredNames&& later);
+
   // Builds the lookup index; call it once the recording is over.
   void index();
 

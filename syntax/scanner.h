@@ -58,6 +58,9 @@ class RawScanner {
 class FilteredScanner {
  public:
   explicit FilteredScanner(std::string_view text) : text_(text) {}
+  // Starts at `pos`, where a token starts, on line `line`.
+  FilteredScanner(std::string_view text, std::size_t pos, std::size_t line)
+      : text_(text), pos_(pos), line_(line) {}
 
   bool next(Token& token) {
     const char* const data = text_.data();
@@ -96,6 +99,12 @@ class TokenCursor {
   static constexpr std::size_t kLookBack = 7;
 
   explicit TokenCursor(std::string_view text) : scanner_(text) {}
+  // Starts at `pos`, where the token of position `position` starts, on line
+  // `line`; nothing before that position can be read.
+  TokenCursor(std::string_view text, std::size_t pos, std::size_t line, std::size_t position)
+      : scanner_(text, pos, line), filled_(position) {
+    pastEnd_.line = line;
+  }
   const Token& at(std::size_t position);
   bool exists(std::size_t position) { return fill(position); }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "run.h"
+#include "syntax/declarations.h"
 
 namespace velmaro {
 namespace {
@@ -167,6 +168,56 @@ TEST(DeclarationLoop, NoLimitOnNamesOfOneType) {
   EXPECT_EQ(entries(run.tables.names[0]), expected);
   EXPECT_EQ(entries(run.tables.allNames), expected);
   EXPECT_EQ(run.window.pane(), "");
+}
+
+// A big text is run in parts, each on the guess that a pass starts after a
+// ";" with no finding before it. Wherever the parts are cut, the run must
+// show exactly what one run shows: findings, boxes, names, repeats and the
+// hand-off. The shapes hold findings, ";" inside values, CR LF and lone CRs,
+// and a hand-off that comes late or never.
+TEST(DeclarationLoop, PartsGiveTheRunOfOneLoop) {
+  const char* const shapes[] = {
+      "int a = 5;\r\n", "float b, c = 2.5, d;\r\n", "char e = 'x';\r\n",
+      "String f = \"g h\";\r\n", "  double g ;\r\n", "int\r\nh;", "int a;",
+      "char k = ';' ;\r\n", "int 9 ;\r\n", "String s = \"a;b\";\r\n", "; ; =\r;",
+  };
+  const auto program = [&](std::initializer_list<int> picks, std::string_view end) {
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+      for (int pick : picks) text += shapes[(pick + i) % std::size(shapes)];
+    return text + std::string(end);
+  };
+  const std::string texts[] = {
+      program({0, 1, 2, 3, 4, 5}, ""),          // clean, out of tokens
+      program({0, 1, 2, 3, 4, 5}, "x = a;\r\n"),  // clean, then a hand-off
+      program({0, 1, 6, 7, 8, 9, 10}, "x = a;"),  // findings and repeats
+  };
+  for (const std::string& text : texts) {
+    const auto run = [&](std::size_t partSize) {
+      struct Run {
+        Recorder window;
+        std::optional<std::size_t> handoff;
+        std::vector<std::string_view> names;
+        std::optional<std::size_t> repeat;
+      } r;
+      DeclaredNames names(text);
+      r.handoff = declarationLoop(text, names, r.window, partSize);
+      names.index();
+      r.names = names.merged();
+      r.repeat = names.firstRepeatLine();
+      return r;
+    };
+    const auto whole = run(0);
+    for (std::size_t partSize : {1u, 2u, 3u, 7u, 16u, 100u, 1000u}) {
+      SCOPED_TRACE(::testing::Message() << text.size() << " bytes in parts of " << partSize);
+      const auto parts = run(partSize);
+      EXPECT_EQ(parts.handoff, whole.handoff);
+      EXPECT_EQ(parts.window.pane(), whole.window.pane());
+      EXPECT_EQ(boxes(parts.window), boxes(whole.window));
+      EXPECT_EQ(parts.names, whole.names);
+      EXPECT_EQ(parts.repeat, whole.repeat);
+    }
+  }
 }
 
 }  // namespace
