@@ -1,14 +1,17 @@
 #include "expr/statements.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/number.h"
+#include "common/parallel.h"
 #include "syntax/scanner.h"
 
 namespace velmaro {
@@ -214,55 +217,72 @@ std::size_t seamAtOrAfter(std::string_view text, std::size_t pos) {
 
 void otro(std::string_view text, const DeclaredNames& names, Window& window,
           std::size_t pieceSize) {
-  const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
-  PaneWriter emit(window);
-  std::string_view before;  // the last token of the pieces written so far
-  std::deque<Piece> walked;
+  std::deque<Piece> pieces;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.size() - start <= pieceSize
+                                ? text.size()
+                                : seamAtOrAfter(text, start + pieceSize);
+    pieces.emplace_back(text.substr(start, end - start));
+    start = end;
+  }
 
-  // Writes, in the order of the walk, the findings of every walked piece whose
-  // next token is known: its first token, its inner tokens, its last token.
-  // Past either end of the text the neighbour is empty.
-  const auto write = [&](bool textDone) {
-    while (!walked.empty()) {
-      const Piece& piece = walked.front();
-      if (piece.count == 0) {
-        walked.pop_front();
-        continue;
+  // Walker threads take the pieces in order, while this thread writes the
+  // walked ones in order. The walkers stay at most kAhead pieces ahead of the
+  // piece the writer waits for, so that the findings kept between walking and
+  // writing stay few.
+  const std::size_t walkers = std::min(workerCount(), pieces.size() / 2);
+  const std::size_t kAhead = 2 * walkers;
+  std::mutex mutex;
+  std::condition_variable mayTake, walked;
+  std::size_t waitedFor = 0;
+  std::vector<bool> done(pieces.size(), walkers == 0);
+  std::atomic<std::size_t> next{0};
+  const auto walk = [&] {
+    for (std::size_t k; (k = next++) < pieces.size();) {
+      {
+        std::unique_lock lock(mutex);
+        mayTake.wait(lock, [&] { return k < waitedFor + kAhead; });
       }
-      const auto next = std::find_if(walked.begin() + 1, walked.end(),
-                                     [](const Piece& p) { return p.count > 0; });
-      if (next == walked.end() && !textDone) return;
-      const std::string_view after = next == walked.end() ? std::string_view() : next->head[0];
-      check(names, before, piece.head[0], piece.count >= 2 ? piece.head[1] : after, emit);
-      for (const Piece::Kept kept : piece.findings) emit(piece.unpack(kept));
-      if (piece.count >= 2) check(names, piece.tail[0], piece.tail[1], after, emit);
-      before = piece.tail[1];
-      walked.pop_front();
+      pieces[k].walk(names);
+      {
+        std::lock_guard lock(mutex);
+        done[k] = true;
+      }
+      walked.notify_one();
     }
   };
-
-  // A big text is walked in waves of pieces, one thread a piece, so that the
-  // findings kept between walking and writing stay few. While a wave is being
-  // walked, the findings of the waves before it are written.
-  for (std::size_t start = 0; start < text.size();) {
-    std::deque<Piece> wave;
-    for (std::size_t t = 0; t < threads && start < text.size(); ++t) {
-      const std::size_t end =
-          text.size() - start <= pieceSize ? text.size() : seamAtOrAfter(text, start + pieceSize);
-      wave.emplace_back(text.substr(start, end - start));
-      start = end;
+  const auto await = [&](std::size_t k) {
+    std::unique_lock lock(mutex);
+    if (k > waitedFor) {
+      waitedFor = k;
+      mayTake.notify_all();
     }
-    if (wave.size() == 1) {
-      write(false);
-      wave.front().walk(names);
-    } else {
-      std::vector<std::jthread> workers;
-      for (Piece& piece : wave) workers.emplace_back([&piece, &names] { piece.walk(names); });
-      write(false);
-    }  // the workers are joined here
-    std::move(wave.begin(), wave.end(), std::back_inserter(walked));
+    walked.wait(lock, [&] { return done[k]; });
+  };
+  std::vector<std::jthread> threads;
+  if (walkers == 0)
+    for (Piece& piece : pieces) piece.walk(names);
+  else
+    for (std::size_t t = 0; t < walkers; ++t) threads.emplace_back(walk);
+
+  // Writes the findings of each piece in the order of the walk, once its next
+  // token is known: its first token, its inner tokens, its last token. Past
+  // either end of the text the neighbour is empty.
+  PaneWriter emit(window);
+  std::string_view before;  // the last token of the pieces written so far
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    await(k);
+    Piece& piece = pieces[k];
+    if (piece.count == 0) continue;
+    std::size_t n = k + 1;
+    while (n < pieces.size() && (await(n), pieces[n].count == 0)) ++n;
+    const std::string_view after = n < pieces.size() ? pieces[n].head[0] : std::string_view();
+    check(names, before, piece.head[0], piece.count >= 2 ? piece.head[1] : after, emit);
+    for (const Piece::Kept kept : piece.findings) emit(piece.unpack(kept));
+    if (piece.count >= 2) check(names, piece.tail[0], piece.tail[1], after, emit);
+    before = piece.tail[1];
+    piece.findings = {};
   }
-  write(true);
   emit.flush();
   if (!window.paneIsEmpty()) syntaxCorrectionPrompt(window);
 }
