@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,6 +123,7 @@ struct Piece {
   explicit Piece(std::string_view piece) : text(piece) {}
 
   std::string_view text;
+  std::atomic<bool> walked{false};  // set by the walker when its findings are all kept
   std::size_t count = 0;
   std::string_view head[2];
   std::string_view tail[2];  // the next-to-last and the last token
@@ -232,36 +231,29 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window,
   // writing stay few.
   const std::size_t walkers = std::min(workerCount(), pieces.size() / 2);
   const std::size_t kAhead = 2 * walkers;
-  std::mutex mutex;
-  std::condition_variable mayTake, walked;
-  std::size_t waitedFor = 0;
-  std::vector<bool> done(pieces.size(), walkers == 0);
+  std::atomic<std::size_t> waitedFor{0};
   std::atomic<std::size_t> next{0};
   const auto walk = [&] {
     for (std::size_t k; (k = next++) < pieces.size();) {
-      {
-        std::unique_lock lock(mutex);
-        mayTake.wait(lock, [&] { return k < waitedFor + kAhead; });
-      }
+      for (std::size_t w; k >= (w = waitedFor.load()) + kAhead;) waitedFor.wait(w);
       pieces[k].walk(names);
-      {
-        std::lock_guard lock(mutex);
-        done[k] = true;
-      }
-      walked.notify_one();
+      pieces[k].walked.store(true);
+      pieces[k].walked.notify_one();
     }
   };
   const auto await = [&](std::size_t k) {
-    std::unique_lock lock(mutex);
-    if (k > waitedFor) {
-      waitedFor = k;
-      mayTake.notify_all();
+    if (k > waitedFor.load()) {
+      waitedFor.store(k);
+      waitedFor.notify_all();
     }
-    walked.wait(lock, [&] { return done[k]; });
+    pieces[k].walked.wait(false);
   };
   std::vector<std::jthread> threads;
   if (walkers == 0)
-    for (Piece& piece : pieces) piece.walk(names);
+    for (Piece& piece : pieces) {
+      piece.walk(names);
+      piece.walked.store(true);
+    }
   else
     for (std::size_t t = 0; t < walkers; ++t) threads.emplace_back(walk);
 

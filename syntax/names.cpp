@@ -42,7 +42,7 @@ bool sameName(std::string_view a, std::string_view b) {
 
 const DeclaredNames::Slot* DeclaredNames::find(std::string_view name, std::uint32_t hash) const {
   if (parts_.empty()) return nullptr;
-  const std::vector<Slot>& table = parts_[partOf(hash)].table;
+  const Table& table = parts_[partOf(hash)].table;
   const std::size_t mask = table.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const Slot& s = table[slot];
@@ -65,6 +65,7 @@ void DeclaredNames::take(DeclaredNames&& later) {
     recorded_ = std::move(later.recorded_);
   else
     recorded_.insert(recorded_.end(), later.recorded_.begin(), later.recorded_.end());
+  later.recorded_ = {};
   for (std::size_t b = 0; b < 256; ++b) firstBytes_[b] = firstBytes_[b] || later.firstBytes_[b];
 }
 
@@ -77,7 +78,7 @@ std::size_t DeclaredNames::lineAt(std::size_t place) const {
 }
 
 void DeclaredNames::grow(Part& part) {
-  std::vector<Slot> old(part.table.size() * 2);
+  Table old(part.table.size() * 2);
   old.swap(part.table);
   const std::size_t mask = part.table.size() - 1;
   for (const Slot& s : old) {
@@ -91,13 +92,17 @@ void DeclaredNames::grow(Part& part) {
 std::optional<std::size_t> DeclaredNames::indexPart(std::size_t part,
                                                     const std::vector<std::uint32_t>& hashes) {
   // A table grown from a few slots would be copied and faulted in again and
-  // again. One slot per eight of the part's records starts a few doublings
-  // from the end size when the names are all distinct, and costs two bytes a
-  // record at most when they are not.
-  std::size_t members = 0;
-  for (const std::uint32_t hash : hashes) members += partOf(hash) == part;
+  // again, so it starts at the size that the part's distinct names will need.
+  // Their number is estimated from the names whose hashes end in six zero
+  // bits: a name and its repeats share a hash, so these are one in 64 of the
+  // distinct names, however often each is repeated.
+  std::vector<std::uint32_t> sample;
+  for (const std::uint32_t hash : hashes)
+    if ((hash & 63) == 0 && partOf(hash) == part) sample.push_back(hash);
+  std::sort(sample.begin(), sample.end());
+  const auto sampled = std::unique(sample.begin(), sample.end()) - sample.begin();
   Part& p = parts_[part];
-  p.table.assign(std::bit_ceil(std::max<std::size_t>(members / 8, 16)), Slot{});
+  p.table.assign(std::bit_ceil(std::max<std::size_t>(std::size_t(sampled) * 64 * 2, 16)), Slot{});
   std::optional<std::size_t> firstRepeat;
   const auto insert = [&](std::size_t r) {
     const std::uint32_t hash = hashes[r];
@@ -119,7 +124,7 @@ std::optional<std::size_t> DeclaredNames::indexPart(std::size_t part,
   // The table are far apart in memory: ask for each one a few names ahead.
   constexpr std::size_t kAhead = 8;
   std::size_t ahead[kAhead];
-  members = 0;
+  std::size_t members = 0;
   for (std::size_t r = 0; r < recorded_.size(); ++r) {
     if (partOf(hashes[r]) != part) continue;
 #if defined(__GNUC__)

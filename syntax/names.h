@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/big_table.h"
 #include "common/window.h"
 #include "syntax/scanner.h"
 
@@ -51,7 +52,7 @@ class DeclaredNames {
   void prefetch(std::uint32_t hash) const {
 #if defined(__GNUC__)
     if (parts_.empty()) return;
-    const std::vector<Slot>& table = parts_[partOf(hash)].table;
+    const Table& table = parts_[partOf(hash)].table;
     __builtin_prefetch(&table[hash & (table.size() - 1)]);
 #endif
   }
@@ -85,11 +86,12 @@ class DeclaredNames {
     std::uint32_t hash = 0;
     std::uint32_t index = kEmpty;
   };
+  using Table = std::vector<Slot, BigTableAllocator<Slot>>;
   // The index is cut into parts by the top bits of the hash, so that many
   // names can be indexed on several threads, one part a thread. A name and
   // its repeats always fall in the same part.
   struct Part {
-    std::vector<Slot> table;
+    Table table;
     std::size_t distinct = 0;
   };
   std::size_t partOf(std::uint32_t hash) const {
