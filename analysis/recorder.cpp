@@ -14,8 +14,8 @@ void Recorder::appendToPane(std::initializer_list<std::string_view> pieces) {
   for (std::string_view piece : pieces) {
     if (piece.empty()) continue;
     if (!pane_.empty() && pane_.back() == '\r' && piece.front() == '\n') ++paneLines_;
-    for (std::size_t i = 1; i < piece.size(); ++i)
-      if (piece[i - 1] == '\r' && piece[i] == '\n') ++paneLines_;
+    for (std::size_t i = 1; (i = piece.find('\n', i)) != std::string_view::npos; ++i)
+      if (piece[i - 1] == '\r') ++paneLines_;
     pane_.append(piece);
   }
   if (spill_ && pane_.size() > spillThreshold_) {

@@ -63,15 +63,27 @@ bool isInvisibleControl(char32_t c) {
 }  // namespace
 
 void appendVisible(std::string& out, std::string_view line) {
-  static constexpr auto kPlain = [] {
-    std::array<bool, 256> plain{};
-    for (int c = 0x20; c < 0x7F; ++c) plain[c] = true;
-    plain['\t'] = true;
-    return plain;
+  // What a byte starts: a character shown as it is, or a lead byte of one
+  // whatever follows it (no lead of a C1 or invisible control, nor one whose
+  // overlong or cut-short forms could decode to such a control), or else a
+  // character that must be looked at.
+  enum Kind : unsigned char { Examine, Plain, PlainLead };
+  static constexpr auto kKinds = [] {
+    std::array<Kind, 256> kinds{};
+    for (int c = 0x20; c < 0x7F; ++c) kinds[c] = Plain;
+    kinds['\t'] = Plain;
+    for (int c = 0xC3; c <= 0xDF; ++c) kinds[c] = c == 0xD8 ? Examine : PlainLead;
+    kinds[0xE1] = PlainLead;
+    for (int c = 0xE3; c <= 0xEE; ++c) kinds[c] = PlainLead;
+    return kinds;
   }();
   for (std::size_t pos = 0; pos < line.size();) {
     std::size_t run = pos;
-    while (run < line.size() && kPlain[static_cast<unsigned char>(line[run])]) ++run;
+    while (run < line.size()) {
+      const Kind kind = kKinds[static_cast<unsigned char>(line[run])];
+      if (kind == Examine) break;
+      run += kind == Plain ? 1 : charLength(line, run);
+    }
     out.append(line.substr(pos, run - pos));
     if (run == line.size()) break;
     const std::size_t len = charLength(line, run);

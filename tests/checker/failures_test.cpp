@@ -257,6 +257,17 @@ TEST_F(checker_failures, HardToShowCharactersAreQuotedWholeAndShownVisibly) {
        {"--lexical"},
        "a\uFEFFb",
        " error 1: <U+FEFF>..........Linea 1\n"},
+      // The Arabic letter mark shares its lead byte with letters shown as
+      // they are; so do the controls of U+2000 with the dashes and quotes.
+      {"Arabic letter mark beside Arabic letters",
+       {"--lexical"},
+       "\u0636\u061C\u0637",
+       " error 1: \u0636..........Linea 1\n error 2: <U+061C>..........Linea 1\n"
+       " error 3: \u0637..........Linea 1\n"},
+      {"zero-width space beside a dash",
+       {"--lexical"},
+       "\u2014\u200B",
+       " error 1: \u2014..........Linea 1\n error 2: <U+200B>..........Linea 1\n"},
       // A combining mark is a character of its own, shown as it is.
       {"combining acute", {"--lexical"}, "e\u0301", " error 1: \u0301..........Linea 1\n"},
       {"emoji joined by a zero-width joiner",
