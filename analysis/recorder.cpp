@@ -7,22 +7,30 @@ namespace velmaro {
 void Recorder::clearPane() {
   pane_.clear();
   paneLines_ = 0;
+  countedTo_ = 0;
   spilled_ = false;
 }
 
+// Lines are counted only when a box needs their number or the pane is
+// spilled, in one pass over what came since: most appends are short pieces.
+std::size_t Recorder::paneLines() {
+  const std::string_view pane = pane_;
+  for (std::size_t i = std::max<std::size_t>(countedTo_, 1);
+       (i = pane.find('\n', i)) != std::string_view::npos; ++i)
+    if (pane[i - 1] == '\r') ++paneLines_;
+  countedTo_ = pane_.size();
+  return paneLines_;
+}
+
 void Recorder::appendToPane(std::initializer_list<std::string_view> pieces) {
-  for (std::string_view piece : pieces) {
-    if (piece.empty()) continue;
-    if (!pane_.empty() && pane_.back() == '\r' && piece.front() == '\n') ++paneLines_;
-    for (std::size_t i = 1; (i = piece.find('\n', i)) != std::string_view::npos; ++i)
-      if (piece[i - 1] == '\r') ++paneLines_;
-    pane_.append(piece);
-  }
+  for (std::string_view piece : pieces) pane_.append(piece);
   if (spill_ && pane_.size() > spillThreshold_) {
     const std::size_t end = pane_.rfind("\r\n");
     if (end == std::string::npos) return;
+    paneLines();
     spill_(std::string_view(pane_).substr(0, end + 2));
     pane_.erase(0, end + 2);
+    countedTo_ = pane_.size();
     spilled_ = true;
   }
 }
@@ -45,11 +53,11 @@ std::string_view Recorder::intern(std::string_view text) {
 
 void Recorder::showError(std::string_view text) {
   ++errorBoxes_;
-  if (keepDialogs_) dialogs_.push_back({RecordedDialog::Kind::Error, intern(text), paneLines_});
+  if (keepDialogs_) dialogs_.push_back({RecordedDialog::Kind::Error, intern(text), paneLines()});
 }
 
 bool Recorder::askQuestion(std::string_view text) {
-  if (keepDialogs_) dialogs_.push_back({RecordedDialog::Kind::Question, intern(text), paneLines_});
+  if (keepDialogs_) dialogs_.push_back({RecordedDialog::Kind::Question, intern(text), paneLines()});
   if (answers.empty()) return false;
   const bool yes = answers.front();
   answers.pop_front();

@@ -61,9 +61,12 @@ class Recorder : public Window {
 
  private:
   std::string_view intern(std::string_view text);
+  // CR LF pairs in the pane, spilled ones included.
+  std::size_t paneLines();
 
   std::string pane_;
-  std::size_t paneLines_ = 0;
+  std::size_t paneLines_ = 0;  // those before countedTo_ in the pane, and the spilled ones
+  std::size_t countedTo_ = 0;
   bool spilled_ = false;
   std::function<void(std::string_view)> spill_;
   std::size_t spillThreshold_ = 0;

@@ -1,7 +1,9 @@
 #include "cli/checker.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "common/text.h"
 
@@ -55,6 +57,16 @@ char32_t decodeAt(std::string_view s, std::size_t pos, std::size_t len) {
   }
 }
 
+// Whether eight bytes are all from space to "~", tested at once.
+bool plainAscii(const char* bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  std::uint64_t w;
+  std::memcpy(&w, bytes, 8);
+  const std::uint64_t below = (w - kOnes * 0x20) & ~w & kHighs;  // a byte under 0x20
+  const std::uint64_t above = ((w + kOnes) | w) & kHighs;        // a byte of 0x7F or more
+  return (below | above) == 0;
+}
+
 bool isInvisibleControl(char32_t c) {
   return (c >= 0x80 && c <= 0x9F) || c == 0x061C || (c >= 0x200B && c <= 0x200F) ||
          (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
@@ -62,11 +74,12 @@ bool isInvisibleControl(char32_t c) {
 
 }  // namespace
 
-void appendVisible(std::string& out, std::string_view line) {
-  // What a byte starts: a character shown as it is, or a lead byte of one
-  // whatever follows it (no lead of a C1 or invisible control, nor one whose
-  // overlong or cut-short forms could decode to such a control), or else a
-  // character that must be looked at.
+void appendVisibleLines(std::string& out, std::string_view pane, std::string_view prefix) {
+  // The pane is scanned as one text, where a CR LF ends a line. What a byte
+  // starts: a character shown as it is, or a lead byte of one whatever
+  // follows it (no lead of a C1 or invisible control, nor one whose overlong
+  // or cut-short forms could decode to such a control), or else a character
+  // that must be looked at.
   enum Kind : unsigned char { Examine, Plain, PlainLead };
   static constexpr auto kKinds = [] {
     std::array<Kind, 256> kinds{};
@@ -77,17 +90,30 @@ void appendVisible(std::string& out, std::string_view line) {
     for (int c = 0xE3; c <= 0xEE; ++c) kinds[c] = PlainLead;
     return kinds;
   }();
-  for (std::size_t pos = 0; pos < line.size();) {
+  bool lineStart = true;
+  for (std::size_t pos = 0; pos < pane.size();) {
+    if (lineStart) out += prefix;
+    lineStart = false;
     std::size_t run = pos;
-    while (run < line.size()) {
-      const Kind kind = kKinds[static_cast<unsigned char>(line[run])];
+    while (run < pane.size()) {
+      if (run + 8 <= pane.size() && plainAscii(pane.data() + run)) {
+        run += 8;
+        continue;
+      }
+      const Kind kind = kKinds[static_cast<unsigned char>(pane[run])];
       if (kind == Examine) break;
-      run += kind == Plain ? 1 : charLength(line, run);
+      run += kind == Plain ? 1 : charLength(pane, run);
     }
-    out.append(line.substr(pos, run - pos));
-    if (run == line.size()) break;
-    const std::size_t len = charLength(line, run);
-    const char32_t c = decodeAt(line, run, len);
+    out.append(pane.substr(pos, run - pos));
+    if (run == pane.size()) break;
+    if (pane[run] == '\r' && run + 1 < pane.size() && pane[run + 1] == '\n') {
+      out += '\n';
+      pos = run + 2;
+      lineStart = true;
+      continue;
+    }
+    const std::size_t len = charLength(pane, run);
+    const char32_t c = decodeAt(pane, run, len);
     if (len == 1 && c < 0x20) {
       appendCodePoint(out, 0x2400 + c);  // the Control Pictures block
     } else if (len == 1 && c == 0x7F) {
@@ -97,10 +123,11 @@ void appendVisible(std::string& out, std::string_view line) {
       std::snprintf(name, sizeof name, "<U+%04X>", static_cast<unsigned>(c));
       out += name;
     } else {
-      out.append(line.substr(run, len));
+      out.append(pane.substr(run, len));
     }
     pos = run + len;
   }
+  if (!lineStart) out += '\n';
 }
 
 }  // namespace velmaro::cli

@@ -27,8 +27,9 @@ struct AnalysisRun {
 bool check(std::string_view text, Mode mode, bool withTables, Recorder& window,
            const std::function<void(const AnalysisRun&)>& report);
 
-// A pane line made safe for a terminal: control characters but the tab, and
-// the invisible direction marks, shown as visible symbols.
-void appendVisible(std::string& out, std::string_view line);
+// The pane's lines made safe for a terminal, each behind `prefix` and ended
+// by "\n" instead of CR LF: control characters but the tab, and the
+// invisible direction marks, shown as visible symbols.
+void appendVisibleLines(std::string& out, std::string_view pane, std::string_view prefix);
 
 }  // namespace velmaro::cli

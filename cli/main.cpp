@@ -81,18 +81,14 @@ QJsonObject analysisToJson(const AnalysisRun& run) {
 void printPane(std::string_view pane, const std::string& prefix) {
   std::string out;
   while (!pane.empty()) {
-    const std::size_t end = pane.find("\r\n");
-    const std::string_view line = pane.substr(0, end);
-    out += prefix;
-    velmaro::cli::appendVisible(out, line);
-    out += '\n';
-    pane.remove_prefix(end == std::string_view::npos ? pane.size() : end + 2);
-    if (out.size() >= (1 << 16)) {
-      write(stdout, out);
-      out.clear();
-    }
+    // Blocks of whole lines, to keep the output buffer small.
+    std::size_t end = pane.size() <= (1 << 16) ? pane.npos : pane.find("\r\n", 1 << 16);
+    end = end == pane.npos ? pane.size() : end + 2;
+    out.clear();
+    velmaro::cli::appendVisibleLines(out, pane.substr(0, end), prefix);
+    write(stdout, out);
+    pane.remove_prefix(end);
   }
-  write(stdout, out);
 }
 
 void printJsonLine(const QJsonObject& object) {

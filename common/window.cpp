@@ -7,6 +7,11 @@ void correctionPrompt(Window& window, std::string_view error, std::string_view q
   if (window.askQuestion(question)) window.enableEditorWithFocus();
 }
 
+void PaneBatch::flush() {
+  if (!batch_.empty()) window_.appendToPane({batch_});
+  batch_.clear();
+}
+
 void setPaneText(Window& window, std::string_view text) {
   window.clearPane();
   window.appendToPane({text});

@@ -4,6 +4,7 @@
 // produced once, by the analyses; how they are shown is the implementer's affair.
 #pragma once
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -34,6 +35,38 @@ class Window {
 
   virtual void disableEditor() = 0;
   virtual void enableEditorWithFocus() = 0;
+};
+
+// Pane lines on their way to the window, appended in large blocks: for an
+// analysis that writes many lines and touches nothing else of the window
+// meanwhile, so that the pane ends the same. The pane is revealed before the
+// first line; flush() before a box.
+class PaneBatch {
+ public:
+  explicit PaneBatch(Window& window) : window_(window) { batch_.reserve(kBatch + 4096); }
+
+  void add(std::initializer_list<std::string_view> pieces) {
+    if (!revealed_) window_.revealPane();
+    revealed_ = true;
+    std::size_t size = batch_.size();
+    for (std::string_view piece : pieces) size += piece.size();
+    // One growth for the line, then plain copies: lines come by the million.
+    std::size_t at = batch_.size();
+    batch_.resize(size);
+    for (std::string_view piece : pieces) {
+      if (piece.empty()) continue;
+      std::memcpy(batch_.data() + at, piece.data(), piece.size());
+      at += piece.size();
+    }
+    if (batch_.size() >= kBatch) flush();
+  }
+  void flush();
+
+ private:
+  static constexpr std::size_t kBatch = 1 << 16;
+  Window& window_;
+  std::string batch_;
+  bool revealed_ = false;
 };
 
 // The error box, then the question; Yes hands the editor back to the user.

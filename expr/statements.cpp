@@ -91,29 +91,17 @@ unsigned messageIndex(std::string_view message) {
   return i;
 }
 
-// Finding lines on their way to the pane, appended in large blocks: nothing
-// else happens to the pane during the walk, so the pane ends the same.
+// The walk's findings, written to the pane in blocks.
 class PaneWriter {
  public:
-  explicit PaneWriter(Window& window) : window_(window) {}
-
+  explicit PaneWriter(Window& window) : batch_(window) {}
   void operator()(const Finding& finding) {
-    if (!revealed_) window_.revealPane();
-    revealed_ = true;
-    batch_.append(finding.message).append(finding.quoted).append(kLineEnd);
-    if (batch_.size() >= kBatch) flush();
+    batch_.add({finding.message, finding.quoted, kLineEnd});
   }
-
-  void flush() {
-    if (!batch_.empty()) window_.appendToPane({batch_});
-    batch_.clear();
-  }
+  void flush() { batch_.flush(); }
 
  private:
-  static constexpr std::size_t kBatch = 1 << 16;
-  Window& window_;
-  std::string batch_;
-  bool revealed_ = false;
+  PaneBatch batch_;
 };
 
 // One piece of a walk split across threads. The piece checks the tokens that
@@ -194,8 +182,9 @@ struct Piece {
       }
       Ahead& p = ring[(count - 2) % kRing];
       Ahead& n = ring[count % kRing];
-      check(p.text, ring[(count - 1) % kRing].text, n.text,
-            [&](Side side) { return isOperand(side == Side::Before ? p : n); }, keepIt);
+      check(
+          p.text, ring[(count - 1) % kRing].text, n.text,
+          [&](Side side) { return isOperand(side == Side::Before ? p : n); }, keepIt);
     }
     tail[0] = count >= 2 ? ring[(count - 2) % kRing].text : std::string_view();
     tail[1] = count >= 1 ? ring[(count - 1) % kRing].text : std::string_view();
@@ -218,9 +207,8 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window,
           std::size_t pieceSize) {
   std::deque<Piece> pieces;
   for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = text.size() - start <= pieceSize
-                                ? text.size()
-                                : seamAtOrAfter(text, start + pieceSize);
+    const std::size_t end =
+        text.size() - start <= pieceSize ? text.size() : seamAtOrAfter(text, start + pieceSize);
     pieces.emplace_back(text.substr(start, end - start));
     start = end;
   }

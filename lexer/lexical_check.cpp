@@ -23,11 +23,10 @@ struct AlphabetTable {
 };
 constexpr AlphabetTable kMembers;
 
-void reportForeign(Window& window, std::size_t error, std::string_view character,
+void reportForeign(PaneBatch& pane, std::size_t error, std::string_view character,
                    std::size_t line) {
-  window.revealPane();
-  window.appendToPane({" error ", Decimal(error).view(), ": ", character, "..........Linea ",
-                       Decimal(line).view(), kLineEnd});
+  pane.add({" error ", Decimal(error).view(), ": ", character, "..........Linea ",
+            Decimal(line).view(), kLineEnd});
 }
 
 }  // namespace
@@ -37,13 +36,10 @@ LexicalOutcome lexicalCheck(std::string_view text, Window& window) {
   window.clearPane();
 
   LexicalOutcome outcome;
+  PaneBatch pane(window);
   std::size_t line = 1;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const Run run = cleanPrefix(text.data() + pos, text.size() - pos);
-    pos += run.length;
-    line += run.lines;
-    if (pos == text.size()) break;
     const auto byte = static_cast<unsigned char>(text[pos]);
     if (byte == '\r') {
       // The character after a CR (the LF of a CR LF pair) is never examined.
@@ -53,13 +49,18 @@ LexicalOutcome lexicalCheck(std::string_view text, Window& window) {
       continue;
     }
     if (kMembers.member[byte]) {
-      ++pos;
+      // A run of members is scanned in blocks; the last partial block, byte
+      // by byte. A foreign byte never starts a run, so it skips the blocks.
+      const Run run = cleanPrefix(text.data() + pos, text.size() - pos);
+      pos += run.length == 0 ? 1 : run.length;
+      line += run.lines;
       continue;
     }
     const std::size_t length = charLength(text, pos);
-    reportForeign(window, ++outcome.errors, text.substr(pos, length), line);
+    reportForeign(pane, ++outcome.errors, text.substr(pos, length), line);
     pos += length;
   }
+  pane.flush();
 
   if (outcome.errors == 0) {
     window.revealPane();
