@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "analysis/analyses.h"
 #include "analysis/recorder.h"
 #include "checks.h"
 #include "common/number.h"
+#include "syntax/declarations.h"
+#include "syntax/names.h"
 #include "syntax/scanner.h"
 
 namespace {
@@ -185,6 +188,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(token.text.empty() && token.line == (filtered.empty() ? 1 : filteredLines.back()),
                 "past the end the cursor yields the empty text on the last line");
     }
+  }
+
+  // The declaration loop run in parts on guesses must show what one run shows.
+  {
+    const auto loop = [&](std::size_t partSize, Recorder& w) {
+      velmaro::DeclaredNames names(text);
+      const auto handoff = velmaro::declarationLoop(text, names, w, partSize);
+      names.index();
+      return std::tuple(handoff, names.merged(), names.firstRepeatLine());
+    };
+    Recorder whole, parts;
+    whole.answers = parts.answers = {true};
+    const auto one = loop(0, whole);
+    require(one == loop(1 + size % 13, parts) && whole.pane() == parts.pane() &&
+                whole.dialogs().size() == parts.dialogs().size(),
+            "the loop in parts shows what one loop shows", text);
+    for (std::size_t k = 0; k < whole.dialogs().size(); ++k)
+      require(whole.dialogs()[k].text == parts.dialogs()[k].text &&
+                  whole.dialogs()[k].paneLines == parts.dialogs()[k].paneLines,
+              "the loop in parts shows the boxes of one loop", text);
+    require(std::get<0>(one) == outcome.handoff, "the loop hands off where the analysis does");
   }
 
   Strings all;

@@ -236,6 +236,8 @@ struct GuessedPart {
     }
     Unseen window;
     loopEnd = DeclarationLoop(cursor, names, window, 0, text.data() + end, true).run();
+    // The loop may also run out of tokens right after a finding.
+    if (!window.paneIsEmpty()) loopEnd = {LoopEnd::Abandoned};
     if (loopEnd.kind == LoopEnd::Reached) {
       const Token& token = cursor.at(loopEnd.position);
       stop = static_cast<std::size_t>(token.text.data() - text.data());

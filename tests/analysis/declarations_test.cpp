@@ -188,6 +188,7 @@ TEST(DeclarationLoop, PartsGiveTheRunOfOneLoop) {
     return text + std::string(end);
   };
   const std::string texts[] = {
+      "int c;\r\nchar c = 'it x'8",  // out of tokens right after the last part's findings
       program({0, 1, 2, 3, 4, 5}, ""),          // clean, out of tokens
       program({0, 1, 2, 3, 4, 5}, "x = a;\r\n"),  // clean, then a hand-off
       program({0, 1, 6, 7, 8, 9, 10}, "x = a;"),  // findings and repeats
