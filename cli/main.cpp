@@ -8,9 +8,14 @@
 #include <QJsonObject>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 
 #include "cli/checker.h"
 #include "document/document.h"
@@ -90,6 +95,57 @@ void printPane(std::string_view pane, const std::string& prefix) {
     pane.remove_prefix(end);
   }
 }
+
+// Prints pane text on a thread of its own, in the order it is handed over, so
+// that making it visible and writing it overlap the analyses. A few blocks
+// wait at most; whoever writes anything else to the terminal drains it first.
+class PanePrinter {
+ public:
+  PanePrinter() : thread_([this](std::stop_token stop) { run(stop); }) {}
+  ~PanePrinter() {
+    drain();
+    thread_.request_stop();
+    changed_.notify_all();
+  }
+
+  void print(std::string_view pane, const std::string& prefix) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return blocks_.size() < kWaiting; });
+    blocks_.push_back({std::string(pane), prefix});
+    changed_.notify_all();
+  }
+
+  void drain() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return blocks_.empty() && !printing_; });
+  }
+
+ private:
+  static constexpr std::size_t kWaiting = 4;
+
+  void run(std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return !blocks_.empty() || stop.stop_requested(); });
+      if (blocks_.empty()) return;
+      auto [pane, prefix] = std::move(blocks_.front());
+      blocks_.pop_front();
+      printing_ = true;
+      changed_.notify_all();
+      lock.unlock();
+      printPane(pane, prefix);
+      lock.lock();
+      printing_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::pair<std::string, std::string>> blocks_;
+  bool printing_ = false;
+  std::jthread thread_;  // last: it starts once the rest is in place
+};
 
 void printJsonLine(const QJsonObject& object) {
   QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -183,10 +239,12 @@ int main(int argc, char* argv[]) {
                                               : Mode::Both;
   const bool asJson = parser.isSet(json);
   int status = kClean;
+  PanePrinter printer;
   for (const QString& name : files) {
     Input input;
     QString reason;
     if (!read(name, input, reason)) {
+      printer.drain();
       std::fprintf(stderr, "velmaro-check: %s: %s\n", qUtf8Printable(name), qUtf8Printable(reason));
       if (asJson) printJsonLine({{"file", name}, {"error", reason}});
       status = kTrouble;
@@ -202,7 +260,7 @@ int main(int argc, char* argv[]) {
       // The text output needs neither the list of boxes nor the whole pane at
       // once: lines go out as they come, so a pane of millions stays cheap.
       window.keepDialogs(false);
-      window.spillLines([&](std::string_view lines) { printPane(lines, prefix); }, 1 << 20);
+      window.spillLines([&](std::string_view lines) { printer.print(lines, prefix); }, 1 << 20);
     }
     const bool errorBox =
         velmaro::cli::check({text.constData(), std::size_t(text.size())}, mode,
@@ -210,11 +268,12 @@ int main(int argc, char* argv[]) {
                               if (asJson)
                                 analyses.append(analysisToJson(run));
                               else
-                                printPane(run.window.pane(), prefix);
+                                printer.print(run.window.pane(), prefix);
                             });
     if (asJson) printJsonLine({{"file", name}, {"analyses", analyses}});
     if (errorBox && status == kClean) status = kFindings;
   }
+  printer.drain();
   std::fflush(stdout);
   return status;
 }
