@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -221,9 +222,20 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window,
   const std::size_t kAhead = 2 * walkers;
   std::atomic<std::size_t> waitedFor{0};
   std::atomic<std::size_t> next{0};
+  // The findings' vectors of written pieces go to the next pieces walked, so
+  // that their memory is not given back and faulted in again piece by piece.
+  std::mutex spareMutex;
+  std::vector<std::vector<Piece::Kept>> spare;
   const auto walk = [&] {
     for (std::size_t k; (k = next++) < pieces.size();) {
       for (std::size_t w; k >= (w = waitedFor.load()) + kAhead;) waitedFor.wait(w);
+      {
+        std::lock_guard lock(spareMutex);
+        if (!spare.empty()) {
+          pieces[k].findings = std::move(spare.back());
+          spare.pop_back();
+        }
+      }
       pieces[k].walk(names);
       pieces[k].walked.store(true);
       pieces[k].walked.notify_one();
@@ -261,7 +273,9 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window,
     for (const Piece::Kept kept : piece.findings) emit(piece.unpack(kept));
     if (piece.count >= 2) check(names, piece.tail[0], piece.tail[1], after, emit);
     before = piece.tail[1];
-    piece.findings = {};
+    piece.findings.clear();
+    std::lock_guard lock(spareMutex);
+    spare.push_back(std::move(piece.findings));
   }
   emit.flush();
   if (!window.paneIsEmpty()) syntaxCorrectionPrompt(window);
