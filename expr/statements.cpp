@@ -99,6 +99,9 @@ class PaneWriter {
   void operator()(const Finding& finding) {
     batch_.add({finding.message, finding.quoted, kLineEnd});
   }
+  void lines(std::string_view lines) {
+    if (!lines.empty()) batch_.add({lines});
+  }
   void flush() { batch_.flush(); }
 
  private:
@@ -117,12 +120,27 @@ struct Piece {
   std::string_view head[2];
   std::string_view tail[2];  // the next-to-last and the last token
 
-  // A finding kept in eight bytes, for the many that a big text may hold: the
-  // message's index and where its quoted token starts, plus one (zero for the
-  // empty text). The token's end is found again from the text: a token is a
-  // delimiter of its own or runs to the next delimiter.
+  // The piece's findings. The first ones are written out as pane lines by
+  // the walker, so that the writer only copies them; past kLinesCap bytes,
+  // for the pieces whose every token is a finding, each further finding is
+  // kept in eight bytes: the message's index and where its quoted token
+  // starts, plus one (zero for the empty text). The token's end is found again
+  // from the text: a token is a delimiter of its own or runs to the next one.
   using Kept = std::uint64_t;
-  std::vector<Kept> findings;
+  struct Findings {
+    std::string lines;
+    std::vector<Kept> kept;
+  };
+  Findings findings;
+  static constexpr std::size_t kLinesCap = std::size_t(1) << 20;
+
+  void add(const Finding& f) {
+    const std::size_t size = f.message.size() + f.quoted.size() + kLineEnd.size();
+    if (findings.kept.empty() && findings.lines.size() + size <= kLinesCap)
+      findings.lines.append(f.message).append(f.quoted).append(kLineEnd);
+    else
+      findings.kept.push_back(keep(f));
+  }
 
   Kept keep(const Finding& f) const {
     const std::uint64_t start =
@@ -170,7 +188,7 @@ struct Piece {
     };
     bool ended = false;
     for (std::size_t i = 0; i < kAhead && !ended; ++i) ended = !scan();
-    const auto keepIt = [&](const Finding& f) { findings.push_back(keep(f)); };
+    const auto keepIt = [&](const Finding& f) { add(f); };
     const auto isOperand = [&](Ahead& a) {
       if (a.operand < 0) a.operand = isNumber(a.text) || names.declarado(a.text, a.hash);
       return a.operand == 1;
@@ -222,10 +240,10 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window,
   const std::size_t kAhead = 2 * walkers;
   std::atomic<std::size_t> waitedFor{0};
   std::atomic<std::size_t> next{0};
-  // The findings' vectors of written pieces go to the next pieces walked, so
+  // The findings' buffers of written pieces go to the next pieces walked, so
   // that their memory is not given back and faulted in again piece by piece.
   std::mutex spareMutex;
-  std::vector<std::vector<Piece::Kept>> spare;
+  std::vector<Piece::Findings> spare;
   const auto walk = [&] {
     for (std::size_t k; (k = next++) < pieces.size();) {
       for (std::size_t w; k >= (w = waitedFor.load()) + kAhead;) waitedFor.wait(w);
@@ -270,10 +288,12 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window,
     while (n < pieces.size() && (await(n), pieces[n].count == 0)) ++n;
     const std::string_view after = n < pieces.size() ? pieces[n].head[0] : std::string_view();
     check(names, before, piece.head[0], piece.count >= 2 ? piece.head[1] : after, emit);
-    for (const Piece::Kept kept : piece.findings) emit(piece.unpack(kept));
+    emit.lines(piece.findings.lines);
+    for (const Piece::Kept kept : piece.findings.kept) emit(piece.unpack(kept));
     if (piece.count >= 2) check(names, piece.tail[0], piece.tail[1], after, emit);
     before = piece.tail[1];
-    piece.findings.clear();
+    piece.findings.lines.clear();
+    piece.findings.kept.clear();
     std::lock_guard lock(spareMutex);
     spare.push_back(std::move(piece.findings));
   }
