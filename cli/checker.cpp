@@ -1,6 +1,7 @@
 #include "cli/checker.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -57,14 +58,19 @@ char32_t decodeAt(std::string_view s, std::size_t pos, std::size_t len) {
   }
 }
 
-// Whether eight bytes are all from space to "~", tested at once.
-bool plainAscii(const char* bytes) {
+// How many of eight bytes, from the first, lie from space to "~": tested at
+// once, and exact up to the first byte that does not.
+unsigned plainAsciiPrefix(const char* bytes) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
   std::uint64_t w;
   std::memcpy(&w, bytes, 8);
   const std::uint64_t below = (w - kOnes * 0x20) & ~w & kHighs;  // a byte under 0x20
   const std::uint64_t above = ((w + kOnes) | w) & kHighs;        // a byte of 0x7F or more
-  return (below | above) == 0;
+  const std::uint64_t unusual = below | above;
+  if (unusual == 0) return 8;
+  if constexpr (std::endian::native == std::endian::little)
+    return static_cast<unsigned>(std::countr_zero(unusual)) / 8;
+  return 0;
 }
 
 bool isInvisibleControl(char32_t c) {
@@ -96,9 +102,10 @@ void appendVisibleLines(std::string& out, std::string_view pane, std::string_vie
     lineStart = false;
     std::size_t run = pos;
     while (run < pane.size()) {
-      if (run + 8 <= pane.size() && plainAscii(pane.data() + run)) {
-        run += 8;
-        continue;
+      if (run + 8 <= pane.size()) {
+        const unsigned plain = plainAsciiPrefix(pane.data() + run);
+        run += plain;
+        if (plain == 8) continue;
       }
       const Kind kind = kKinds[static_cast<unsigned char>(pane[run])];
       if (kind == Examine) break;
