@@ -16,6 +16,7 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "cli/checker.h"
 #include "document/document.h"
@@ -111,7 +112,14 @@ class PanePrinter {
   void print(std::string_view pane, const std::string& prefix) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return blocks_.size() < kWaiting; });
-    blocks_.push_back({std::string(pane), prefix});
+    // The blocks' buffers are used again, not given back and faulted in anew.
+    std::string block;
+    if (!spare_.empty()) {
+      block = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    block.assign(pane);
+    blocks_.push_back({std::move(block), prefix});
     changed_.notify_all();
   }
 
@@ -135,6 +143,7 @@ class PanePrinter {
       lock.unlock();
       printPane(pane, prefix);
       lock.lock();
+      spare_.push_back(std::move(pane));
       printing_ = false;
       changed_.notify_all();
     }
@@ -143,6 +152,7 @@ class PanePrinter {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::pair<std::string, std::string>> blocks_;
+  std::vector<std::string> spare_;
   bool printing_ = false;
   std::jthread thread_;  // last: it starts once the rest is in place
 };
