@@ -1,5 +1,10 @@
 #include "lexer/lexical_check.h"
 
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+#include "common/parallel.h"
 #include "common/text.h"
 #include "lexer/block_scan.h"
 
@@ -29,17 +34,14 @@ void reportForeign(PaneBatch& pane, std::size_t error, std::string_view characte
             Decimal(line).view(), kLineEnd});
 }
 
-}  // namespace
-
-LexicalOutcome lexicalCheck(std::string_view text, Window& window) {
-  window.disableEditor();
-  window.clearPane();
-
-  LexicalOutcome outcome;
-  PaneBatch pane(window);
-  std::size_t line = 1;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
+// Checks the characters from `pos` up to `end` (where a character starts and
+// no CR ends), counting lines into `line`. Each foreign character goes to
+// `foreign`, with its line, which answers whether the check goes on. Answers
+// where the check stopped.
+template <class Foreign>
+std::size_t checkRange(std::string_view text, std::size_t pos, std::size_t end, std::size_t& line,
+                       Foreign&& foreign) {
+  while (pos < end) {
     const auto byte = static_cast<unsigned char>(text[pos]);
     if (byte == '\r') {
       // The character after a CR (the LF of a CR LF pair) is never examined.
@@ -51,15 +53,71 @@ LexicalOutcome lexicalCheck(std::string_view text, Window& window) {
     if (kMembers.member[byte]) {
       // A run of members is scanned in blocks; the last partial block, byte
       // by byte. A foreign byte never starts a run, so it skips the blocks.
-      const Run run = cleanPrefix(text.data() + pos, text.size() - pos);
+      const Run run = cleanPrefix(text.data() + pos, end - pos);
       pos += run.length == 0 ? 1 : run.length;
       line += run.lines;
       continue;
     }
     const std::size_t length = charLength(text, pos);
-    reportForeign(pane, ++outcome.errors, text.substr(pos, length), line);
+    if (!foreign(text.substr(pos, length), line)) return pos;
     pos += length;
   }
+  return pos;
+}
+
+// Where a big text may be cut for checking its parts at once: at an ASCII
+// byte (no character is cut) that no CR comes right before (none swallows it).
+std::size_t cutAtOrAfter(std::string_view text, std::size_t pos) {
+  for (; pos < text.size(); ++pos)
+    if (static_cast<unsigned char>(text[pos]) < 0x80 && text[pos - 1] != '\r') return pos;
+  return text.size();
+}
+
+}  // namespace
+
+LexicalOutcome lexicalCheck(std::string_view text, Window& window) {
+  window.disableEditor();
+  window.clearPane();
+
+  LexicalOutcome outcome;
+  std::size_t line = 1;
+  std::size_t pos = 0;
+
+  // A big text is first checked in parts on several threads, for the clean
+  // parts at its start: only their lines are counted. From the first part
+  // with a foreign character on, the check goes on in order, writing.
+  constexpr std::size_t kPart = std::size_t(4) << 20;
+  if (text.size() >= 2 * kPart) {
+    std::vector<std::size_t> cuts{0};
+    while (cuts.back() < text.size())
+      cuts.push_back(cutAtOrAfter(text, std::min(text.size(), cuts.back() + kPart)));
+    struct Part {
+      std::size_t lines = 0;
+      bool clean = true;
+    };
+    std::vector<Part> parts(cuts.size() - 1);
+    std::atomic<std::size_t> next{0};
+    runEach(std::min(workerCount(), parts.size()), [&](std::size_t) {
+      for (std::size_t k; (k = next++) < parts.size();) {
+        std::size_t lines = 0;
+        checkRange(text, cuts[k], cuts[k + 1], lines, [&](std::string_view, std::size_t) {
+          parts[k].clean = false;
+          return false;
+        });
+        parts[k].lines = lines;
+      }
+    });
+    for (std::size_t k = 0; k < parts.size() && parts[k].clean; ++k) {
+      line += parts[k].lines;
+      pos = cuts[k + 1];
+    }
+  }
+
+  PaneBatch pane(window);
+  checkRange(text, pos, text.size(), line, [&](std::string_view character, std::size_t at) {
+    reportForeign(pane, ++outcome.errors, character, at);
+    return true;
+  });
   pane.flush();
 
   if (outcome.errors == 0) {

@@ -135,6 +135,46 @@ TEST(LexicalCheck, LineNumbersHaveNoLimit) {
   EXPECT_EQ(window.pane(), finding(1, "~", 70001));
 }
 
+// A big text is checked in parts of a few megabytes at once: the lines of the
+// clean parts must add up exactly, whatever stands at the cuts (a CR that
+// swallows the character after it, a character of several bytes), and the
+// findings must come once each, in order.
+TEST(LexicalCheck, BigTextsCheckedInPartsKeepTheirLines) {
+  constexpr std::size_t kMiB = std::size_t(1) << 20;
+  std::string text;
+  std::size_t lines = 1;
+  const auto fillTo = [&](std::size_t size) {
+    while (text.size() + 12 <= size) {
+      text += "int a = 1;\r\n";
+      ++lines;
+    }
+    text.append(size - text.size(), ' ');
+  };
+  const auto at = [&](std::string_view piece) {
+    for (char c : piece) lines += c == '\r';
+    text += piece;
+  };
+  // Swallowed by a CR right before a cut: a foreign byte, a letter of two
+  // bytes, and a CR, which counts no line.
+  fillTo(4 * kMiB - 1);
+  at("\r#");
+  fillTo(8 * kMiB - 1);
+  at("\r\xC3\xB1");
+  fillTo(12 * kMiB - 1);
+  at("\r\r");
+  --lines;
+  fillTo(13 * kMiB);
+  std::string expected = finding(1, "\xC3\xB1", int(lines));
+  at("\xC3\xB1\r\n");
+  expected += finding(2, "~", int(lines));
+  at("~");
+
+  Recorder window;
+  const LexicalOutcome outcome = lexicalCheck(text, window);
+  EXPECT_EQ(outcome.errors, 2u);
+  EXPECT_EQ(window.pane(), expected);
+}
+
 }  // namespace
 }  // namespace velmaro
 
