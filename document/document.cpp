@@ -8,6 +8,12 @@
 #endif
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+#include "common/parallel.h"
+
 namespace velmaro::document {
 
 namespace {
@@ -66,21 +72,69 @@ qsizetype crLfPrefix(const char*, qsizetype) {
 }
 #endif
 
+// Whether every line end of the text is CR LF.
+bool onlyCrLf(const char* data, qsizetype size) {
+  qsizetype pos = crLfPrefix(data, size);
+  for (; pos < size; ++pos) {
+    if (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n')
+      ++pos;
+    else if (data[pos] == '\r' || data[pos] == '\n')
+      return false;
+  }
+  return true;
+}
+
+// Whether every part of a big text passes `test`, the parts tested on several
+// threads. The text is cut every few megabytes, at the first place from there
+// where `mayCut` allows.
+template <class MayCut, class Test>
+bool everyPart(QByteArrayView text, MayCut&& mayCut, Test&& test) {
+  constexpr qsizetype kPart = qsizetype(4) << 20;
+  std::vector<qsizetype> cuts{0};
+  while (cuts.back() < text.size()) {
+    qsizetype cut = qMin(text.size(), cuts.back() + kPart);
+    while (cut < text.size() && !mayCut(cut)) ++cut;
+    cuts.push_back(cut);
+  }
+  std::atomic<bool> passed{true};
+  std::atomic<std::size_t> next{0};
+  runEach(std::min(workerCount(), cuts.size() - 1), [&](std::size_t) {
+    for (std::size_t k; passed && (k = next++) + 1 < cuts.size();)
+      if (!test(text.sliced(cuts[k], cuts[k + 1] - cuts[k]))) passed = false;
+  });
+  return passed;
+}
+
+// UTF-8 is valid when each part is, for parts cut before an ASCII byte: no
+// sequence is cut.
+bool isValidUtf8(QByteArrayView text) {
+  return everyPart(
+      text, [&](qsizetype at) { return uchar(text[at]) < 0x80; },
+      [](QByteArrayView part) { return part.isValidUtf8(); });
+}
+
 }  // namespace
 
 Decoded decode(QByteArray bytes) {
   if (bytes.startsWith(kByteOrderMark)) {
     bytes.remove(0, kByteOrderMark.size());
-    if (QByteArrayView(bytes).isValidUtf8()) return {std::move(bytes), Encoding::Utf8WithMark};
+    if (isValidUtf8(bytes)) return {std::move(bytes), Encoding::Utf8WithMark};
     return {toUtf8(QStringDecoder(QStringDecoder::Utf8, kFlags), bytes), Encoding::Utf8WithMark};
   }
-  if (QByteArrayView(bytes).isValidUtf8()) return {std::move(bytes), Encoding::Utf8};
+  if (isValidUtf8(bytes)) return {std::move(bytes), Encoding::Utf8};
   return {toUtf8(QStringDecoder("windows-1252", kFlags), bytes), Encoding::Windows1252};
 }
 
 QByteArray withCrLfLineEnds(QByteArray text) {
   const char* data = text.constData();
   const qsizetype size = text.size();
+  // Most texts need nothing: checked in parts cut where no CR LF is split.
+  const auto mayCut = [&](qsizetype at) { return data[at - 1] != '\r' && data[at] != '\n'; };
+  if (everyPart(text, mayCut, [](QByteArrayView part) {
+        return onlyCrLf(part.data(), part.size());
+      }))
+    return text;
+
   auto isCrLfAt = [&](qsizetype i) {
     return i + 1 < size && data[i] == '\r' && data[i + 1] == '\n';
   };

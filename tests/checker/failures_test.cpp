@@ -186,6 +186,25 @@ TEST_F(checker_failures, DecodesAroundTheEndOfASlice) {
   }
 }
 
+// A big file is tested in parts of a few megabytes, at once, for valid UTF-8
+// and for line ends that are all CR LF already: one byte or one line end in
+// its last part must still decide for the whole file.
+TEST_F(checker_failures, OneByteLateInABigFileDecidesForTheWhole) {
+  QByteArray clean;
+  for (qsizetype i = 0; i < (12 << 20) / 8; ++i) clean += "int a;\r\n";
+  const QByteArray last = QByteArray::number((12 << 20) / 8 + 1);
+
+  // A lone LF near the end becomes CR LF: the "#" after it is a line further.
+  Result result = run({"--lexical", write("big.txt", clean + "b\nb#")});
+  EXPECT_EQ(result.out, " error 1: #..........Linea " + QByteArray::number(last.toInt() + 1) + "\n");
+
+  // A byte that is not UTF-8 near the end makes the whole file Windows-1252:
+  // the "ñ" near its start reads as two characters.
+  result = run({"--lexical", write("big.txt", "\xC3\xB1" + clean + "\xF1")});
+  EXPECT_EQ(result.out, " error 1: \xC3\x83..........Linea 1\n error 2: \xC2\xB1..........Linea 1\n"
+                        " error 3: \xC3\xB1..........Linea " + last + "\n");
+}
+
 TEST_F(checker_failures, FiftyMegabytes) {
   // LF line ends, so that the whole text goes through the change to CR LF.
   const QByteArray declarations = "int a;\n";
