@@ -121,7 +121,7 @@ std::optional<std::size_t> DeclaredNames::indexPart(std::size_t part,
     }
   };
 
-  // The table are far apart in memory: ask for each one a few names ahead.
+  // The slots are far apart in memory: ask for each one a few names ahead.
   constexpr std::size_t kAhead = 8;
   std::size_t ahead[kAhead];
   std::size_t members = 0;
