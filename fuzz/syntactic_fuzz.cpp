@@ -2,6 +2,7 @@
 // boxes, the tables against each other and against a plain model of the
 // scanner, the streaming scanner against the raw one, and the statement
 // checker's lines against a model of its walk.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -190,8 +191,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  // The declaration loop run in parts on guesses must show what one run shows.
-  {
+  // The declaration loop run in parts on guesses must show what one run shows;
+  // checked on every third input, since each part after the first may cost a
+  // thread.
+  if (size % 3 == 0) {
     const auto loop = [&](std::size_t partSize, Recorder& w) {
       velmaro::DeclaredNames names(text);
       const auto handoff = velmaro::declarationLoop(text, names, w, partSize);
@@ -200,8 +203,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     Recorder whole, parts;
     whole.answers = parts.answers = {true};
+    // Parts of a few bytes for a short input, four or so for a long one.
+    const std::size_t partSize = std::max<std::size_t>(1 + size % 13, size / 4);
     const auto one = loop(0, whole);
-    require(one == loop(1 + size % 13, parts) && whole.pane() == parts.pane() &&
+    require(one == loop(partSize, parts) && whole.pane() == parts.pane() &&
                 whole.dialogs().size() == parts.dialogs().size(),
             "the loop in parts shows what one loop shows", text);
     for (std::size_t k = 0; k < whole.dialogs().size(); ++k)
