@@ -36,11 +36,10 @@ void reportForeign(PaneBatch& pane, std::size_t error, std::string_view characte
 
 // Checks the characters from `pos` up to `end` (where a character starts and
 // no CR ends), counting lines into `line`. Each foreign character goes to
-// `foreign`, with its line, which answers whether the check goes on. Answers
-// where the check stopped.
+// `foreign`, with its line, which answers whether the check goes on.
 template <class Foreign>
-std::size_t checkRange(std::string_view text, std::size_t pos, std::size_t end, std::size_t& line,
-                       Foreign&& foreign) {
+void checkRange(std::string_view text, std::size_t pos, std::size_t end, std::size_t& line,
+                Foreign&& foreign) {
   while (pos < end) {
     const auto byte = static_cast<unsigned char>(text[pos]);
     if (byte == '\r') {
@@ -59,10 +58,9 @@ std::size_t checkRange(std::string_view text, std::size_t pos, std::size_t end, 
       continue;
     }
     const std::size_t length = charLength(text, pos);
-    if (!foreign(text.substr(pos, length), line)) return pos;
+    if (!foreign(text.substr(pos, length), line)) return;
     pos += length;
   }
-  return pos;
 }
 
 // Where a big text may be cut for checking its parts at once: at an ASCII
