@@ -130,9 +130,8 @@ QByteArray withCrLfLineEnds(QByteArray text) {
   const qsizetype size = text.size();
   // Most texts need nothing: checked in parts cut where no CR LF is split.
   const auto mayCut = [&](qsizetype at) { return data[at - 1] != '\r' && data[at] != '\n'; };
-  if (everyPart(text, mayCut, [](QByteArrayView part) {
-        return onlyCrLf(part.data(), part.size());
-      }))
+  if (everyPart(text, mayCut,
+                [](QByteArrayView part) { return onlyCrLf(part.data(), part.size()); }))
     return text;
 
   auto isCrLfAt = [&](qsizetype i) {

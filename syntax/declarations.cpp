@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "common/number.h"
 #include "common/parallel.h"
@@ -64,7 +64,7 @@ enum class PassEnd {
 // How a run of the loop, or of a part of it, ended.
 struct LoopEnd {
   enum Kind : std::uint8_t {
-    Handoff,    // at a token that starts no declaration and is not passed over
+    Handoff,  // at a token that starts no declaration and is not passed over
     OutOfTokens,
     Reached,    // a pass starts at or after the end of the part
     Abandoned,  // a guessed part wrote a finding
@@ -267,8 +267,8 @@ std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames&
   if (starts.size() > 1) {
     std::deque<GuessedPart> parts;
     for (std::size_t k = 0; k < starts.size(); ++k)
-      parts.push_back({starts[k], k + 1 < starts.size() ? starts[k + 1] : text.size(),
-                       DeclaredNames(text)});
+      parts.push_back(
+          {starts[k], k + 1 < starts.size() ? starts[k + 1] : text.size(), DeclaredNames(text)});
     // The threads take the parts in order, and no part after one that ends
     // the loop or fails its guess is needed.
     std::atomic<std::size_t> next{0};

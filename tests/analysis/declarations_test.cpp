@@ -177,9 +177,17 @@ TEST(DeclarationLoop, NoLimitOnNamesOfOneType) {
 // and a hand-off that comes late or never.
 TEST(DeclarationLoop, PartsGiveTheRunOfOneLoop) {
   const char* const shapes[] = {
-      "int a = 5;\r\n", "float b, c = 2.5, d;\r\n", "char e = 'x';\r\n",
-      "String f = \"g h\";\r\n", "  double g ;\r\n", "int\r\nh;", "int a;",
-      "char k = ';' ;\r\n", "int 9 ;\r\n", "String s = \"a;b\";\r\n", "; ; =\r;",
+      "int a = 5;\r\n",
+      "float b, c = 2.5, d;\r\n",
+      "char e = 'x';\r\n",
+      "String f = \"g h\";\r\n",
+      "  double g ;\r\n",
+      "int\r\nh;",
+      "int a;",
+      "char k = ';' ;\r\n",
+      "int 9 ;\r\n",
+      "String s = \"a;b\";\r\n",
+      "; ; =\r;",
   };
   const auto program = [&](std::initializer_list<int> picks, std::string_view end) {
     std::string text;
@@ -188,8 +196,8 @@ TEST(DeclarationLoop, PartsGiveTheRunOfOneLoop) {
     return text + std::string(end);
   };
   const std::string texts[] = {
-      "int c;\r\nchar c = 'it x'8",  // out of tokens right after the last part's findings
-      program({0, 1, 2, 3, 4, 5}, ""),          // clean, out of tokens
+      "int c;\r\nchar c = 'it x'8",     // out of tokens right after the last part's findings
+      program({0, 1, 2, 3, 4, 5}, ""),  // clean, out of tokens
       program({0, 1, 2, 3, 4, 5}, "x = a;\r\n"),  // clean, then a hand-off
       program({0, 1, 6, 7, 8, 9, 10}, "x = a;"),  // findings and repeats
   };

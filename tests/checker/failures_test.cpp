@@ -196,13 +196,16 @@ TEST_F(checker_failures, OneByteLateInABigFileDecidesForTheWhole) {
 
   // A lone LF near the end becomes CR LF: the "#" after it is a line further.
   Result result = run({"--lexical", write("big.txt", clean + "b\nb#")});
-  EXPECT_EQ(result.out, " error 1: #..........Linea " + QByteArray::number(last.toInt() + 1) + "\n");
+  EXPECT_EQ(result.out,
+            " error 1: #..........Linea " + QByteArray::number(last.toInt() + 1) + "\n");
 
   // A byte that is not UTF-8 near the end makes the whole file Windows-1252:
   // the "ñ" near its start reads as two characters.
   result = run({"--lexical", write("big.txt", "\xC3\xB1" + clean + "\xF1")});
-  EXPECT_EQ(result.out, " error 1: \xC3\x83..........Linea 1\n error 2: \xC2\xB1..........Linea 1\n"
-                        " error 3: \xC3\xB1..........Linea " + last + "\n");
+  EXPECT_EQ(result.out,
+            " error 1: \xC3\x83..........Linea 1\n error 2: \xC2\xB1..........Linea 1\n"
+            " error 3: \xC3\xB1..........Linea " +
+                last + "\n");
 }
 
 TEST_F(checker_failures, FiftyMegabytes) {
