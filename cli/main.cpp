@@ -103,11 +103,7 @@ void printPane(std::string_view pane, const std::string& prefix) {
 class PanePrinter {
  public:
   PanePrinter() : thread_([this](std::stop_token stop) { run(stop); }) {}
-  ~PanePrinter() {
-    drain();
-    thread_.request_stop();
-    changed_.notify_all();
-  }
+  ~PanePrinter() { drain(); }  // then the thread is asked to stop, and joined
 
   void print(std::string_view pane, const std::string& prefix) {
     std::unique_lock lock(mutex_);
@@ -134,8 +130,7 @@ class PanePrinter {
   void run(std::stop_token stop) {
     std::unique_lock lock(mutex_);
     for (;;) {
-      changed_.wait(lock, [&] { return !blocks_.empty() || stop.stop_requested(); });
-      if (blocks_.empty()) return;
+      if (!changed_.wait(lock, stop, [&] { return !blocks_.empty(); })) return;
       auto [pane, prefix] = std::move(blocks_.front());
       blocks_.pop_front();
       printing_ = true;
@@ -150,7 +145,7 @@ class PanePrinter {
   }
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable_any changed_;  // wakes on a stop request too
   std::deque<std::pair<std::string, std::string>> blocks_;
   std::vector<std::string> spare_;
   bool printing_ = false;

@@ -72,16 +72,16 @@ qsizetype crLfPrefix(const char*, qsizetype) {
 }
 #endif
 
-// Whether every line end of the text is CR LF.
-bool onlyCrLf(const char* data, qsizetype size) {
+// Where the first line end that is not CR LF stands, or the size.
+qsizetype firstOtherLineEnd(const char* data, qsizetype size) {
   qsizetype pos = crLfPrefix(data, size);
   for (; pos < size; ++pos) {
     if (data[pos] == '\r' && pos + 1 < size && data[pos + 1] == '\n')
       ++pos;
     else if (data[pos] == '\r' || data[pos] == '\n')
-      return false;
+      break;
   }
-  return true;
+  return pos;
 }
 
 // Whether every part of a big text passes `test`, the parts tested on several
@@ -130,21 +130,15 @@ QByteArray withCrLfLineEnds(QByteArray text) {
   const qsizetype size = text.size();
   // Most texts need nothing: checked in parts cut where no CR LF is split.
   const auto mayCut = [&](qsizetype at) { return data[at - 1] != '\r' && data[at] != '\n'; };
-  if (everyPart(text, mayCut,
-                [](QByteArrayView part) { return onlyCrLf(part.data(), part.size()); }))
+  if (everyPart(text, mayCut, [](QByteArrayView part) {
+        return firstOtherLineEnd(part.data(), part.size()) == part.size();
+      }))
     return text;
 
   auto isCrLfAt = [&](qsizetype i) {
     return i + 1 < size && data[i] == '\r' && data[i + 1] == '\n';
   };
-
-  qsizetype first = crLfPrefix(data, size);  // then the first line end that is not CR LF
-  for (; first < size; ++first) {
-    if (isCrLfAt(first))
-      ++first;
-    else if (data[first] == '\r' || data[first] == '\n')
-      break;
-  }
+  const qsizetype first = firstOtherLineEnd(data, size);
   if (first == size) return text;
 
   QByteArray out;
