@@ -196,4 +196,31 @@ void ModalDriver::expectFileDialog(const QString& folder, const QString& name, D
   });
 }
 
+void ModalDriver::expectFileDialogTypedInto(const QString& keys, DialogSeen* seen) {
+  auto polls = std::make_shared<int>(0);
+  steps_.push_back([this, keys, seen, polls](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (!dialog) {
+      failures << QStringLiteral("expected a file dialog, got %1")
+                      .arg(QString::fromLatin1(modal->metaObject()->className()));
+      static_cast<QDialog*>(modal)->reject();
+      return true;
+    }
+    // A few polls for the dialog to settle as it opens.
+    if (++*polls < 5) return false;
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    seen->mode = dialog->acceptMode();
+    seen->folder = dialog->directory().absolutePath();
+    seen->name = edit->text();
+    seen->selectedName = edit->selectedText();
+    QTest::keyClicks(edit, keys);
+    QTest::keyClick(edit, Qt::Key_Return);
+    if (dialog->isVisible()) {
+      failures << QStringLiteral("the dialog stayed open after Enter on \"%1\"").arg(edit->text());
+      dialog->reject();
+    }
+    return true;
+  });
+}
+
 }  // namespace velmaro::test
