@@ -222,10 +222,9 @@ class Form1Test : public QObject {
              QString(" error 1: \u00A0..........Linea 1\n error 2: #..........Linea 2\n"));
   }
 
-  // The editor and the pane keep the toolkit's colours under the black
-  // client area: scroll bars and their corner as everywhere else, and after
-  // an analysis a disabled editor that looks disabled and reads at 4.5 to 1.
-  void editorAndPaneColours() {
+  // After an analysis the editor looks disabled and its text reads at 4.5
+  // to 1 at least.
+  void disabledEditorReadable() {
     action(form_, "mnunuevo")->trigger();
     type(form_, "int a = 5;\nint b = 6;");
     const QImage enabled = editor(form_)->viewport()->grab().toImage();
@@ -246,7 +245,15 @@ class Form1Test : public QObject {
                             .arg(app::contrast(darkest, background))));
     QVERIFY2(background != enabled.pixelColor(enabled.width() - 2, enabled.height() - 2),
              "the disabled editor looks like the enabled one");
+  }
 
+  // The editor and the pane keep the toolkit's colours under the black
+  // client area: their scroll bars and the corner between them look as
+  // everywhere else, enabled or not.
+  void scrollBarsInTheToolkitsColours() {
+    action(form_, "mnunuevo")->trigger();
+    type(form_, "int a;");
+    action(form_, "mnulexico")->trigger();
     const QPalette toolkit = QGuiApplication::palette();
     for (QPlainTextEdit* box : {editor(form_), pane(form_)}) {
       for (QScrollBar* bar : box->findChildren<QScrollBar*>()) {

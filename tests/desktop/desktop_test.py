@@ -267,17 +267,63 @@ class DesktopTest(unittest.TestCase):
         xdotool("type", "--delay", 20, "\nb")
         wait_for("typing after Modificar", lambda: lines_of(editor) == "int a = 5;a = a + a;b")
 
-    def test_documents_with_the_mouse(self):
-        """Abrir, Guardar como twice, Abrir: every menu opens on the first click,
-        an existing name typed and Enter leaves nothing floating, a second save
-        goes into another folder."""
-        with open(self.path("p.txt"), "wb") as file:
-            file.write(b"int a;")
-        other = tempfile.mkdtemp(prefix="velmaro-other-")
-        self.addCleanup(shutil.rmtree, other, True)
+    def write(self, name, data):
+        with open(self.path(name), "wb") as file:
+            file.write(data)
+
+    def choose_file_with_the_mouse(self, program, dialog, name):
+        """A click on the file in the dialog's list, and one on its button."""
+        files = wait_for("the list of files", lambda: find(dialog, "tree") or find(dialog, "list"))
+
+        def item():
+            for node in children(files):
+                if node.get_name() == name and showing(node):
+                    return node
+            return None
+
+        program.click(wait_for(f"{name} in the list", item))
+        button = "Abrir" if dialog.get_name() == "Abrir" else "Guardar"
+        program.click(program.control("push button", button, dialog))
+        program.gone(dialog.get_name())
+
+    def test_menus_after_file_dialogs(self):
+        """Abrir, Guardar como, Abrir again, the menus with the mouse alone:
+        every menu opens on the first click after a dialog, whether it was
+        answered with Enter after a name or with the mouse."""
+        self.write("p.txt", b"int a;")
         program = self.start()
         program.choose("Archivo", "Nuevo")
+        program.choose("Archivo", "Abrir")
+        _, folder, _, _ = program.file_dialog("Abrir")
+        self.assertEqual(folder, self.folder)
+        xdotool("type", "--delay", 30, "p.txt")
+        time.sleep(0.5)  # the completion list comes up under the name
+        xdotool("key", "Return")
+        program.gone("Abrir")
+        wait_for("the file in the editor", lambda: lines_of(program.editor()) == "int a;")
 
+        program.choose("Archivo", "Guardar como...")
+        program.file_dialog("Guardar como")
+        xdotool("key", "ctrl+a")
+        xdotool("type", "--delay", 30, "q.txt")
+        xdotool("key", "Return")
+        program.gone("Guardar como")
+        wait_for("q.txt saved", lambda: os.path.exists(self.path("q.txt")))
+
+        program.choose("Archivo", "Abrir")
+        dialog, _, _, _ = program.file_dialog("Abrir")
+        self.choose_file_with_the_mouse(program, dialog, "q.txt")
+        wait_for("q.txt in the editor", lambda: lines_of(program.editor()) == "int a;")
+        program.choose("Archivo", "Nuevo")
+        wait_for("an empty editor", lambda: lines_of(program.editor()) == "")
+        program.choose("Compilar", "Análisis Léxico")
+        program.answer("Error", "No hay expresiones a evaluar", "Aceptar")
+
+    def test_existing_name_and_enter(self):
+        """An existing file's name typed, then Enter: the file opens and nothing
+        of the dialog stays on the screen, its completion list neither."""
+        self.write("p.txt", b"int a;")
+        program = self.start()
         program.choose("Archivo", "Abrir")
         _, folder, name, _ = program.file_dialog("Abrir")
         self.assertEqual((folder, name), (self.folder, ""))
@@ -289,15 +335,28 @@ class DesktopTest(unittest.TestCase):
         time.sleep(0.5)
         self.assertEqual(len(program.mapped_x_windows()), 1, "a window of the dialog stayed")
 
+    def test_second_save_into_another_folder(self):
+        """A save over an existing file, its name typed and Enter; then the
+        second "Guardar como..." proposes that name, selected, and a whole path
+        typed replaces it. "Abrir" then starts in that folder."""
+        self.write("s1.txt", b"earlier")
+        other = tempfile.mkdtemp(prefix="velmaro-other-")
+        self.addCleanup(shutil.rmtree, other, True)
+        program = self.start()
+        program.choose("Archivo", "Nuevo")
+        program.click(program.editor())
+        xdotool("type", "--delay", 20, "int b;")
+
         program.choose("Archivo", "Guardar como...")
-        dialog, folder, name, selected = program.file_dialog("Guardar como")
-        self.assertEqual((folder, name, selected), (self.folder, "p.txt", "p.txt"))
+        _, folder, name, _ = program.file_dialog("Guardar como")
+        self.assertEqual((folder, name), (self.folder, ""))
         xdotool("type", "--delay", 30, "s1.txt")
-        program.click(program.control("push button", "Guardar", dialog))
+        time.sleep(0.5)  # the completion list comes up under the name
+        xdotool("key", "Return")
         program.gone("Guardar como")
-        wait_for("s1.txt saved", lambda: os.path.exists(self.path("s1.txt")))
-        self.assertEqual(self.read("s1.txt"), b"int a;\r\n")
-        self.assertEqual(self.read("p.txt"), b"int a;")
+        wait_for("s1.txt saved", lambda: self.read("s1.txt") == b"int b;\r\n")
+        program.click(program.editor())
+        xdotool("type", "--delay", 20, " int c;")
 
         program.choose("Archivo", "Guardar como...")
         _, folder, name, selected = program.file_dialog("Guardar como")
@@ -306,18 +365,17 @@ class DesktopTest(unittest.TestCase):
         xdotool("type", "--delay", 30, target)
         xdotool("key", "Return")
         program.gone("Guardar como")
-        wait_for("x.txt saved in the other folder", lambda: os.path.exists(target))
+        time.sleep(0.5)
         self.assertEqual(program.windows(), ["VELMARO"])
+        with open(target, "rb") as file:
+            self.assertEqual(file.read(), b"int b; int c;\r\n")
+        self.assertEqual(program.control("label", "x.txt").get_name(), "x.txt")
 
         program.choose("Archivo", "Abrir")
         _, folder, _, _ = program.file_dialog("Abrir")
         self.assertEqual(folder, other)
-        xdotool("type", "--delay", 30, "x.txt")
-        xdotool("key", "Return")
+        xdotool("key", "Escape")
         program.gone("Abrir")
-        wait_for("x.txt in the editor", lambda: lines_of(program.editor()) == "int a;")
-        self.assertEqual(program.control("label", "x.txt").get_name(), "x.txt")
-        program.choose("Archivo", "Nuevo")
 
     def test_information_and_members_with_enter(self):
         """Enter on the focused button of each window presses it."""
