@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QFileDevice>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <algorithm>
 #include <initializer_list>
 
 namespace velmaro::app {

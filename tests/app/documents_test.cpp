@@ -270,9 +270,10 @@ class DocumentTest : public QObject {
   void saveReplacesCancelsAndFails_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("in a missing folder") << "nofolder/x.txt" << "No existe el archivo o la carpeta";
-    QTest::newRow("under a plain file")
-        << "old.txt/x.txt" << "Un elemento de la ruta no es una carpeta";
+    QTest::newRow("in a missing folder") << "nofolder/x.txt"
+                                         << "No existe el archivo o la carpeta";
+    QTest::newRow("under a plain file") << "old.txt/x.txt"
+                                        << "Un elemento de la ruta no es una carpeta";
   }
 
   void saveReplacesCancelsAndFails() {

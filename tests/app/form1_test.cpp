@@ -259,8 +259,8 @@ class Form1Test : public QObject {
       for (QScrollBar* bar : box->findChildren<QScrollBar*>()) {
         if (!bar->isVisible()) continue;
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Disabled})
-          for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText,
-                                           QPalette::Button, QPalette::ButtonText})
+          for (QPalette::ColorRole role :
+               {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText})
             QCOMPARE(bar->palette().color(group, role), toolkit.color(group, role));
       }
     }
@@ -285,7 +285,8 @@ class Form1Test : public QObject {
     QPlainTextEdit* box = pane(form_);
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_));
-    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(10, box->viewport()->height() - 10));
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
+                      QPoint(10, box->viewport()->height() - 10));
     QTRY_VERIFY(box->hasFocus());
     QTest::keyClick(box, Qt::Key_X);
     QCOMPARE(shown(box), QString(" error 1: #..........Linea 1\n"));
@@ -296,7 +297,8 @@ class Form1Test : public QObject {
     QVERIFY(!caret.isEmpty());
     for (int y = caret.top(); y <= caret.bottom(); ++y)
       for (int x = caret.left(); x <= caret.right(); ++x)
-        QVERIFY2(image.pixelColor(x, y) == base, qPrintable(QString("a caret at %1, %2").arg(x).arg(y)));
+        QVERIFY2(image.pixelColor(x, y) == base,
+                 qPrintable(QString("a caret at %1, %2").arg(x).arg(y)));
     QApplication::setCursorFlashTime(flashTime);
   }
 
