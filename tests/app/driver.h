@@ -56,6 +56,8 @@ class ModalDriver : public QObject {
  private:
   using Step = std::function<bool(QWidget*)>;  // true once the widget is answered
   void poll();
+  // The modal widget as a file dialog; anything else is noted and closed.
+  QFileDialog* fileDialogOrNote(QWidget* modal);
 
   std::deque<Step> steps_;
   QTimer timer_;

@@ -213,6 +213,14 @@ class Program:
         folder = find(dialog, "combo box").get_name()
         return dialog, folder, text_of(name), selection_of(name)
 
+    def type_name_and_enter(self, title, name):
+        """Types into the dialog, then Enter once the completion list of a
+        name that matches a file has come up under it."""
+        xdotool("type", "--delay", 30, name)
+        time.sleep(0.5)
+        xdotool("key", "Return")
+        self.gone(title)
+
 
 class DesktopTest(unittest.TestCase):
     def setUp(self):
@@ -296,18 +304,13 @@ class DesktopTest(unittest.TestCase):
         program.choose("Archivo", "Abrir")
         _, folder, _, _ = program.file_dialog("Abrir")
         self.assertEqual(folder, self.folder)
-        xdotool("type", "--delay", 30, "p.txt")
-        time.sleep(0.5)  # the completion list comes up under the name
-        xdotool("key", "Return")
-        program.gone("Abrir")
+        program.type_name_and_enter("Abrir", "p.txt")
         wait_for("the file in the editor", lambda: lines_of(program.editor()) == "int a;")
 
         program.choose("Archivo", "Guardar como...")
         program.file_dialog("Guardar como")
         xdotool("key", "ctrl+a")
-        xdotool("type", "--delay", 30, "q.txt")
-        xdotool("key", "Return")
-        program.gone("Guardar como")
+        program.type_name_and_enter("Guardar como", "q.txt")
         wait_for("q.txt saved", lambda: os.path.exists(self.path("q.txt")))
 
         program.choose("Archivo", "Abrir")
@@ -327,10 +330,7 @@ class DesktopTest(unittest.TestCase):
         program.choose("Archivo", "Abrir")
         _, folder, name, _ = program.file_dialog("Abrir")
         self.assertEqual((folder, name), (self.folder, ""))
-        xdotool("type", "--delay", 30, "p.txt")
-        time.sleep(0.5)  # the completion list comes up under the name
-        xdotool("key", "Return")
-        program.gone("Abrir")
+        program.type_name_and_enter("Abrir", "p.txt")
         wait_for("the file in the editor", lambda: lines_of(program.editor()) == "int a;")
         time.sleep(0.5)
         self.assertEqual(len(program.mapped_x_windows()), 1, "a window of the dialog stayed")
@@ -350,10 +350,7 @@ class DesktopTest(unittest.TestCase):
         program.choose("Archivo", "Guardar como...")
         _, folder, name, _ = program.file_dialog("Guardar como")
         self.assertEqual((folder, name), (self.folder, ""))
-        xdotool("type", "--delay", 30, "s1.txt")
-        time.sleep(0.5)  # the completion list comes up under the name
-        xdotool("key", "Return")
-        program.gone("Guardar como")
+        program.type_name_and_enter("Guardar como", "s1.txt")
         wait_for("s1.txt saved", lambda: self.read("s1.txt") == b"int b;\r\n")
         program.click(program.editor())
         xdotool("type", "--delay", 20, " int c;")
@@ -362,9 +359,7 @@ class DesktopTest(unittest.TestCase):
         _, folder, name, selected = program.file_dialog("Guardar como")
         self.assertEqual((folder, name, selected), (self.folder, "s1.txt", "s1.txt"))
         target = os.path.join(other, "x.txt")
-        xdotool("type", "--delay", 30, target)
-        xdotool("key", "Return")
-        program.gone("Guardar como")
+        program.type_name_and_enter("Guardar como", target)
         time.sleep(0.5)
         self.assertEqual(program.windows(), ["VELMARO"])
         with open(target, "rb") as file:

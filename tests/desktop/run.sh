@@ -46,12 +46,21 @@ for _ in $(seq 100); do
 done
 
 export VELMARO_BINARY="$binary"
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
-status=0
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# Under AddressSanitizer: libxkbcommon-x11 hands strndup() buffers that are
+# not NUL-terminated as the window connects to X, which the strict string
+# checks of the sanitized build take for an overflow in the program.
+if [ -n "${ASAN_OPTIONS:-}" ]; then export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"; fi
+
+# The tests' report, without the buses' chatter as they start.
+set +e
 dbus-run-session -- bash -c '
   # Qt joins the accessibility bus only when it is there as the program starts.
   dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null
   exec /usr/bin/python3 "$0" "$@"
-' "$here/desktop_test.py" "$@" 2> >(grep -v -e "Failed to set fd limit" -e "Activating service" \
-  -e "Successfully activated" -e "SpiRegistry daemon" >&2) || status=$?
+' "$here/desktop_test.py" "$@" 2>&1 |
+  grep -v -e "Failed to set fd limit" -e "Activating service" -e "Successfully activated" \
+    -e "SpiRegistry daemon" -e "X connection to"
+status=${PIPESTATUS[0]}
+set -e
 exit "$status"
