@@ -253,12 +253,12 @@ void Form1::mnusinClick() {
 }
 
 // Asks for the file to open or to save in; empty when cancelled. The dialog
-// is made for this use and goes with it: one kept and shown again loses the
-// first click on the menu bar after it closes, leaves its completion list
-// floating over the window, and shows its last name again, so that a name
-// typed next is added to it. What a person expects to be remembered is kept
-// here: the last folder, and for saving the current document's name,
-// selected so that typing replaces it.
+// is made for this use and goes with it: one that is kept can leave its
+// completion list floating over the window after Enter, taking the next
+// click meant for the menu bar, and shows its last name again unselected,
+// so that a name typed next is added to it. What a person expects to be
+// remembered is kept here: the last folder, and for saving the current
+// document's name, selected so that typing replaces it.
 QString Form1::chooseFile(bool forSaving) {
   QFileDialog dialog(this);
   dialog.setObjectName(forSaving ? QStringLiteral("CommonDialog2")
