@@ -1,6 +1,7 @@
 // The main window: its looks, its command states and the two analyses.
 #include <QApplication>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTranslator>
@@ -275,6 +276,7 @@ class Form1Test : public QObject {
   void noCaretInThePane() {
     const int flashTime = QApplication::cursorFlashTime();
     QApplication::setCursorFlashTime(0);  // a caret, when there is one, shows all the time
+    const auto restore = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
     action(form_, "mnunuevo")->trigger();
     type(form_, "a#");
     ModalDriver boxes;
@@ -299,7 +301,6 @@ class Form1Test : public QObject {
       for (int x = caret.left(); x <= caret.right(); ++x)
         QVERIFY2(image.pixelColor(x, y) == base,
                  qPrintable(QString("a caret at %1, %2").arg(x).arg(y)));
-    QApplication::setCursorFlashTime(flashTime);
   }
 
   // Without Qt's translation the boxes still answer in Spanish.
