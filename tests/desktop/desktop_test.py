@@ -123,9 +123,13 @@ class Program:
         self.process = subprocess.Popen(
             [BINARY], cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
         )
-        self.app = wait_for("the program on the accessibility bus", self._application)
-        self.main = self.window("VELMARO")
-        wait_for("the main window active", lambda: has(self.main, Atspi.StateType.ACTIVE))
+        try:
+            self.app = wait_for("the program on the accessibility bus", self._application)
+            self.main = self.window("VELMARO")
+            wait_for("the main window active", lambda: has(self.main, Atspi.StateType.ACTIVE))
+        except BaseException:
+            self.quit()
+            raise
 
     def _application(self):
         desktop = Atspi.get_desktop(0)
@@ -224,7 +228,8 @@ class Program:
 
 class DesktopTest(unittest.TestCase):
     def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="velmaro-desktop-")
+        # As the dialogs show it, links resolved.
+        self.folder = os.path.realpath(tempfile.mkdtemp(prefix="velmaro-desktop-"))
         self.addCleanup(shutil.rmtree, self.folder, True)
 
     def start(self, scale=1):
@@ -340,7 +345,7 @@ class DesktopTest(unittest.TestCase):
         second "Guardar como..." proposes that name, selected, and a whole path
         typed replaces it. "Abrir" then starts in that folder."""
         self.write("s1.txt", b"earlier")
-        other = tempfile.mkdtemp(prefix="velmaro-other-")
+        other = os.path.realpath(tempfile.mkdtemp(prefix="velmaro-other-"))
         self.addCleanup(shutil.rmtree, other, True)
         program = self.start()
         program.choose("Archivo", "Nuevo")
