@@ -40,6 +40,8 @@ TEST(Otro, NeighbourTests) {
       {"( a", 0, {kBad + "a", kUndeclared + "a"}},
       {"+ a", 1, {kUndeclaredBefore, kUndeclared + "a"}},
       {"int a ; a = a +", 3, {kBad, kUndeclared}},
+      // Only an arithmetic operator before ";" ends a statement badly.
+      {"int a ; a = ;", 3, {kBad + ";", kUndeclared + ";"}},
       // Names differ by case; a char value is no operand.
       {"int a = 1 ; A = 2 ;", 5, {kUndeclaredBefore + "A"}},
       {"char c = 'x' ; c = c + 1 ;", 5, {kUndeclared + "'x'"}},
