@@ -206,6 +206,12 @@ TEST_F(checker_failures, OneByteLateInABigFileDecidesForTheWhole) {
             " error 1: \xC3\x83..........Linea 1\n error 2: \xC2\xB1..........Linea 1\n"
             " error 3: \xC3\xB1..........Linea " +
                 last + "\n");
+
+  // A character across the first cut, 4 MiB in, is still one UTF-8 character.
+  constexpr qsizetype kPart = qsizetype(4) << 20;
+  result = run({"--lexical", write("big.txt", QByteArray(kPart - 1, 'a') + "\xC3\xB1" +
+                                                  QByteArray(kPart, 'a'))});
+  EXPECT_EQ(result.out, " error 1: \xC3\xB1..........Linea 1\n");
 }
 
 TEST_F(checker_failures, FiftyMegabytes) {
@@ -252,6 +258,8 @@ TEST_F(checker_failures, PathsThatCannotBeRead) {
               (QJsonObject{{"file", c.name}, {"error", reason}}));
     EXPECT_TRUE(result.err.contains(reason.toUtf8())) << result.err.toStdString();
   }
+  // A later file's findings do not hide the trouble of an earlier one.
+  EXPECT_EQ(run({"missing.txt", write("foreign.txt", "a#")}).status, 2);
 }
 
 TEST_F(checker_failures, HardToShowCharactersAreQuotedWholeAndShownVisibly) {
