@@ -1,6 +1,8 @@
 // The statement checker, through whole syntactic runs.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "expr/statements.h"
 #include "run.h"
 
@@ -110,6 +112,30 @@ TEST(Otro, PiecesGiveTheFindingsOfOneWalk) {
     otro(text, names, pieces, pieceSize);
     EXPECT_EQ(pieces.pane(), whole.pane());
     EXPECT_EQ(testing::boxes(pieces), testing::boxes(whole));
+  }
+}
+
+// A window that fails while walkers wait: the failure ends the walk, and
+// no walker is left waiting for the writer.
+TEST(Otro, AWindowThatThrowsEndsTheWalk) {
+  struct Failing : Recorder {
+    bool inAppend = false;
+    void appendToPane(std::initializer_list<std::string_view> pieces) override {
+      if (inAppend) throw std::runtime_error("pane");
+      Recorder::appendToPane(pieces);
+    }
+    void showError(std::string_view) override { throw std::runtime_error("box"); }
+  };
+  std::string text = "int a ;\r\n";
+  while (text.size() < 200'000) text += "b = a + ;\r\n";
+  DeclaredNames names(text);
+  names.record(Type::Int, {std::string_view(text).substr(4, 1), 1});
+  names.index();
+  for (const bool inAppend : {true, false}) {
+    SCOPED_TRACE(inAppend ? "appendToPane throws" : "showError throws");
+    Failing window;
+    window.inAppend = inAppend;
+    EXPECT_THROW(otro(text, names, window, 64), std::runtime_error);
   }
 }
 
