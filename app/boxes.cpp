@@ -6,13 +6,14 @@
 
 #include "app/spanish.h"
 #include "common/window.h"
+#include "document/document.h"
 
 namespace velmaro::app {
 
 namespace {
 
 QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  return document::fromUtf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 // Without Qt's translation the standard buttons would say "OK", "Yes", "No".

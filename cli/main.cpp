@@ -33,7 +33,7 @@ using velmaro::cli::Mode;
 enum Status { kClean = 0, kFindings = 1, kTrouble = 2 };
 
 QString fromUtf8(std::string_view s) {
-  return QString::fromUtf8(s.data(), qsizetype(s.size()));
+  return velmaro::document::fromUtf8(QByteArrayView(s.data(), qsizetype(s.size())));
 }
 
 void write(FILE* out, std::string_view s) {

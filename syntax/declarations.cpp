@@ -194,7 +194,6 @@ class Unseen : public Window {
   void clearPane() override {}
   void appendToPane(std::initializer_list<std::string_view>) override { written_ = true; }
   bool paneIsEmpty() const override { return !written_; }
-  std::string paneText() const override { return {}; }
   void showError(std::string_view) override { written_ = true; }
   bool askQuestion(std::string_view) override { return !(written_ = true); }
   void disableEditor() override {}
