@@ -140,9 +140,14 @@ TEST_F(checker_failures, BinaryAndBrokenFilesGiveFindingsNotTrouble) {
   EXPECT_EQ(marked[0]["tables"]["int"].toArray(), QJsonArray());
   EXPECT_EQ(marked[0]["handoff"], 0);
   const QByteArray out = run(marks).out;
-  EXPECT_TRUE(out.contains(R"("raw_tokens":[")" "\xEF\xBB\xBF" R"(int"," ","a",";",""])"))
+  EXPECT_TRUE(out.contains(R"("raw_tokens":[")"
+                           "\xEF\xBB\xBF"
+                           R"(int"," ","a",";",""])"))
       << out.toStdString();
-  EXPECT_TRUE(out.contains(R"("tokens":[")" "\xEF\xBB\xBF" R"(int","a",";"])")) << out.toStdString();
+  EXPECT_TRUE(out.contains(R"("tokens":[")"
+                           "\xEF\xBB\xBF"
+                           R"(int","a",";"])"))
+      << out.toStdString();
 }
 
 TEST_F(checker_failures, TextsWithNothingToCheck) {
