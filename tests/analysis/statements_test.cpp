@@ -115,6 +115,25 @@ TEST(Otro, PiecesGiveTheFindingsOfOneWalk) {
   }
 }
 
+// A piece whose every token is a finding writes its first megabyte of
+// findings as pane lines and keeps the others in eight bytes each; both come
+// out whole and in order.
+TEST(Otro, PiecesFullOfFindingsKeepThemAll) {
+  constexpr int kLines = 100'000;  // about 1 MB of text, 13 MB of findings
+  std::string text = "int a ;\r\n";
+  std::string pane;
+  for (int i = 0; i < kLines; ++i) {
+    text += "b = a + ;\r\n";
+    pane += kUndeclaredBefore + "b\r\n" + kBad + ";\r\n" + kUndeclared + ";\r\n" + kBadEnd +
+            (i + 1 < kLines ? "b" : "") + "\r\n";
+  }
+  const auto run = runSyntactic(text);
+  EXPECT_EQ(run.outcome.handoff, 3u);
+  EXPECT_TRUE(run.window.pane() == pane)
+      << run.window.pane().size() << " bytes, not " << pane.size();
+  EXPECT_EQ(boxes(run.window), prompts({std::size_t(kLines) * 4}));
+}
+
 // A window that fails while walkers wait: the failure ends the walk, and
 // no walker is left waiting for the writer.
 TEST(Otro, AWindowThatThrowsEndsTheWalk) {
