@@ -224,7 +224,8 @@ TEST(DeclarationLoop, PartsGiveTheRunOfOneLoop) {
       {clean + "x = a;\r\n", true},           // then a hand-off
       {program({0, 1, 6, 7, 8, 9, 10}, "x = a;"), false},  // findings and repeats
   };
-  for (const auto& [text, isClean] : texts) {
+  for (const Text& t : texts) {
+    const std::string& text = t.text;
     for (const bool earlierLine : {false, true}) {
       const auto run = [&](std::size_t partSize) {
         struct Run {
@@ -242,7 +243,7 @@ TEST(DeclarationLoop, PartsGiveTheRunOfOneLoop) {
         return r;
       };
       const auto whole = run(0);
-      if (isClean && !earlierLine) {
+      if (t.clean && !earlierLine) {
         EXPECT_EQ(whole.window.pane(), "");
         EXPECT_GT(whole.names.size(), 300u);
       }
