@@ -10,11 +10,9 @@
 
 namespace velmaro::app {
 
-namespace {
+using document::fromUtf8;
 
-QString fromUtf8(std::string_view text) {
-  return document::fromUtf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-}
+namespace {
 
 // Without Qt's translation the standard buttons would say "OK", "Yes", "No".
 void labelButtonsInSpanish(QMessageBox& box) {
