@@ -31,7 +31,6 @@ class Recorder : public Window {
   void clearPane() override;
   void appendToPane(std::initializer_list<std::string_view> pieces) override;
   bool paneIsEmpty() const override { return pane_.empty() && !spilled_; }
-  std::string paneText() const override { return pane_; }
   void showError(std::string_view text) override;
   bool askQuestion(std::string_view text) override;
   void disableEditor() override { editorEnabled_ = editorFocused_ = false; }

@@ -6,14 +6,13 @@
 
 #include "app/spanish.h"
 #include "common/window.h"
+#include "document/document.h"
 
 namespace velmaro::app {
 
-namespace {
+using document::fromUtf8;
 
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+namespace {
 
 // Without Qt's translation the standard buttons would say "OK", "Yes", "No".
 void labelButtonsInSpanish(QMessageBox& box) {

@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QScreen>
-#include <QStringDecoder>
 #include <QTextCursor>
 #include <QTimer>
 #include <QWindow>
@@ -64,14 +63,6 @@ QPlainTextEdit* textBox(QWidget* parent, const char* name, const QString& access
   box->setTabChangesFocus(false);
   box->hide();
   return box;
-}
-
-// Unlike QString::fromUtf8(), keeps a U+FEFF at the start: after a file's
-// byte-order mark it is a character of the text.
-QString fromUtf8(QByteArrayView text) {
-  return QStringDecoder(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
-      .decode(text);
 }
 
 // A full disk first shows as a short write with no error; writing the rest
@@ -296,7 +287,7 @@ void Form1::mnuabrirClick() {
   file.close();
 
   const QByteArray text = document::withCrLfLineEnds(document::decode(std::move(bytes)).text);
-  txtarchivo->setPlainText(fromUtf8(text));
+  txtarchivo->setPlainText(document::fromUtf8(text));
   Label1->setText(QFileInfo(path).fileName());
   documentName_ = Label1->text();
 }
@@ -339,15 +330,11 @@ bool Form1::paneIsEmpty() const {
   return pane_.empty();
 }
 
-std::string Form1::paneText() const {
-  return pane_;
-}
-
 void Form1::flushPane() {
   if (paneShown_ == pane_.size()) return;
   QTextCursor end(txterror->document());
   end.movePosition(QTextCursor::End);
-  end.insertText(fromUtf8(QByteArrayView(pane_).sliced(qsizetype(paneShown_))));
+  end.insertText(document::fromUtf8(QByteArrayView(pane_).sliced(qsizetype(paneShown_))));
   paneShown_ = pane_.size();
 }
 

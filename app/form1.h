@@ -58,7 +58,6 @@ class Form1 : public QMainWindow, private Window {
   void clearPane() override;
   void appendToPane(std::initializer_list<std::string_view> pieces) override;
   bool paneIsEmpty() const override;
-  std::string paneText() const override;
   void showError(std::string_view text) override;
   bool askQuestion(std::string_view text) override;
   void disableEditor() override;

@@ -16,7 +16,6 @@ class CountingWindow : public velmaro::Window {
     for (std::string_view p : pieces) size_ += p.size();
   }
   bool paneIsEmpty() const override { return size_ == 0; }
-  std::string paneText() const override { return {}; }
   void showError(std::string_view) override {}
   bool askQuestion(std::string_view) override { return false; }
   void disableEditor() override {}

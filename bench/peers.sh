@@ -1,24 +1,29 @@
 #!/usr/bin/env bash
 # velmaro-check against its peers on one generated program, whole process:
 # the lexical check against grep for the characters outside the alphabet and
-# wc -l, both analyses, gcc -fsyntax-only on a C-compatible 10 MB part; then the
-# growth from 10 MB to 100 MB on the worst shapes. Prints medians of
-# alternating runs, ratios and peak memory.
+# wc -l, both analyses, gcc -fsyntax-only on a C-compatible 10 MB part; then
+# the same program, one whose names are used out of order and a teacher's
+# folder of 10,000 small programs on 1, 2 and all processors; then the growth
+# from 10 MB to 100 MB on the worst shapes. Prints medians of alternating
+# runs, ratios and peak memory.
 #
 #   bash bench/peers.sh            # ROUNDS=5 runs of each command by default
 #   ROUNDS=9 SIZE_MB=100 bash bench/peers.sh
+#   CHECK=/elsewhere/velmaro-check bash bench/peers.sh   # another build of the checker
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 rounds=${ROUNDS:-5}
 size_mb=${SIZE_MB:-100}
-for tool in hyperfine gcc /usr/bin/time; do
+for tool in hyperfine gcc taskset /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "needs $tool (bash scripts/deps)" >&2; exit 1; }
 done
 
-cmake --preset release >/dev/null
-cmake --build --preset release --target velmaro-check >/dev/null
-check=$PWD/build/release/velmaro-check
+if [ -z "${CHECK:-}" ]; then
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target velmaro-check >/dev/null
+fi
+check=${CHECK:-$PWD/build/release/velmaro-check}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -28,6 +33,7 @@ cat >"$work/generate.cpp" <<'EOF'
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "bench/program.h"
@@ -50,6 +56,21 @@ int main(int argc, char** argv) {
     std::size_t kept = 0;
     for (std::size_t p = 0; (p = text.find("\r\n", p)) != std::string::npos; p += 2)
       if (++kept % 20000) text.replace(p, 2, "  ");
+  } else if (shape == "out-of-order") {  // names used as a large program uses them
+    static const char* const kTypes[] = {"int", "float", "double"};
+    std::size_t names = 0;
+    for (; text.size() < bytes / 10; ++names)
+      text += std::string(kTypes[names % 3]) + " a" + std::to_string(names) + " = " +
+              std::to_string(names % 1000) + ", b" + std::to_string(names) + ";\r\n";
+    std::mt19937_64 random(12);
+    std::uniform_int_distribution<std::size_t> name(0, names - 1);
+    for (std::size_t i = 0; text.size() < bytes; ++i) {
+      const std::size_t j = name(random), k = name(random), m = name(random);
+      text += "a" + std::to_string(j) + " = a" + std::to_string(k) + " + ( b" +
+              std::to_string(m) + " * 3 ) - " + std::to_string(i % 1000) + " ;\r\n";
+    }
+  } else if (shape == "small") {  // one of a teacher's folder of small programs
+    text = velmaro::bench::program(bytes);
   } else if (shape == "one-statement") {  // a = a + a + ... ; as one statement
     text = "int a;\r\na = a";
     while (text.size() < bytes) text += " + a";
@@ -79,11 +100,13 @@ bench() {  # name=command ...
   for ((r = 0; r < rounds; ++r)); do
     for i in "${!cmds[@]}"; do
       hyperfine -N -i --runs 1 --export-csv "$work/t.csv" "${cmds[$i]}" >/dev/null 2>&1
-      times[${names[$i]}]+=" $(tail -n 1 "$work/t.csv" | cut -d, -f2)"
+      # the mean, counted from the end: a command with a comma is quoted
+      times[${names[$i]}]+=" $(tail -n 1 "$work/t.csv" | awk -F, '{ print $(NF - 6) }')"
     done
   done
 }
-peak_mb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1 | awk '{printf "%.0f", $1 / 1024}'; }
+# (a command with findings exits 1: its peak counts all the same)
+peak_mb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1 | awk '{printf "%.0f", $1 / 1024}' || true; }
 
 program=$work/program.txt
 echo "== ${size_mb} MB program ($(wc -l <"$program") lines), medians of $rounds alternating runs"
@@ -103,6 +126,53 @@ row "LC_ALL=C grep -c [^alphabet]" grep "$(peak_mb env LC_ALL=C grep -c -f "$wor
 row "wc -l" wc "$(peak_mb wc -l "$program")"
 row "gcc -fsyntax-only (10 MB part)" gcc "$(peak_mb gcc -fsyntax-only -x c "$work/part.c")"
 echo "file: $(($(stat -c %s "$program") / mb)) MB"
+
+# The same commands restricted to one processor, to two, and on all of them.
+"$work/generate" out-of-order $((size_mb * mb)) >"$work/out-of-order.txt"
+mkdir "$work/folder"
+for ((i = 0; i < 10000; ++i)); do
+  printf -v name '%s/folder/p%05d.txt' "$work" "$i"
+  "$work/generate" small $((200 + i % 100)) >"$name"
+done
+echo
+echo "== on 1, 2 and all processors ($(nproc)): seconds and x grep, medians of $rounds alternating runs"
+echo "   out-of-order: $(wc -l <"$work/out-of-order.txt") lines; folder: 10000 files, $(cat "$work"/folder/p*.txt | wc -c) bytes"
+printf '%-14s %-10s %16s %16s %16s %8s\n' text command 'taskset -c 0' 'taskset -c 0,1' all 'peak MB'
+# A command on the text, or on the folder's files in one run: their names are
+# too many for one argument of hyperfine, so a shell in the folder names them.
+on() {  # text command...
+  local text=$1
+  shift
+  if [ "$text" = folder ]; then
+    echo "sh -c 'cd $work/folder && exec $* p*.txt'"
+  else
+    echo "$* $work/$text.txt"
+  fi
+}
+grep_foreign="env LC_ALL=C grep -c -f $work/foreign.pattern"
+for text in program out-of-order folder; do
+  times=()
+  for cpus in 0 0,1 all; do
+    pin="taskset -c $cpus "
+    [ "$cpus" = all ] && pin=
+    bench "lexical$cpus=$pin$(on "$text" "$check" --lexical)" "both$cpus=$pin$(on "$text" "$check")" \
+      "grep$cpus=$pin$(on "$text" "$grep_foreign")"
+  done
+  for command in lexical both grep; do
+    line=$(printf '%-14s %-10s' "$text" "$command")
+    for cpus in 0 0,1 all; do
+      seconds=$(echo "${times[$command$cpus]}" | median)
+      grep_seconds=$(echo "${times[grep$cpus]}" | median)
+      line+=$(printf ' %8.3f %6sx' "$seconds" "$(ratio "$seconds" "$grep_seconds")")
+    done
+    case $command in
+      lexical) run=$(on "$text" "$check" --lexical) ;;
+      both) run=$(on "$text" "$check") ;;
+      grep) run=$(on "$text" "$grep_foreign") ;;
+    esac
+    echo "$line $(printf '%8s' "$(eval "peak_mb $run")")"
+  done
+done
 
 echo
 echo "== growth from 10 MB to 100 MB, both analyses (lexical alone for the foreign characters)"

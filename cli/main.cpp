@@ -29,12 +29,9 @@ using velmaro::RecordedDialog;
 using velmaro::Table;
 using velmaro::cli::AnalysisRun;
 using velmaro::cli::Mode;
+using velmaro::document::fromUtf8;
 
 enum Status { kClean = 0, kFindings = 1, kTrouble = 2 };
-
-QString fromUtf8(std::string_view s) {
-  return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 void write(FILE* out, std::string_view s) {
   std::fwrite(s.data(), 1, s.size(), out);

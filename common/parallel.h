@@ -6,11 +6,27 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace velmaro {
 
-// How many threads a pass over a big text uses at most.
+// How many threads a pass over a big text uses at most: as many as the
+// processors this process may run on (taskset, cgroups' cpusets), which can
+// be far fewer than the machine has. Asked once: a checker of many small
+// files asks for every file.
 inline std::size_t workerCount() {
-  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+  static const std::size_t count = [] {
+    std::size_t processors = std::thread::hardware_concurrency();
+#if defined(__linux__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+      processors = static_cast<std::size_t>(CPU_COUNT(&allowed));
+#endif
+    return std::clamp<std::size_t>(processors, 1, 16);
+  }();
+  return count;
 }
 
 // Runs work(i) for every i below n, each on a thread of its own, the last one

@@ -26,7 +26,6 @@ class Window {
   virtual void clearPane() = 0;
   virtual void appendToPane(std::initializer_list<std::string_view> pieces) = 0;
   virtual bool paneIsEmpty() const = 0;
-  virtual std::string paneText() const = 0;
 
   // Modal boxes: an error box (stop icon, title kErrorTitle, OK) and a Yes/No
   // question (no icon, title kCorrectionTitle) that answers true on Yes.

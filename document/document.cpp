@@ -155,6 +155,10 @@ QByteArray withCrLfLineEnds(QByteArray text) {
   return out;
 }
 
+QString fromUtf8(QByteArrayView utf8) {
+  return QStringDecoder(QStringDecoder::Utf8, kFlags).decode(utf8);
+}
+
 QByteArray fromEditor(const QString& text) {
   QByteArray utf8 = text.toUtf8();
   return withCrLfLineEnds(std::move(utf8));
@@ -167,8 +171,7 @@ QByteArray fromEditorDocument(QString rawText) {
 }
 
 Encoded encode(QByteArrayView text) {
-  // Not QString::fromUtf8, which drops a U+FEFF at the start of the text.
-  const QString unicode = QStringDecoder(QStringDecoder::Utf8, kFlags).decode(text);
+  const QString unicode = fromUtf8(text);
   QStringEncoder encoder("windows-1252");
   QByteArray bytes = encoder.encode(unicode);
   const bool isAscii = bytes.size() == text.size() && bytes == text;

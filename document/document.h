@@ -23,6 +23,11 @@ Decoded decode(QByteArray bytes);
 // them as lines. A text that needs no change is handed back as it is.
 QByteArray withCrLfLineEnds(QByteArray text);
 
+// UTF-8 as a QString, every character kept: unlike QString::fromUtf8(), a
+// U+FEFF at the start stays (after a file's byte-order mark it is a character
+// of the text), and bad sequences become U+FFFD.
+QString fromUtf8(QByteArrayView utf8);
+
 // The editor's text (lines separated by "\n") as the analyses read it.
 QByteArray fromEditor(const QString& text);
 

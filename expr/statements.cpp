@@ -267,6 +267,19 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window,
     pieces[k].walked.wait(false);
   };
   std::vector<std::jthread> threads;
+  // Whichever way this thread leaves, the walkers are let go before they are
+  // joined: no piece is taken any more and none waits for the writer, also
+  // when the window throws.
+  struct LetGo {
+    std::atomic<std::size_t>& next;
+    std::atomic<std::size_t>& waitedFor;
+    std::size_t end;
+    ~LetGo() {
+      next.store(end);
+      waitedFor.store(end);
+      waitedFor.notify_all();
+    }
+  } letGo{next, waitedFor, pieces.size()};
   if (walkers == 0)
     for (Piece& piece : pieces) {
       piece.walk(names);

@@ -1,7 +1,7 @@
 // A whole syntactic analysis run on arbitrary bytes: the pane's lines, the
 // boxes, the tables against each other and against a plain model of the
 // scanner, the streaming scanner against the raw one, and the statement
-// checker's lines against a model of its walk.
+// checker's lines against a model of its walk, also when walked in pieces.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "analysis/recorder.h"
 #include "checks.h"
 #include "common/number.h"
+#include "expr/statements.h"
 #include "syntax/declarations.h"
 #include "syntax/names.h"
 #include "syntax/scanner.h"
@@ -251,6 +252,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string walked;
     for (std::string_view line : after) walked.append(line).append("\r\n");
     require(walked == walkModel(filtered, tables), "the statement checker's lines", walked);
+    // Cut into a few small pieces that walkers take at once, the walk writes
+    // the same lines; on every third input, for the threads it costs.
+    if (size % 3 == 1) {
+      velmaro::DeclaredNames names(text);
+      Recorder loop, pieces;
+      velmaro::declarationLoop(text, names, loop, 0);
+      names.index();
+      velmaro::otro(text, names, pieces, std::max<std::size_t>(1 + size % 7, size / 8));
+      require(pieces.pane() == walked, "the walk in pieces writes the lines of one walk", text);
+    }
   } else if (duplicate) {
     require(after.size() == 1 && repeatedNames(after[0]), "one repeated-names line, last",
             window.pane());

@@ -194,7 +194,6 @@ class Unseen : public Window {
   void clearPane() override {}
   void appendToPane(std::initializer_list<std::string_view>) override { written_ = true; }
   bool paneIsEmpty() const override { return !written_; }
-  std::string paneText() const override { return {}; }
   void showError(std::string_view) override { written_ = true; }
   bool askQuestion(std::string_view) override { return !(written_ = true); }
   void disableEditor() override {}
@@ -258,8 +257,10 @@ std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames&
   // `from`, which stands on line `line` and at position `position`.
   std::size_t from = 0, line = 1, position = 0;
 
+  // The guessed parts start with an empty pane: a pane that holds text
+  // already would show the prompt at every end of a pass, which they miss.
   std::vector<std::size_t> starts{0};
-  while (partSize > 0) {
+  while (partSize > 0 && window.paneIsEmpty()) {
     const std::size_t next = partStartAtOrAfter(text, starts.back() + partSize);
     if (next >= text.size()) break;
     starts.push_back(next);

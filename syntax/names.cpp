@@ -141,10 +141,11 @@ std::optional<std::size_t> DeclaredNames::indexPart(std::size_t part,
 
 void DeclaredNames::index() {
   firstRepeatLine_.reset();
-  // Few names are indexed on the calling thread, in one part.
+  // Few names, or one processor: the calling thread indexes them in one part.
+  // Else a part per worker, their number rounded up to a power of two.
   constexpr std::size_t kParallelFrom = 1 << 16;
   const std::size_t workers = recorded_.size() >= kParallelFrom ? workerCount() : 1;
-  partBits_ = workers > 1 ? 4 : 0;
+  partBits_ = static_cast<unsigned>(std::bit_width(workers - 1));
   parts_.assign(std::size_t(1) << partBits_, Part{});
 
   std::vector<std::uint32_t> hashes(recorded_.size());

@@ -120,6 +120,22 @@ TEST(DeclarationLoop, EdgeCases) {
        "Error, Línea1Longitud incorrecta (solo un caracter)'é\r\n",
        prompts({1}),
        std::nullopt},
+      // Both quotes are needed, the first and the last.
+      {"char c = 'xy;",
+       {{{}, {}, {}, {"c"}, {}}},
+       "Error, Línea1Debe de ir entre ' '  'xy\r\n",
+       prompts({1}),
+       std::nullopt},
+      {"char d = xy';",
+       {{{}, {}, {}, {"d"}, {}}},
+       "Error, Línea1Debe de ir entre ' '  xy'\r\n",
+       prompts({1}),
+       std::nullopt},
+      {"String s = \"hola;",
+       {{{}, {}, {}, {}, {"s"}}},
+       "Error, Línea1" + kQuoteDouble + "\"hola\r\n",
+       prompts({1}),
+       std::nullopt},
       {"char c = axb;",
        {{{}, {}, {}, {"c"}, {}}},
        "Error, Línea1Debe de ir entre ' '  axb\r\n",
@@ -173,14 +189,15 @@ TEST(DeclarationLoop, NoLimitOnNamesOfOneType) {
 // A big text is run in parts, each on the guess that a pass starts after a
 // ";" with no finding before it. Wherever the parts are cut, the run must
 // show exactly what one run shows: findings, boxes, names, repeats and the
-// hand-off. The shapes hold findings, ";" inside values, CR LF and lone CRs,
-// and a hand-off that comes late or never.
+// hand-off, also when the pane already holds a line, where every pass ends
+// with the correction prompt. The shapes hold findings, ";" inside values,
+// CR LF and lone CRs, and a hand-off that comes late or never.
 TEST(DeclarationLoop, PartsGiveTheRunOfOneLoop) {
   const char* const shapes[] = {
       "int a = 5;\r\n",
       "float b, c = 2.5, d;\r\n",
       "char e = 'x';\r\n",
-      "String f = \"g h\";\r\n",
+      "String f = \"gh\";\r\n",
       "  double g ;\r\n",
       "int\r\nh;",
       "int a;",
@@ -189,42 +206,57 @@ TEST(DeclarationLoop, PartsGiveTheRunOfOneLoop) {
       "String s = \"a;b\";\r\n",
       "; ; =\r;",
   };
-  const auto program = [&](std::initializer_list<int> picks, std::string_view end) {
+  // The picked shapes, 60 times, each time in another order.
+  const auto program = [&](std::vector<int> picks, std::string_view end) {
     std::string text;
-    for (int i = 0; i < 60; ++i)
-      for (int pick : picks) text += shapes[(pick + i) % std::size(shapes)];
+    for (std::size_t i = 0; i < 60; ++i)
+      for (std::size_t k = 0; k < picks.size(); ++k) text += shapes[picks[(k + i) % picks.size()]];
     return text + std::string(end);
   };
-  const std::string texts[] = {
-      "int c;\r\nchar c = 'it x'8",     // out of tokens right after the last part's findings
-      program({0, 1, 2, 3, 4, 5}, ""),  // clean, out of tokens
-      program({0, 1, 2, 3, 4, 5}, "x = a;\r\n"),  // clean, then a hand-off
-      program({0, 1, 6, 7, 8, 9, 10}, "x = a;"),  // findings and repeats
+  const std::string clean = program({0, 1, 2, 3, 4, 5}, "");
+  struct Text {
+    std::string text;
+    bool clean;  // no finding in the loop: every guess holds
   };
-  for (const std::string& text : texts) {
-    const auto run = [&](std::size_t partSize) {
-      struct Run {
-        Recorder window;
-        std::optional<std::size_t> handoff;
-        std::vector<std::string_view> names;
-        std::optional<std::size_t> repeat;
-      } r;
-      DeclaredNames names(text);
-      r.handoff = declarationLoop(text, names, r.window, partSize);
-      names.index();
-      r.names = names.merged();
-      r.repeat = names.firstRepeatLine();
-      return r;
-    };
-    const auto whole = run(0);
-    for (std::size_t partSize : {1u, 2u, 3u, 7u, 16u, 100u, 1000u}) {
-      SCOPED_TRACE(::testing::Message() << text.size() << " bytes in parts of " << partSize);
-      const auto parts = run(partSize);
-      EXPECT_EQ(parts.handoff, whole.handoff);
-      EXPECT_EQ(parts.window.pane(), whole.window.pane());
-      EXPECT_EQ(boxes(parts.window), boxes(whole.window));
-      EXPECT_EQ(parts.names, whole.names);
-      EXPECT_EQ(parts.repeat, whole.repeat);
+  const Text texts[] = {
+      {"int c;\r\nchar c = 'it x'8", false},  // out of tokens right after the last part's findings
+      {clean, true},                          // out of tokens
+      {clean + "x = a;\r\n", true},           // then a hand-off
+      {program({0, 1, 6, 7, 8, 9, 10}, "x = a;"), false},  // findings and repeats
+  };
+  for (const Text& t : texts) {
+    const std::string& text = t.text;
+    for (const bool earlierLine : {false, true}) {
+      const auto run = [&](std::size_t partSize) {
+        struct Run {
+          Recorder window;
+          std::optional<std::size_t> handoff;
+          std::vector<std::string_view> names;
+          std::optional<std::size_t> repeat;
+        } r;
+        if (earlierLine) r.window.appendToPane({"earlier\r\n"});
+        DeclaredNames names(text);
+        r.handoff = declarationLoop(text, names, r.window, partSize);
+        names.index();
+        r.names = names.merged();
+        r.repeat = names.firstRepeatLine();
+        return r;
+      };
+      const auto whole = run(0);
+      if (t.clean && !earlierLine) {
+        EXPECT_EQ(whole.window.pane(), "");
+        EXPECT_GT(whole.names.size(), 300u);
+      }
+      for (std::size_t partSize : {1u, 2u, 3u, 7u, 16u, 64u, 100u, 1000u}) {
+        SCOPED_TRACE(::testing::Message() << text.size() << " bytes in parts of " << partSize
+                                          << (earlierLine ? ", a line in the pane" : ""));
+        const auto parts = run(partSize);
+        EXPECT_EQ(parts.handoff, whole.handoff);
+        EXPECT_EQ(parts.window.pane(), whole.window.pane());
+        EXPECT_EQ(boxes(parts.window), boxes(whole.window));
+        EXPECT_EQ(parts.names, whole.names);
+        EXPECT_EQ(parts.repeat, whole.repeat);
+      }
     }
   }
 }

@@ -66,7 +66,10 @@ TEST(LexicalCheck, ReportsEveryForeignCharacterWithItsLine) {
     const LexicalOutcome outcome = lexicalCheck(c.text, window);
     EXPECT_EQ(window.pane(), c.pane);
     EXPECT_TRUE(window.paneVisible());
-    EXPECT_EQ(boxes(window), kLexicalPrompt(outcome.errors));
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = c.pane.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    EXPECT_EQ(outcome.errors, lines);
+    EXPECT_EQ(boxes(window), kLexicalPrompt(lines));
     EXPECT_FALSE(outcome.enablesSyntactic);
     EXPECT_TRUE(outcome.showsModify);
     EXPECT_FALSE(window.editorEnabled());

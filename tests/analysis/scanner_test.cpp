@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "run.h"
+#include "syntax/scanner.h"
 
 namespace velmaro {
 namespace {
@@ -53,6 +54,13 @@ TEST(Scanner, RawAndFilteredTokensWithTheirLines) {
        {"a", "b"},
        {1, 2},
        {"a", "b"}},
+      // With line ends kept, a CR alone swallows the "ñ" after it, both of its
+      // bytes: the next declaration starts right after.
+      {"a CR swallows a multi-byte character before a keyword",
+       "int a;\r\xc3\xb1int b;",
+       {"int", " ", "a", ";", "", "int", " ", "b", ";", ""},
+       {1, 1, 1, 1, 1, 2, 2, 2, 2, 2},
+       {"int", "a", ";", "int", "b", ";"}},
       {"every delimiter",
        "a;b+c-d*e/f(g)h=i,j k",
        {"a", ";", "b", "+", "c", "-", "d", "*", "e", "/", "f",
@@ -68,6 +76,16 @@ TEST(Scanner, RawAndFilteredTokensWithTheirLines) {
     EXPECT_EQ(run.tables.rawLines, c.rawLines);
     EXPECT_EQ(entries(run.tables.tokens), c.filtered);
     EXPECT_EQ(entries(run.tables.statementTokens), c.filtered);
+    // The loop and the walk read the filtered tokens straight from the text.
+    Strings streamed;
+    Lines streamedLines;
+    FilteredScanner scanner(c.text);
+    for (Token token; scanner.next(token);) {
+      streamed.emplace_back(token.text);
+      streamedLines.push_back(token.line);
+    }
+    EXPECT_EQ(streamed, c.filtered);
+    EXPECT_EQ(streamedLines, run.tables.tokenLines);
   }
 }
 

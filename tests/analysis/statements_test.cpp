@@ -1,6 +1,8 @@
 // The statement checker, through whole syntactic runs.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "expr/statements.h"
 #include "run.h"
 
@@ -40,6 +42,8 @@ TEST(Otro, NeighbourTests) {
       {"( a", 0, {kBad + "a", kUndeclared + "a"}},
       {"+ a", 1, {kUndeclaredBefore, kUndeclared + "a"}},
       {"int a ; a = a +", 3, {kBad, kUndeclared}},
+      // Only an arithmetic operator before ";" ends a statement badly.
+      {"int a ; a = ;", 3, {kBad + ";", kUndeclared + ";"}},
       // Names differ by case; a char value is no operand.
       {"int a = 1 ; A = 2 ;", 5, {kUndeclaredBefore + "A"}},
       {"char c = 'x' ; c = c + 1 ;", 5, {kUndeclared + "'x'"}},
@@ -108,6 +112,49 @@ TEST(Otro, PiecesGiveTheFindingsOfOneWalk) {
     otro(text, names, pieces, pieceSize);
     EXPECT_EQ(pieces.pane(), whole.pane());
     EXPECT_EQ(testing::boxes(pieces), testing::boxes(whole));
+  }
+}
+
+// A piece whose every token is a finding writes its first megabyte of
+// findings as pane lines and keeps the others in eight bytes each; both come
+// out whole and in order.
+TEST(Otro, PiecesFullOfFindingsKeepThemAll) {
+  constexpr int kLines = 100'000;  // about 1 MB of text, 13 MB of findings
+  std::string text = "int a ;\r\n";
+  std::string pane;
+  for (int i = 0; i < kLines; ++i) {
+    text += "b = a + ;\r\n";
+    pane += kUndeclaredBefore + "b\r\n" + kBad + ";\r\n" + kUndeclared + ";\r\n" + kBadEnd +
+            (i + 1 < kLines ? "b" : "") + "\r\n";
+  }
+  const auto run = runSyntactic(text);
+  EXPECT_EQ(run.outcome.handoff, 3u);
+  EXPECT_TRUE(run.window.pane() == pane)
+      << run.window.pane().size() << " bytes, not " << pane.size();
+  EXPECT_EQ(boxes(run.window), prompts({std::size_t(kLines) * 4}));
+}
+
+// A window that fails while walkers wait: the failure ends the walk, and
+// no walker is left waiting for the writer.
+TEST(Otro, AWindowThatThrowsEndsTheWalk) {
+  struct Failing : Recorder {
+    bool inAppend = false;
+    void appendToPane(std::initializer_list<std::string_view> pieces) override {
+      if (inAppend) throw std::runtime_error("pane");
+      Recorder::appendToPane(pieces);
+    }
+    void showError(std::string_view) override { throw std::runtime_error("box"); }
+  };
+  std::string text = "int a ;\r\n";
+  while (text.size() < 200'000) text += "b = a + ;\r\n";
+  DeclaredNames names(text);
+  names.record(Type::Int, {std::string_view(text).substr(4, 1), 1});
+  names.index();
+  for (const bool inAppend : {true, false}) {
+    SCOPED_TRACE(inAppend ? "appendToPane throws" : "showError throws");
+    Failing window;
+    window.inAppend = inAppend;
+    EXPECT_THROW(otro(text, names, window, 64), std::runtime_error);
   }
 }
 

@@ -41,10 +41,13 @@ struct CommandStates {
 };
 
 inline CommandStates statesOf(QWidget* form1) {
+  // A text box and its label are shown and hidden together.
   const bool editorShown = editor(form1)->isVisible();
-  if (editorShown != label(form1, "Label1")->isVisible()) qWarning("Label1 and editor differ");
+  if (editorShown != label(form1, "Label1")->isVisible())
+    QTest::qFail("Label1 and the editor differ in visibility", __FILE__, __LINE__);
   const bool paneShown = pane(form1)->isVisible();
-  if (paneShown != label(form1, "Label2")->isVisible()) qWarning("Label2 and pane differ");
+  if (paneShown != label(form1, "Label2")->isVisible())
+    QTest::qFail("Label2 and the pane differ in visibility", __FILE__, __LINE__);
   return {editorShown,
           editor(form1)->isEnabled(),
           paneShown,

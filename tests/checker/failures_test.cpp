@@ -130,6 +130,24 @@ TEST_F(checker_failures, BinaryAndBrokenFilesGiveFindingsNotTrouble) {
             (QJsonArray{"int", "a", ";", QString(QChar(0)), "=", "1", ";"}));
   EXPECT_EQ(paneOf(syntactic[0]),
             "Asignación: Variable no declarada " + QString(QChar(0)) + "\r\n");
+  // Behind a byte-order mark a second one is a character of the first token,
+  // also in the tables: that token is no keyword. Qt's own JSON reader drops
+  // a U+FEFF at the start of a string, so the tokens are read as bytes.
+  const QStringList marks{"--json", "--tables", "--syntactic",
+                          write("marks.txt", "\xEF\xBB\xBF\xEF\xBB\xBFint a;")};
+  const QJsonArray marked = analyses(marks);
+  ASSERT_EQ(marked.size(), 1);
+  EXPECT_EQ(marked[0]["tables"]["int"].toArray(), QJsonArray());
+  EXPECT_EQ(marked[0]["handoff"], 0);
+  const QByteArray out = run(marks).out;
+  EXPECT_TRUE(out.contains(R"("raw_tokens":[")"
+                           "\xEF\xBB\xBF"
+                           R"(int"," ","a",";",""])"))
+      << out.toStdString();
+  EXPECT_TRUE(out.contains(R"("tokens":[")"
+                           "\xEF\xBB\xBF"
+                           R"(int","a",";"])"))
+      << out.toStdString();
 }
 
 TEST_F(checker_failures, TextsWithNothingToCheck) {
@@ -206,6 +224,12 @@ TEST_F(checker_failures, OneByteLateInABigFileDecidesForTheWhole) {
             " error 1: \xC3\x83..........Linea 1\n error 2: \xC2\xB1..........Linea 1\n"
             " error 3: \xC3\xB1..........Linea " +
                 last + "\n");
+
+  // A character across the first cut, 4 MiB in, is still one UTF-8 character.
+  constexpr qsizetype kPart = qsizetype(4) << 20;
+  result = run({"--lexical", write("big.txt", QByteArray(kPart - 1, 'a') + "\xC3\xB1" +
+                                                  QByteArray(kPart, 'a'))});
+  EXPECT_EQ(result.out, " error 1: \xC3\xB1..........Linea 1\n");
 }
 
 TEST_F(checker_failures, FiftyMegabytes) {
@@ -252,6 +276,8 @@ TEST_F(checker_failures, PathsThatCannotBeRead) {
               (QJsonObject{{"file", c.name}, {"error", reason}}));
     EXPECT_TRUE(result.err.contains(reason.toUtf8())) << result.err.toStdString();
   }
+  // A later file's findings do not hide the trouble of an earlier one.
+  EXPECT_EQ(run({"missing.txt", write("foreign.txt", "a#")}).status, 2);
 }
 
 TEST_F(checker_failures, HardToShowCharactersAreQuotedWholeAndShownVisibly) {
