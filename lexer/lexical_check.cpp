@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <vector>
 
 #include "common/parallel.h"
+#include "common/place.h"
 #include "common/text.h"
 #include "lexer/block_scan.h"
 
@@ -28,11 +30,21 @@ struct AlphabetTable {
 };
 constexpr AlphabetTable kMembers;
 
-void reportForeign(PaneBatch& pane, std::size_t error, std::string_view character,
-                   std::size_t line) {
-  pane.add({" error ", Decimal(error).view(), ": ", character, "..........Linea ",
-            Decimal(line).view(), kLineEnd});
-}
+// The finding line of a foreign character, and its record for a caller that
+// asked for records.
+struct ForeignReport {
+  PaneBatch& pane;
+  RecordWriter* records = nullptr;
+
+  void operator()(std::size_t error, std::string_view character, std::size_t line) {
+    const Decimal number(error), lineNumber(line);
+    const std::initializer_list<std::string_view> pieces{
+        " error ", number.view(), ": ", character, "..........Linea ", lineNumber.view(), kLineEnd};
+    if (!records) return pane.add(pieces);
+    pane.add({records->join(pieces)});
+    records->add(FindingKind::ForeignCharacter, character, character);
+  }
+};
 
 // Checks the characters from `pos` up to `end` (where a character starts and
 // no CR ends), counting lines into `line`. Each foreign character goes to
@@ -73,7 +85,7 @@ std::size_t cutAtOrAfter(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
-LexicalOutcome lexicalCheck(std::string_view text, Window& window) {
+LexicalOutcome lexicalCheck(std::string_view text, Window& window, FindingSink* findings) {
   window.disableEditor();
   window.clearPane();
 
@@ -112,8 +124,11 @@ LexicalOutcome lexicalCheck(std::string_view text, Window& window) {
   }
 
   PaneBatch pane(window);
+  std::optional<RecordWriter> records;
+  if (findings) records.emplace(*findings, AnalysisName::Lexical, text);
+  ForeignReport report{pane, records ? &*records : nullptr};
   checkRange(text, pos, text.size(), line, [&](std::string_view character, std::size_t at) {
-    reportForeign(pane, ++outcome.errors, character, at);
+    report(++outcome.errors, character, at);
     return true;
   });
   pane.flush();
