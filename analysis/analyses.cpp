@@ -29,18 +29,19 @@ void fillTables(std::string_view text, const DeclaredNames& names, bool merged,
 
 }  // namespace
 
-SyntacticOutcome syntacticAnalysis(std::string_view text, Window& window, AnalysisTables* tables) {
+SyntacticOutcome syntacticAnalysis(std::string_view text, Window& window, AnalysisTables* tables,
+                                   FindingSink* findings) {
   window.clearPane();
   window.disableEditor();
 
   DeclaredNames names(text);
   SyntacticOutcome outcome;
-  outcome.handoff = declarationLoop(text, names, window);
+  outcome.handoff = declarationLoop(text, names, window, findings);
   names.index();
   if (outcome.handoff)
-    otro(text, names, window);
+    otro(text, names, window, findings);
   else
-    closingPhase(names, window);
+    closingPhase(names, window, findings);
 
   if (tables) fillTables(text, names, !outcome.handoff, *tables);
   return outcome;

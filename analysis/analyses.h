@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "common/finding.h"
 #include "common/window.h"
 #include "lexer/lexical_check.h"
 #include "syntax/table.h"
@@ -21,8 +22,10 @@ struct SyntacticOutcome {
 };
 
 // One syntactic analysis run over the analysis text. When `tables` is given it
-// receives the run's analysis tables as the run leaves them.
+// receives the run's analysis tables as the run leaves them; when `findings`
+// is given, the record of every finding line, in the pane's order.
 SyntacticOutcome syntacticAnalysis(std::string_view text, Window& window,
-                                   AnalysisTables* tables = nullptr);
+                                   AnalysisTables* tables = nullptr,
+                                   FindingSink* findings = nullptr);
 
 }  // namespace velmaro

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/finding.h"
 #include "common/window.h"
 
 namespace velmaro {
@@ -76,6 +77,29 @@ class Recorder : public Window {
   bool editorFocused_ = false;
   std::vector<RecordedDialog> dialogs_;
   std::deque<std::string> texts_;  // the few distinct box texts, with stable addresses
+};
+
+// A finding record that owns its texts.
+struct KeptFinding {
+  AnalysisName analysis;
+  FindingKind kind;
+  Place start;
+  Place end;
+  std::string subject;
+  std::string text;
+  Place first;
+  friend bool operator==(const KeptFinding&, const KeptFinding&) = default;
+};
+
+// Keeps every record it receives, for the tests and for a caller that wants
+// them all at the end.
+class FindingList : public FindingSink {
+ public:
+  void finding(AnalysisName analysis, const FindingRecord& r) override {
+    list.push_back(
+        {analysis, r.kind, r.start, r.end, std::string(r.subject), std::string(r.text), r.first});
+  }
+  std::vector<KeptFinding> list;
 };
 
 }  // namespace velmaro

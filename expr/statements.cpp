@@ -5,22 +5,35 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "common/number.h"
 #include "common/parallel.h"
+#include "common/place.h"
 #include "syntax/scanner.h"
 
 namespace velmaro {
 
 namespace {
 
-constexpr std::string_view kBadExpression = "Expresión Incorrecta:";
-constexpr std::string_view kBadEnd = "Expresión incorrecta...";
-constexpr std::string_view kUndeclared = "Asignación: Variable no declarada :";
-constexpr std::string_view kUndeclaredBefore = "Asignación: Variable no declarada ";
+// The message of each of the four kinds of finding that the walk writes.
+std::string_view messageOf(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::BadExpression:
+      return "Expresión Incorrecta:";
+    case FindingKind::BadEnd:
+      return "Expresión incorrecta...";
+    case FindingKind::Undeclared:
+      return "Asignación: Variable no declarada :";
+    case FindingKind::UndeclaredBefore:
+    default:
+      return "Asignación: Variable no declarada ";
+  }
+}
 
 // The one character of a one-character token, or 0.
 char single(std::string_view t) {
@@ -35,39 +48,41 @@ bool isOperator(std::string_view t) {
   return single(t) == '=' || isArithmetic(t);
 }
 
-struct Finding {
-  std::string_view message;
-  std::string_view quoted;
-};
-
 // The tests of one token t between its neighbours p and n; each failed test
 // hands its finding to `found`, in the order of the tests. `isOperand(side)`
 // answers whether p or n is a number or a declared name.
-enum class Side { Before, After };
+enum class Side : std::uint8_t { Before, After };
+
+struct Finding {
+  FindingKind kind;
+  std::string_view quoted;
+  Side side;  // whether the quoted token is p or n
+};
 
 template <class IsOperand, class Found>
 void check(std::string_view p, std::string_view t, std::string_view n, IsOperand&& isOperand,
            Found&& found) {
   switch (single(t)) {
     case '(':
-      if (!isOperator(p)) found({kBadExpression, n});
-      if (!isOperand(Side::After)) found({kUndeclared, n});
+      if (!isOperator(p)) found({FindingKind::BadExpression, n, Side::After});
+      if (!isOperand(Side::After)) found({FindingKind::Undeclared, n, Side::After});
       break;
     case ')':
-      if (!isOperator(n)) found({kBadExpression, n});
-      if (!isOperand(Side::Before)) found({kUndeclared, p});
+      if (!isOperator(n)) found({FindingKind::BadExpression, n, Side::After});
+      if (!isOperand(Side::Before)) found({FindingKind::Undeclared, p, Side::Before});
       break;
     case '=':
     case '+':
     case '-':
     case '*':
     case '/':
-      if (single(n) == ';' || n.empty()) found({kBadExpression, n});
-      if (!isOperand(Side::Before)) found({kUndeclaredBefore, p});
-      if (single(n) != '(' && !isOperand(Side::After)) found({kUndeclared, n});
+      if (single(n) == ';' || n.empty()) found({FindingKind::BadExpression, n, Side::After});
+      if (!isOperand(Side::Before)) found({FindingKind::UndeclaredBefore, p, Side::Before});
+      if (single(n) != '(' && !isOperand(Side::After))
+        found({FindingKind::Undeclared, n, Side::After});
       break;
     case ';':
-      if (isArithmetic(p)) found({kBadEnd, n});
+      if (isArithmetic(p)) found({FindingKind::BadEnd, n, Side::After});
       break;
     default:  // identifiers, type names, numbers, "," and quoted values are not tested
       break;
@@ -84,20 +99,12 @@ void check(const DeclaredNames& names, std::string_view p, std::string_view t, s
   check(p, t, n, isOperand, found);
 }
 
-constexpr std::string_view kMessages[] = {kBadExpression, kBadEnd, kUndeclared, kUndeclaredBefore};
-
-unsigned messageIndex(std::string_view message) {
-  unsigned i = 0;
-  while (kMessages[i].data() != message.data()) ++i;
-  return i;
-}
-
 // The walk's findings, written to the pane in blocks.
 class PaneWriter {
  public:
   explicit PaneWriter(Window& window) : batch_(window) {}
   void operator()(const Finding& finding) {
-    batch_.add({finding.message, finding.quoted, kLineEnd});
+    batch_.add({messageOf(finding.kind), finding.quoted, kLineEnd});
   }
   void lines(std::string_view lines) {
     if (!lines.empty()) batch_.add({lines});
@@ -123,47 +130,76 @@ struct Piece {
   // The piece's findings. The first ones are written out as pane lines by
   // the walker, so that the writer only copies them; past kLinesCap bytes,
   // for the pieces whose every token is a finding, each further finding is
-  // kept in eight bytes: the message's index and where its quoted token
-  // starts, plus one (zero for the empty text). The token's end is found again
-  // from the text: a token is a delimiter of its own or runs to the next one.
+  // kept in eight bytes: its kind and where its quoted token starts, plus one
+  // (zero for the empty text). The token's end is found again from the text:
+  // a token is a delimiter of its own or runs to the next one.
   using Kept = std::uint64_t;
+  // For a caller that asked for records: each finding's kind, its quoted
+  // token kept the same way, and its place, counted from 1:1 at the piece.
+  struct KeptRecord {
+    Place start;
+    std::uint64_t quoted;
+    FindingKind kind;
+  };
   struct Findings {
     std::string lines;
     std::vector<Kept> kept;
+    std::vector<KeptRecord> records;
   };
   Findings findings;
   static constexpr std::size_t kLinesCap = std::size_t(1) << 20;
+  // With records: the places of the head and tail tokens and of the piece's
+  // end, counted from 1:1 at the piece.
+  Place headPlace[2];
+  Place tailPlace[2];
+  Place end;
 
   void add(const Finding& f) {
-    const std::size_t size = f.message.size() + f.quoted.size() + kLineEnd.size();
+    const std::string_view message = messageOf(f.kind);
+    const std::size_t size = message.size() + f.quoted.size() + kLineEnd.size();
     if (findings.kept.empty() && findings.lines.size() + size <= kLinesCap)
-      findings.lines.append(f.message).append(f.quoted).append(kLineEnd);
+      findings.lines.append(message).append(f.quoted).append(kLineEnd);
     else
       findings.kept.push_back(keep(f));
   }
 
-  Kept keep(const Finding& f) const {
-    const std::uint64_t start =
-        f.quoted.empty() ? 0 : std::uint64_t(f.quoted.data() - text.data()) + 1;
-    return start | std::uint64_t(messageIndex(f.message)) << 56;
+  std::uint64_t offsetOf(std::string_view quoted) const {
+    return quoted.empty() ? 0 : std::uint64_t(quoted.data() - text.data()) + 1;
+  }
+  std::string_view quotedAt(std::uint64_t offset) const {
+    return offset == 0 ? std::string_view() : tokenAt(text, offset - 1);
   }
 
+  Kept keep(const Finding& f) const { return offsetOf(f.quoted) | std::uint64_t(f.kind) << 56; }
+
   Finding unpack(Kept kept) const {
-    const std::string_view message = kMessages[kept >> 56];
-    const std::uint64_t start = kept & ((std::uint64_t(1) << 56) - 1);
-    if (start == 0) return {message, {}};
-    return {message, tokenAt(text, start - 1)};
+    const auto kind = static_cast<FindingKind>(kept >> 56);
+    return {kind, quotedAt(kept & ((std::uint64_t(1) << 56) - 1)), Side::After};
+  }
+
+  void walk(const DeclaredNames& names, bool records) {
+    if (records)
+      walk<true>(names);
+    else
+      walk<false>(names);
   }
 
   // Most operands are tested twice, as the next token of one operator and as
   // the token before the next, and a lookup is a cache miss in a big index. So
   // each token is hashed and its slot requested kAhead tokens before it is
   // tested, and its answer is kept for its second test.
+  template <bool kRecords>
   void walk(const DeclaredNames& names) {
+    struct Placed {
+      Place place;
+      bool known = false;
+    };
+    struct Unplaced {};
     struct Ahead {
       std::string_view text;
       std::uint32_t hash = 0;
       std::int8_t operand = -1;  // unknown yet
+      [[no_unique_address]] std::conditional_t<kRecords, Placed, Unplaced> where;
     };
     // The ring holds the three tokens of a test and the ones scanned ahead.
     constexpr std::size_t kRing = 16;  // a power of two
@@ -186,9 +222,21 @@ struct Piece {
       }
       return false;
     };
+    // Places are counted only for the tokens of a test that failed, and then
+    // for all three of them in text order, so that the counting never goes
+    // back: the tokens before have all been counted by then or never will.
+    PlaceCounter places(text);
+    [[maybe_unused]] const auto placeOf = [&](Ahead& a) {
+      if constexpr (kRecords) {
+        if (!a.where.known)
+          a.where = {places.at(static_cast<std::size_t>(a.text.data() - text.data())), true};
+        return a.where.place;
+      } else {
+        return Place{};
+      }
+    };
     bool ended = false;
     for (std::size_t i = 0; i < kAhead && !ended; ++i) ended = !scan();
-    const auto keepIt = [&](const Finding& f) { add(f); };
     const auto isOperand = [&](Ahead& a) {
       if (a.operand < 0) a.operand = isNumber(a.text) || names.declarado(a.text, a.hash);
       return a.operand == 1;
@@ -197,16 +245,31 @@ struct Piece {
       if (!ended) ended = !scan();
       if (count < 2) {
         head[count] = ring[count].text;
+        if constexpr (kRecords) headPlace[count] = placeOf(ring[count]);
         continue;
       }
       Ahead& p = ring[(count - 2) % kRing];
+      Ahead& t = ring[(count - 1) % kRing];
       Ahead& n = ring[count % kRing];
       check(
-          p.text, ring[(count - 1) % kRing].text, n.text,
-          [&](Side side) { return isOperand(side == Side::Before ? p : n); }, keepIt);
+          p.text, t.text, n.text,
+          [&](Side side) { return isOperand(side == Side::Before ? p : n); },
+          [&](const Finding& f) {
+            add(f);
+            if constexpr (kRecords) {
+              const Place before = placeOf(p), at = placeOf(t), after = placeOf(n);
+              const Place start = f.quoted.empty() ? at : f.side == Side::Before ? before : after;
+              findings.records.push_back({start, offsetOf(f.quoted), f.kind});
+            }
+          });
     }
     tail[0] = count >= 2 ? ring[(count - 2) % kRing].text : std::string_view();
     tail[1] = count >= 1 ? ring[(count - 1) % kRing].text : std::string_view();
+    if constexpr (kRecords) {
+      if (count >= 2) tailPlace[0] = placeOf(ring[(count - 2) % kRing]);
+      if (count >= 1) tailPlace[1] = placeOf(ring[(count - 1) % kRing]);
+      end = places.at(text.size());
+    }
   }
 };
 
@@ -222,8 +285,8 @@ std::size_t seamAtOrAfter(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
-void otro(std::string_view text, const DeclaredNames& names, Window& window,
-          std::size_t pieceSize) {
+void otro(std::string_view text, const DeclaredNames& names, Window& window, std::size_t pieceSize,
+          FindingSink* findings) {
   std::deque<Piece> pieces;
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end =
@@ -254,7 +317,7 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window,
           spare.pop_back();
         }
       }
-      pieces[k].walk(names);
+      pieces[k].walk(names, findings != nullptr);
       pieces[k].walked.store(true);
       pieces[k].walked.notify_one();
     }
@@ -282,7 +345,7 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window,
   } letGo{next, waitedFor, pieces.size()};
   if (walkers == 0)
     for (Piece& piece : pieces) {
-      piece.walk(names);
+      piece.walk(names, findings != nullptr);
       piece.walked.store(true);
     }
   else
@@ -292,21 +355,65 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window,
   // token is known: its first token, its inner tokens, its last token. Past
   // either end of the text the neighbour is empty.
   PaneWriter emit(window);
+  // With records, each finding's record follows its line, with its place in
+  // the whole text: a piece's places are counted from 1:1 at the piece, and
+  // `start` is where the piece starts.
+  std::optional<RecordWriter> records;
+  if (findings) records.emplace(*findings, AnalysisName::Syntactic, text);
+  const auto record = [&](FindingKind kind, std::string_view quoted, Place start) {
+    records->join({messageOf(kind), quoted});
+    records->add(kind, start, quoted);
+  };
+  // The tests at a seam; an empty quoted token stands at the tested one.
+  const auto seamCheck = [&](std::string_view p, Place pp, std::string_view t, Place tp,
+                             std::string_view n, Place np) {
+    check(names, p, t, n, [&](const Finding& f) {
+      emit(f);
+      if (records)
+        record(f.kind, f.quoted, f.quoted.empty() ? tp : f.side == Side::Before ? pp : np);
+    });
+  };
+  Place start{1, 1};
   std::string_view before;  // the last token of the pieces written so far
+  Place beforePlace;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     await(k);
     Piece& piece = pieces[k];
-    if (piece.count == 0) continue;
+    if (piece.count == 0) {
+      if (records) start = inWhole(start, piece.end);
+      continue;
+    }
     std::size_t n = k + 1;
     while (n < pieces.size() && (await(n), pieces[n].count == 0)) ++n;
     const std::string_view after = n < pieces.size() ? pieces[n].head[0] : std::string_view();
-    check(names, before, piece.head[0], piece.count >= 2 ? piece.head[1] : after, emit);
+    Place afterPlace;
+    if (records && n < pieces.size()) {
+      Place at = inWhole(start, piece.end);
+      for (std::size_t j = k + 1; j < n; ++j) at = inWhole(at, pieces[j].end);
+      afterPlace = inWhole(at, pieces[n].headPlace[0]);
+    }
+    const auto whole = [&](Place relative) { return inWhole(start, relative); };
+    if (piece.count >= 2)
+      seamCheck(before, beforePlace, piece.head[0], whole(piece.headPlace[0]), piece.head[1],
+                whole(piece.headPlace[1]));
+    else
+      seamCheck(before, beforePlace, piece.head[0], whole(piece.headPlace[0]), after, afterPlace);
     emit.lines(piece.findings.lines);
     for (const Piece::Kept kept : piece.findings.kept) emit(piece.unpack(kept));
-    if (piece.count >= 2) check(names, piece.tail[0], piece.tail[1], after, emit);
+    if (records)
+      for (const Piece::KeptRecord& r : piece.findings.records)
+        record(r.kind, piece.quotedAt(r.quoted), whole(r.start));
+    if (piece.count >= 2)
+      seamCheck(piece.tail[0], whole(piece.tailPlace[0]), piece.tail[1], whole(piece.tailPlace[1]),
+                after, afterPlace);
     before = piece.tail[1];
+    if (records) {
+      beforePlace = whole(piece.tailPlace[1]);
+      start = whole(piece.end);
+    }
     piece.findings.lines.clear();
     piece.findings.kept.clear();
+    piece.findings.records.clear();
     std::lock_guard lock(spareMutex);
     spare.push_back(std::move(piece.findings));
   }
@@ -314,8 +421,9 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window,
   if (!window.paneIsEmpty()) syntaxCorrectionPrompt(window);
 }
 
-void otro(std::string_view text, const DeclaredNames& names, Window& window) {
-  otro(text, names, window, std::size_t(1) << 18);
+void otro(std::string_view text, const DeclaredNames& names, Window& window,
+          FindingSink* findings) {
+  otro(text, names, window, std::size_t(1) << 18, findings);
 }
 
 }  // namespace velmaro

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/parallel.h"
+#include "common/place.h"
 #include "common/text.h"
 #include "lexer/block_scan.h"
 
@@ -28,10 +29,12 @@ struct AlphabetTable {
 };
 constexpr AlphabetTable kMembers;
 
-void reportForeign(PaneBatch& pane, std::size_t error, std::string_view character,
-                   std::size_t line) {
-  pane.add({" error ", Decimal(error).view(), ": ", character, "..........Linea ",
-            Decimal(line).view(), kLineEnd});
+// The pieces of the finding line of a foreign character, handed to `add`.
+using Pieces = std::initializer_list<std::string_view>;
+template <class Add>
+void foreignLine(Add&& add, std::size_t error, std::string_view character, std::size_t line) {
+  add(Pieces{" error ", Decimal(error).view(), ": ", character, "..........Linea ",
+             Decimal(line).view(), kLineEnd});
 }
 
 // Checks the characters from `pos` up to `end` (where a character starts and
@@ -73,7 +76,7 @@ std::size_t cutAtOrAfter(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
-LexicalOutcome lexicalCheck(std::string_view text, Window& window) {
+LexicalOutcome lexicalCheck(std::string_view text, Window& window, FindingSink* findings) {
   window.disableEditor();
   window.clearPane();
 
@@ -112,10 +115,22 @@ LexicalOutcome lexicalCheck(std::string_view text, Window& window) {
   }
 
   PaneBatch pane(window);
-  checkRange(text, pos, text.size(), line, [&](std::string_view character, std::size_t at) {
-    reportForeign(pane, ++outcome.errors, character, at);
-    return true;
-  });
+  if (findings) {
+    RecordWriter records(*findings, AnalysisName::Lexical, text);
+    checkRange(text, pos, text.size(), line, [&](std::string_view character, std::size_t at) {
+      const auto add = [&](Pieces pieces) {
+        pane.add({records.join(pieces)});
+        records.add(FindingKind::ForeignCharacter, character);
+      };
+      foreignLine(add, ++outcome.errors, character, at);
+      return true;
+    });
+  } else {
+    checkRange(text, pos, text.size(), line, [&](std::string_view character, std::size_t at) {
+      foreignLine([&](Pieces pieces) { pane.add(pieces); }, ++outcome.errors, character, at);
+      return true;
+    });
+  }
   pane.flush();
 
   if (outcome.errors == 0) {

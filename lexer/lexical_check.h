@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/finding.h"
 #include "common/window.h"
 
 namespace velmaro::lexer {
@@ -42,6 +43,7 @@ struct LexicalOutcome {
 
 // Runs the whole check on the analysis text: disables the editor, writes one
 // finding line per foreign character (or the status text) and shows the boxes.
-LexicalOutcome lexicalCheck(std::string_view text, Window& window);
+// When `findings` is given, it receives the record of every finding line.
+LexicalOutcome lexicalCheck(std::string_view text, Window& window, FindingSink* findings = nullptr);
 
 }  // namespace velmaro::lexer

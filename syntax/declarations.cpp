@@ -5,11 +5,13 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "common/number.h"
 #include "common/parallel.h"
+#include "common/place.h"
 #include "common/text.h"
 #include "syntax/iden.h"
 
@@ -48,12 +50,24 @@ bool isPassedOver(std::string_view token) {
   return false;
 }
 
-constexpr std::string_view kBadName = "Nombre de identificador invalido";
-constexpr std::string_view kWrongType = "Tipo asignado incorrecto";
-constexpr std::string_view kWrongLength = "Longitud incorrecta (solo un caracter)";
-constexpr std::string_view kBadSyntax = "Error de sintaxis";
-constexpr std::string_view kApostrophes = "Debe de ir entre ' '  ";
-constexpr std::string_view kDoubleQuotes = "Debe de ir entre \" \"  ";
+// The message of each kind of finding that the loop writes.
+std::string_view messageOf(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::BadName:
+      return "Nombre de identificador invalido";
+    case FindingKind::WrongType:
+      return "Tipo asignado incorrecto";
+    case FindingKind::WrongLength:
+      return "Longitud incorrecta (solo un caracter)";
+    case FindingKind::MissingApostrophes:
+      return "Debe de ir entre ' '  ";
+    case FindingKind::MissingQuotes:
+      return "Debe de ir entre \" \"  ";
+    case FindingKind::BadSyntax:
+    default:
+      return "Error de sintaxis";
+  }
+}
 
 // How a declaration ends its pass.
 enum class PassEnd {
@@ -78,14 +92,17 @@ class DeclarationLoop {
   // The loop starts its first pass at token `position` of `tokens`. It stops
   // at the first pass that starts at or after `partEnd` in the text, when
   // given, and at the first pass after a finding when `abandon` is set.
+  // Each finding goes to `records` too, when given.
   DeclarationLoop(TokenCursor& tokens, DeclaredNames& names, Window& window,
-                  std::size_t position = 0, const char* partEnd = nullptr, bool abandon = false)
+                  std::size_t position = 0, const char* partEnd = nullptr, bool abandon = false,
+                  RecordWriter* records = nullptr)
       : tokens_(tokens),
         names_(names),
         window_(window),
         i_(position),
         partEnd_(partEnd),
-        abandon_(abandon) {}
+        abandon_(abandon),
+        records_(records) {}
 
   LoopEnd run() {
     if (!tokens_.exists(i_)) return {LoopEnd::OutOfTokens};
@@ -109,11 +126,23 @@ class DeclarationLoop {
  private:
   std::string_view at(std::size_t position) { return tokens_.at(position).text; }
 
-  void finding(std::string_view message) {
-    const Token& token = tokens_.at(i_);
+  void finding(FindingKind kind) {
     window_.revealPane();
-    window_.appendToPane(
-        {"Error, Línea", Decimal(token.line).view(), message, token.text, kLineEnd});
+    if (records_) return recordedFinding(kind);
+    findingLine(kind, [&](Pieces pieces) { window_.appendToPane(pieces); });
+  }
+  void recordedFinding(FindingKind kind) {
+    findingLine(kind, [&](Pieces pieces) {
+      window_.appendToPane({records_->join(pieces)});
+      // Past the last token the empty text stands where the last token starts.
+      records_->add(kind, tokens_.at(i_).text);
+    });
+  }
+  using Pieces = std::initializer_list<std::string_view>;
+  template <class Add>
+  void findingLine(FindingKind kind, Add&& add) {
+    const Token& token = tokens_.at(i_);
+    add(Pieces{"Error, Línea", Decimal(token.line).view(), messageOf(kind), token.text, kLineEnd});
   }
 
   void record(Type type, std::size_t position) { names_.record(type, tokens_.at(position)); }
@@ -124,7 +153,7 @@ class DeclarationLoop {
     for (;;) {  // one declarator per turn
       ++i_;
       if (!iden(at(i_))) {
-        finding(kBadName);
+        finding(FindingKind::BadName);
         ++i_;
         return PassEnd::NewPassAtOnce;
       }
@@ -152,7 +181,7 @@ class DeclarationLoop {
         record(keyword.type, i_ - 1);
         continue;
       }
-      finding(kBadSyntax);
+      finding(FindingKind::BadSyntax);
       return PassEnd::EndOfPassCheck;
     }
   }
@@ -164,16 +193,17 @@ class DeclarationLoop {
     const std::string_view value = at(i_);
     const bool numeric = isNumber(value);
     if (numeric != (rule == ValueRule::Numeric)) {
-      finding(kWrongType);
+      finding(FindingKind::WrongType);
       return false;
     }
     if (rule == ValueRule::Character) {
       if (charCount(value) != 3)
-        finding(kWrongLength);
+        finding(FindingKind::WrongLength);
       else if (value.front() != '\'' || value.back() != '\'')
-        finding(kApostrophes);
+        finding(FindingKind::MissingApostrophes);
     } else if (rule == ValueRule::Text) {
-      if (value.empty() || value.front() != '"' || value.back() != '"') finding(kDoubleQuotes);
+      if (value.empty() || value.front() != '"' || value.back() != '"')
+        finding(FindingKind::MissingQuotes);
     }
     return true;
   }
@@ -184,6 +214,7 @@ class DeclarationLoop {
   std::size_t i_ = 0;
   const char* partEnd_;
   bool abandon_;
+  RecordWriter* records_;
 };
 
 // The window of a guessed part: it only notes whether a finding was written.
@@ -252,7 +283,8 @@ struct GuessedPart {
 }  // namespace
 
 std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames& names,
-                                           Window& window, std::size_t partSize) {
+                                           Window& window, std::size_t partSize,
+                                           FindingSink* findings) {
   // Where the real loop starts its first pass: at the first token at or after
   // `from`, which stands on line `line` and at position `position`.
   std::size_t from = 0, line = 1, position = 0;
@@ -298,12 +330,16 @@ std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames&
     }
   }
   TokenCursor cursor(text, from, line, position);
-  return handoffOf(DeclarationLoop(cursor, names, window, position).run());
+  std::optional<RecordWriter> records;
+  if (findings) records.emplace(*findings, AnalysisName::Syntactic, text);
+  return handoffOf(DeclarationLoop(cursor, names, window, position, nullptr, false,
+                                   records ? &*records : nullptr)
+                       .run());
 }
 
 std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames& names,
-                                           Window& window) {
-  return declarationLoop(text, names, window, std::size_t(1) << 20);
+                                           Window& window, FindingSink* findings) {
+  return declarationLoop(text, names, window, std::size_t(1) << 20, findings);
 }
 
 }  // namespace velmaro

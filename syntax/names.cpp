@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/parallel.h"
+#include "common/place.h"
 #include "common/text.h"
 
 namespace velmaro {
@@ -141,6 +142,7 @@ std::optional<std::size_t> DeclaredNames::indexPart(std::size_t part,
 
 void DeclaredNames::index() {
   firstRepeatLine_.reset();
+  firstRepeat_.reset();
   // Few names, or one processor: the calling thread indexes them in one part.
   // Else a part per worker, their number rounded up to a power of two.
   constexpr std::size_t kParallelFrom = 1 << 16;
@@ -159,7 +161,14 @@ void DeclaredNames::index() {
   std::optional<std::size_t> firstRepeat;
   for (const auto& r : repeats)
     if (r && (!firstRepeat || *r < *firstRepeat)) firstRepeat = r;
+  firstRepeat_ = firstRepeat;
   if (firstRepeat) firstRepeatLine_ = lineAt(recorded_[*firstRepeat].place());
+}
+
+std::optional<DeclaredNames::Repeat> DeclaredNames::firstRepeat() const {
+  if (!firstRepeat_) return std::nullopt;
+  const std::string_view name = nameOf(recorded_[*firstRepeat_]);
+  return Repeat{name, nameOf(recorded_[find(name, hashOf(name))->index])};
 }
 
 std::vector<std::string_view> DeclaredNames::list(Type type) const {
@@ -181,14 +190,25 @@ void syntaxCorrectionPrompt(Window& window) {
   correctionPrompt(window, "Existen expresiones invalidas", "¿Desea Corregirlos?");
 }
 
-void duplicar(std::size_t line, Window& window) {
+void duplicar(const DeclaredNames& names, Window& window, FindingSink* findings) {
   window.revealPane();
-  window.appendToPane({"Error......", Decimal(line).view(), " variables repetidas :", kLineEnd});
+  const Decimal line(*names.firstRepeatLine());
+  const std::initializer_list<std::string_view> pieces{"Error......", line.view(),
+                                                       " variables repetidas :", kLineEnd};
+  if (findings) {
+    const DeclaredNames::Repeat repeat = *names.firstRepeat();
+    RecordWriter records(*findings, AnalysisName::Syntactic, names.text());
+    window.appendToPane({records.join(pieces)});
+    const Place first = records.placeOf(repeat.first);
+    records.add(FindingKind::RepeatedNames, records.placeOf(repeat.name), repeat.name, first);
+  } else {
+    window.appendToPane(pieces);
+  }
   syntaxCorrectionPrompt(window);
 }
 
-void closingPhase(const DeclaredNames& names, Window& window) {
-  if (auto line = names.firstRepeatLine()) duplicar(*line, window);
+void closingPhase(const DeclaredNames& names, Window& window, FindingSink* findings) {
+  if (names.firstRepeatLine()) duplicar(names, window, findings);
 }
 
 }  // namespace velmaro

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/big_table.h"
+#include "common/finding.h"
 #include "common/window.h"
 #include "syntax/scanner.h"
 
@@ -26,6 +27,7 @@ inline constexpr std::string_view kTypeKeywords[kTypeCount] = {"int", "float", "
 class DeclaredNames {
  public:
   explicit DeclaredNames(std::string_view text) : text_(text) {}
+  std::string_view text() const { return text_; }
 
   // `name` must be a token of the text.
   void record(Type type, const Token& name);
@@ -61,7 +63,15 @@ class DeclaredNames {
   }
 
   // The line of the first recorded name that repeats one recorded before it.
-  std::optional<std::size_t> firstRepeatLine() const { return firstRepeatLine_; }
+  std::optional<std::size_t> firstRepeatLine() const {
+    return firstRepeatLine_;
+  }
+  // That name, and the first recorded name equal to it, as tokens of the text.
+  struct Repeat {
+    std::string_view name;
+    std::string_view first;
+  };
+  std::optional<Repeat> firstRepeat() const;
 
   // One type's list (List4 ... List8) and the merge of all five (List9).
   std::vector<std::string_view> list(Type type) const;
@@ -76,7 +86,9 @@ class DeclaredNames {
     Type type() const { return static_cast<Type>(placeAndType & 0xFF); }
     std::size_t place() const { return static_cast<std::size_t>(placeAndType >> 8); }
   };
-  std::string_view nameOf(const Recorded& r) const { return tokenAt(text_, r.place()); }
+  std::string_view nameOf(const Recorded& r) const {
+    return tokenAt(text_, r.place());
+  }
   // The line of the token at `place`, counted as the scanner counts it.
   std::size_t lineAt(std::size_t place) const;
   // One slot per distinct name, open addressing: the index of its first record
@@ -110,13 +122,16 @@ class DeclaredNames {
   unsigned partBits_ = 0;
   bool firstBytes_[256] = {};  // the first bytes of all recorded names
   std::optional<std::size_t> firstRepeatLine_;
+  std::optional<std::size_t> firstRepeat_;  // the record of that name
 };
 
-// After a declaration loop that ran out of tokens: reports repeated names.
-void closingPhase(const DeclaredNames& names, Window& window);
+// After a declaration loop that ran out of tokens: reports repeated names,
+// with their record when `findings` is given.
+void closingPhase(const DeclaredNames& names, Window& window, FindingSink* findings = nullptr);
 
-// The repeated-names line and the correction prompt.
-void duplicar(std::size_t line, Window& window);
+// The repeated-names line of names that hold a repeat, and the correction
+// prompt; the line's record goes to `findings` when given.
+void duplicar(const DeclaredNames& names, Window& window, FindingSink* findings = nullptr);
 
 // The correction prompt of the syntactic analysis.
 void syntaxCorrectionPrompt(Window& window);

@@ -42,7 +42,7 @@ bool TokenCursor::fill(std::size_t position) {
     Token token;
     if (scanner_.next(token)) {
       ring_[filled_ % ring_.size()] = token;
-      pastEnd_.line = token.line;
+      pastEnd_ = {token.text.substr(0, 0), token.line};
       ++filled_;
     } else {
       ended_ = true;

@@ -93,7 +93,7 @@ class FilteredScanner {
 
 // Filtered tokens by position, for a reader that moves forward and looks back
 // a few positions at most. A read past the last token yields the empty text on
-// the last token's line.
+// the last token's line, a view that starts where the last token starts.
 class TokenCursor {
  public:
   static constexpr std::size_t kLookBack = 7;
