@@ -1,0 +1,26 @@
+// JSON text written piece by piece, for outputs too big to build as one
+// QJsonDocument: the structure (braces, commas, numbers) is laid out here, and
+// every string and every object is written by Qt's JSON writer.
+#pragma once
+
+#include <QJsonObject>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmaro::cli {
+
+// `utf8` as a JSON string, quotes included, exactly as Qt writes it. A string
+// with nothing that Qt escapes is copied without a round trip through Qt.
+void appendJsonString(std::string& out, std::string_view utf8);
+
+// `"key":` followed by the string.
+void appendJsonMember(std::string& out, std::string_view key, std::string_view utf8);
+void appendJsonMember(std::string& out, std::string_view key, std::uint64_t number);
+
+// The members of `object`, as Qt writes them, without the braces; nothing
+// for an empty object.
+void appendJsonMembers(std::string& out, const QJsonObject& object);
+
+}  // namespace velmaro::cli
