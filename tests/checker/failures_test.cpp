@@ -132,6 +132,9 @@ TEST_F(checker_failures, BinaryAndBrokenFilesGiveFindingsNotTrouble) {
             "Asignación: Variable no declarada " + QString(QChar(0)) + "\r\n");
 }
 
+// The checker's own line for a syntactic analysis without findings.
+#define SYNTACTIC_CLEAN "(análisis sintáctico: sin hallazgos)"
+
 TEST_F(checker_failures, TextsWithNothingToCheck) {
   struct Case {
     const char* label;
@@ -147,9 +150,13 @@ TEST_F(checker_failures, TextsWithNothingToCheck) {
        "No se pudo efectuar el Analisis Léxico \n",
        1},
       // One CR is one line end: a clean text with no token, so no finding.
-      {"one CR", "\r", {}, "Análisis de Léxico Correcto\n", 0},
-      {"one CR, kept", "\r", {"--keep-line-ends"}, "Análisis de Léxico Correcto\n", 0},
-      {"one CR, syntactic alone", "\r", {"--syntactic"}, "", 0},
+      {"one CR", "\r", {}, "Análisis de Léxico Correcto\n" SYNTACTIC_CLEAN "\n", 0},
+      {"one CR, kept",
+       "\r",
+       {"--keep-line-ends"},
+       "Análisis de Léxico Correcto\n" SYNTACTIC_CLEAN "\n",
+       0},
+      {"one CR, syntactic alone", "\r", {"--syntactic"}, SYNTACTIC_CLEAN "\n", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
