@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -14,6 +13,8 @@
 #include <initializer_list>
 #include <ostream>
 #include <vector>
+
+#include "tests/checker/process.h"
 
 // Readable failure messages.
 void PrintTo(const QString& s, std::ostream* os) {
@@ -30,36 +31,6 @@ void PrintTo(const QJsonValue& v, std::ostream* os) {
 }
 
 namespace {
-
-struct Result {
-  int status = -1;
-  QByteArray out;
-  QByteArray err;
-};
-
-// Runs the checker in `workDir` with `input` on its standard input.
-Result runChecker(const QStringList& args, const QString& workDir, const QByteArray& input = {}) {
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("LC_ALL", "C.UTF-8");  // platform messages in the same words as strerror here
-  process.setProcessEnvironment(env);
-  process.setWorkingDirectory(workDir);
-  process.start(VELMARO_CHECK, args);
-  if (!process.waitForStarted()) {
-    ADD_FAILURE() << "cannot start " << VELMARO_CHECK;
-    return {};
-  }
-  process.write(input);
-  process.closeWriteChannel();
-  if (!process.waitForFinished(60000)) {
-    ADD_FAILURE() << "velmaro-check did not finish: " << args.join(' ').toStdString();
-    process.kill();
-    process.waitForFinished();
-    return {};
-  }
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
 
 // One JSON object per line, every line a whole object.
 std::vector<QJsonObject> jsonLines(const QByteArray& out) {
