@@ -4,6 +4,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <array>
+#include <charconv>
+
 #include "cli/json_text.h"
 #include "cli/reports.h"
 #include "syntax/names.h"
@@ -56,11 +59,29 @@ QJsonObject analysisEnd(const AnalysisRun& run, bool withTables) {
   return a;
 }
 
+void appendNumber(std::string& s, std::string_view key, std::uint64_t n) {
+  s += key;
+  char digits[24];
+  s.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
 class JsonReport : public Report {
  public:
-  JsonReport(Output& out, const ReportOptions& options) : out_(out), tables_(options.tables) {}
+  JsonReport(Output& out, const ReportOptions& options) : out_(out), tables_(options.tables) {
+    // Each record starts with its kind: written once per kind.
+    for (const KindInfo& kind : findingKinds()) {
+      std::string& start = kindStarts_[static_cast<std::size_t>(kind.kind)];
+      start = "{\"kind\":";
+      appendJsonString(start, kind.id);
+      start += ",\"name\":";
+      appendJsonString(start, kind.name);
+    }
+  }
 
-  void startFile(const FileFacts& facts, Recorder&) override {
+  void startFile(const FileFacts& facts, Recorder& window) override {
+    // The pane's lines are kept in the parts that the window hands on, not
+    // grown as one string: a pane of millions of lines is copied once.
+    window.spillLines([this](std::string_view lines) { spilled_.emplace_back(lines); }, 1 << 20);
     std::string& s = out_.text;
     s += '{';
     appendJsonMember(s, "file", facts.name.toStdString());
@@ -77,28 +98,18 @@ class JsonReport : public Report {
     open();
     std::string& s = out_.text;
     if (findings_++) s += ',';
-    const KindInfo& kind = kindInfo(r.kind);
-    s += '{';
-    appendJsonMember(s, "kind", kind.id);
-    s += ',';
-    appendJsonMember(s, "name", kind.name);
-    s += ',';
-    appendJsonMember(s, "line", r.start.line);
-    s += ',';
-    appendJsonMember(s, "column", r.start.column);
-    s += ',';
-    appendJsonMember(s, "end_line", r.end.line);
-    s += ',';
-    appendJsonMember(s, "end_column", r.end.column);
-    s += ',';
-    appendJsonMember(s, "subject", r.subject);
-    s += ',';
-    appendJsonMember(s, "text", r.text);
+    s += kindStarts_[static_cast<std::size_t>(r.kind)];
+    appendNumber(s, ",\"line\":", r.start.line);
+    appendNumber(s, ",\"column\":", r.start.column);
+    appendNumber(s, ",\"end_line\":", r.end.line);
+    appendNumber(s, ",\"end_column\":", r.end.column);
+    s += ",\"subject\":";
+    appendJsonString(s, r.subject);
+    s += ",\"text\":";
+    appendJsonString(s, r.text);
     if (r.kind == FindingKind::RepeatedNames) {
-      s += ',';
-      appendJsonMember(s, "first_line", r.first.line);
-      s += ',';
-      appendJsonMember(s, "first_column", r.first.column);
+      appendNumber(s, ",\"first_line\":", r.first.line);
+      appendNumber(s, ",\"first_column\":", r.first.column);
     }
     s += '}';
     out_.flushIfFull();
@@ -110,8 +121,14 @@ class JsonReport : public Report {
     s += "],";
     appendJsonMember(s, "analysis", analysisName(run.analysis));
     s += ',';
-    appendJsonMember(s, "pane", run.window.pane());
-    s += ',';
+    s += "\"pane\":\"";
+    spilled_.emplace_back(run.window.pane());
+    for (const std::string& part : spilled_) {
+      appendJsonStringContent(s, part);
+      out_.flushIfFull();
+    }
+    spilled_.clear();
+    s += "\",";
     appendJsonMembers(s, analysisEnd(run, tables_));
     s += '}';
     ++analyses_;
@@ -145,7 +162,9 @@ class JsonReport : public Report {
   }
 
   Buffered out_;
+  std::vector<std::string> spilled_;  // the pane's lines that the window handed on
   bool tables_;
+  std::array<std::string, 12> kindStarts_;
   std::size_t analyses_ = 0;
   std::size_t findings_ = 0;
   bool open_ = false;

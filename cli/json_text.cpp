@@ -3,49 +3,67 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <unordered_map>
 
 namespace velmaro::cli {
 
 namespace {
 
 // What Qt's writer escapes: the quote, the backslash and the control
-// characters below the space. Everything else, UTF-8 included, it copies.
-bool needsEscape(std::string_view utf8) {
-  return std::any_of(utf8.begin(), utf8.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\';
-  });
+// characters below the space, all of them ASCII. Everything else, UTF-8
+// included, it copies as it is.
+bool needsEscape(char c) {
+  return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\';
 }
 
-// Big strings go through Qt a slice at a time, each cut before a byte that
-// starts a character, so that no UTF-16 copy of the whole string is made.
-void appendEscaped(std::string& out, std::string_view utf8) {
-  constexpr std::size_t kSlice = 1 << 20;
-  out += '"';
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    std::size_t end = std::min(utf8.size(), pos + kSlice);
-    while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
-    const std::string_view slice = utf8.substr(pos, end - pos);
-    const QByteArray json =
-        QJsonDocument(QJsonArray{QString::fromUtf8(slice.data(), qsizetype(slice.size()))})
-            .toJson(QJsonDocument::Compact);
-    // ["…"]: the string without its brackets and quotes.
-    out.append(json.constData() + 2, std::size_t(json.size()) - 4);
-    pos = end;
+// Qt's escape of a run of characters that need it. Such runs are short and
+// few (a CR LF, a quote), so Qt's answers are remembered.
+const std::string& escaped(std::string_view run) {
+  thread_local std::unordered_map<std::string, std::string> known;
+  auto found = known.find(std::string(run));
+  if (found != known.end()) return found->second;
+  if (known.size() > 1024) known.clear();
+  const QByteArray json =
+      QJsonDocument(QJsonArray{QString::fromLatin1(run.data(), qsizetype(run.size()))})
+          .toJson(QJsonDocument::Compact);
+  // ["…"]: the string without its brackets and quotes.
+  return known.emplace(std::string(run), std::string(json.constData() + 2, json.size() - 4))
+      .first->second;
+}
+
+// Where the first character at or after `pos` that needs an escape stands,
+// eight bytes tested at a time; the size when there is none.
+std::size_t nextToEscape(std::string_view s, std::size_t pos) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  const auto hasZeroByte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+  for (; pos + 8 <= s.size(); pos += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + pos, 8);
+    const std::uint64_t below = (w - kOnes * 0x20) & ~w & kHighs;  // a byte under 0x20
+    if (below | hasZeroByte(w ^ (kOnes * '"')) | hasZeroByte(w ^ (kOnes * '\\'))) break;
   }
-  out += '"';
+  while (pos < s.size() && !needsEscape(s[pos])) ++pos;
+  return pos;
 }
 
 }  // namespace
 
-void appendJsonString(std::string& out, std::string_view utf8) {
-  if (needsEscape(utf8)) {
-    appendEscaped(out, utf8);
-    return;
+void appendJsonStringContent(std::string& out, std::string_view utf8) {
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    std::size_t end = nextToEscape(utf8, pos);
+    out.append(utf8.substr(pos, end - pos));
+    pos = end;
+    while (end < utf8.size() && needsEscape(utf8[end]) && end - pos < 16) ++end;
+    if (end > pos) out.append(escaped(utf8.substr(pos, end - pos)));
+    pos = end;
   }
+}
+
+void appendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
-  out.append(utf8);
+  appendJsonStringContent(out, utf8);
   out += '"';
 }
 

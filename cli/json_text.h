@@ -11,9 +11,12 @@
 
 namespace velmaro::cli {
 
-// `utf8` as a JSON string, quotes included, exactly as Qt writes it. A string
-// with nothing that Qt escapes is copied without a round trip through Qt.
+// `utf8` as a JSON string, quotes included, exactly as Qt writes it: the runs
+// of characters that Qt copies are copied, and Qt escapes the others.
 void appendJsonString(std::string& out, std::string_view utf8);
+// The same without the quotes, for a string written in parts: any cut of
+// the string gives parts whose escapes join up to the whole string's.
+void appendJsonStringContent(std::string& out, std::string_view utf8);
 
 // `"key":` followed by the string.
 void appendJsonMember(std::string& out, std::string_view key, std::string_view utf8);

@@ -256,12 +256,12 @@ int main(int argc, char* argv[]) {
     velmaro::cli::CheckerWindow window;
     report->startFile(facts, window);
     velmaro::cli::Tally tally(*report);
-    const bool errorBox =
-        velmaro::cli::check({text.constData(), std::size_t(text.size())}, mode,
-                            parser.isSet(tables), window, &tally, [&](const AnalysisRun& run) {
-                              tally.totals.ran[std::size_t(run.analysis)] = true;
-                              report->endAnalysis(run);
-                            });
+    const bool errorBox = velmaro::cli::check(
+        {text.constData(), std::size_t(text.size())}, mode, parser.isSet(tables), window,
+        report->readsRecords() ? &tally : nullptr, [&](const AnalysisRun& run) {
+          tally.totals.ran[std::size_t(run.analysis)] = true;
+          report->endAnalysis(run);
+        });
     tally.totals.errorBoxes = window.errorBoxes;
     report->endFile(tally.totals);
     (tally.totals.clean() ? clean : withFindings) += 1;

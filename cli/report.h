@@ -63,6 +63,9 @@ class Report : public FindingSink {
   virtual void unreadable(const QString& name, const QString& reason) = 0;
   // After the last file.
   virtual void finish() {}
+  // Whether the report reads the finding records; without them the analyses
+  // take their pane-only paths.
+  virtual bool readsRecords() const { return true; }
 };
 
 // Counts a file's records for its totals and hands them on to the report.

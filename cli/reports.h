@@ -32,7 +32,7 @@ class Buffered {
   std::string text;
 
  private:
-  static constexpr std::size_t kBlock = 1 << 16;
+  static constexpr std::size_t kBlock = 1 << 20;
   Output& out_;
 };
 

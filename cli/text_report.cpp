@@ -32,6 +32,7 @@ class TextReport : public Report {
 
   void endFile(const FileTotals&) override {}
   void unreadable(const QString&, const QString&) override {}
+  bool readsRecords() const override { return false; }
 
  private:
   Output& out_;
