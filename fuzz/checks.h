@@ -2,12 +2,15 @@
 // test so that the two do not share a mistake.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velmaro::fuzz {
@@ -81,6 +84,51 @@ inline std::size_t characterAt(std::string_view s, std::size_t pos) {
 
 inline std::string decimal(std::size_t n) {
   return std::to_string(n);
+}
+
+// The place (line and column, from 1) of every character of the text, as the
+// analyses count lines: a CR ends its line and takes the next character along,
+// and the next line starts after that one; a column counts characters. The
+// end of the text has a place too. In text order, hence in order of places.
+struct CharacterPlace {
+  std::uint64_t line, column;
+  std::size_t offset;
+};
+
+inline std::vector<CharacterPlace> characterPlaces(std::string_view s) {
+  std::vector<CharacterPlace> places;
+  std::uint64_t line = 1, column = 1;
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    places.push_back({line, column, pos});
+    const bool cr = s[pos] == '\r';
+    pos += characterAt(s, pos);
+    if (cr) {
+      if (pos < s.size()) pos += characterAt(s, pos);
+      ++line, column = 1;
+    } else {
+      ++column;
+    }
+  }
+  places.push_back({line, column, pos});
+  return places;
+}
+
+// The offset of the character at a place, or nothing.
+inline std::optional<std::size_t> offsetAt(const std::vector<CharacterPlace>& places,
+                                           std::uint64_t line, std::uint64_t column) {
+  const auto at = std::lower_bound(
+      places.begin(), places.end(), std::pair(line, column),
+      [](const CharacterPlace& p, auto key) { return std::pair(p.line, p.column) < key; });
+  if (at == places.end() || at->line != line || at->column != column) return std::nullopt;
+  return at->offset;
+}
+
+// The number of characters of a text, as characterAt cuts them.
+inline std::size_t characterCount(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t pos = 0; pos < s.size(); pos += characterAt(s, pos)) ++n;
+  return n;
 }
 
 // The text split after each CR LF; the part after the last one is returned

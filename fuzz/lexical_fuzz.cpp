@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   Recorder window;
   window.answers = {size % 2 == 1};
-  const velmaro::LexicalOutcome outcome = velmaro::lexicalCheck(text, window);
+  velmaro::FindingList records;
+  const velmaro::LexicalOutcome outcome = velmaro::lexicalCheck(text, window, &records);
   const std::string& pane = window.pane();
   const auto& dialogs = window.dialogs();
 
@@ -79,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(outcome.enablesSyntactic == (!text.empty() && errors == 0), "opens the syntactic check");
   require(outcome.showsModify == !text.empty(), "shows Modificar");
 
+  require(records.list.size() == errors, "one record per finding line");
   if (text.empty()) {
     require(pane == "No se pudo efectuar el Analisis Léxico ", "the empty text's status", pane);
     require(dialogs.size() == 1 && dialogs[0].kind == RecordedDialog::Kind::Error &&
@@ -93,9 +95,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
+  // Each line's record: its text, its character where the record places it.
+  const auto places = characterPlaces(text);
   std::string_view rest = pane;
-  for (std::size_t n = 1; !rest.empty(); ++n)
-    require(!inAlphabet(takeFinding(rest, n)), "a finding quotes a foreign character", pane);
+  std::size_t last = 0;
+  for (std::size_t n = 1; !rest.empty(); ++n) {
+    const std::string_view line = rest.substr(0, rest.find("\r\n", 1));
+    const std::string_view c = takeFinding(rest, n);
+    require(!inAlphabet(c), "a finding quotes a foreign character", pane);
+    const velmaro::KeptFinding& r = records.list[n - 1];
+    require(r.analysis == velmaro::AnalysisName::Lexical &&
+                r.kind == velmaro::FindingKind::ForeignCharacter && r.text == line &&
+                r.subject == c,
+            "the record of a finding line", line);
+    require(line.ends_with("..........Linea " + decimal(r.start.line)),
+            "the record's line is the one its pane line prints", line);
+    const auto at = offsetAt(places, r.start.line, r.start.column);
+    require(at && text.substr(*at, c.size()) == c && (n == 1 || *at > last),
+            "the record places its character, after the one before", line);
+    last = *at;
+    require(r.end == velmaro::Place{r.start.line, r.start.column + 1},
+            "a character's record ends right after it", line);
+  }
   require(pane == expected, "the findings of a character-by-character check", pane);
   require(dialogs.size() == 2 && dialogs[0].kind == RecordedDialog::Kind::Error &&
               dialogs[0].text == "Existen caracteres invalidos en las expresiones" &&

@@ -8,12 +8,14 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "analysis/analyses.h"
 #include "analysis/recorder.h"
 #include "checks.h"
 #include "common/number.h"
+#include "expr/statements.h"
 #include "syntax/declarations.h"
 #include "syntax/names.h"
 #include "syntax/scanner.h"
@@ -33,29 +35,36 @@ constexpr std::string_view kDelimiterTokens = ";+-*/()=, ";
 // Raw tokens and their lines, character by character: every delimiter ends
 // the token being built, all but CR are tokens of their own, the end of the
 // text ends the last one, and a CR swallows the character after it.
-void rawModel(std::string_view text, Strings& tokens, Lines& lines) {
+// `starts` gets where each token starts in the text.
+void rawModel(std::string_view text, Strings& tokens, Lines& lines, Lines& starts) {
   std::string token;
   std::size_t line = 1;
   std::size_t pos = 0;
+  std::size_t start = 0;
+  const auto end = [&](std::string_view t, std::size_t at) {
+    tokens.emplace_back(t), lines.push_back(line), starts.push_back(at);
+  };
   for (;;) {
     if (pos >= text.size()) {
-      if (pos == text.size()) tokens.push_back(token), lines.push_back(line);
+      if (pos == text.size()) end(token, start);
       return;
     }
     const std::string_view c = text.substr(pos, characterAt(text, pos));
     pos += c.size();
     if (c == "\r") {
-      tokens.push_back(token), lines.push_back(line);
+      end(token, start);
       token.clear();
       ++line;
       if (pos < text.size())
         pos += characterAt(text, pos);
       else
         ++pos;  // the skip takes the loop past the end: no token is ended by it
+      start = pos;
     } else if (c.size() == 1 && kDelimiterTokens.find(c[0]) != std::string_view::npos) {
-      tokens.push_back(token), lines.push_back(line);
+      end(token, start);
       token.clear();
-      tokens.emplace_back(c), lines.push_back(line);
+      end(c, pos - 1);
+      start = pos;
     } else {
       token += c;
     }
@@ -141,6 +150,21 @@ bool declarationFinding(std::string_view line, std::size_t& number, std::string_
   return false;
 }
 
+velmaro::FindingKind kindOfDeclarationLine(std::string_view line) {
+  using K = velmaro::FindingKind;
+  static constexpr std::pair<std::string_view, K> kKinds[] = {
+      {"Nombre de identificador invalido", K::BadName},
+      {"Tipo asignado incorrecto", K::WrongType},
+      {"Longitud incorrecta (solo un caracter)", K::WrongLength},
+      {"Error de sintaxis", K::BadSyntax},
+      {"Debe de ir entre ' '  ", K::MissingApostrophes},
+      {"Debe de ir entre \" \"  ", K::MissingQuotes}};
+  line.remove_prefix(line.find_first_not_of("0123456789", std::string_view("Error, Línea").size()));
+  for (const auto& [message, kind] : kKinds)
+    if (line.starts_with(message)) return kind;
+  return K::RepeatedNames;  // not a declaration line
+}
+
 bool repeatedNames(std::string_view line) {
   constexpr std::string_view kHead = "Error......", kTail = " variables repetidas :";
   return line.size() > kHead.size() + kTail.size() && line.substr(0, kHead.size()) == kHead &&
@@ -155,19 +179,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Recorder window;
   window.answers = {true};
   AnalysisTables tables;
-  const velmaro::SyntacticOutcome outcome = velmaro::syntacticAnalysis(text, window, &tables);
+  velmaro::FindingList records;
+  const velmaro::SyntacticOutcome outcome =
+      velmaro::syntacticAnalysis(text, window, &tables, &records);
 
   // The tables against each other and against the model of the scanner.
   Strings raw;
-  Lines rawLines;
-  rawModel(text, raw, rawLines);
+  Lines rawLines, rawStarts;
+  rawModel(text, raw, rawLines, rawStarts);
   require(entries(tables.rawTokens) == raw && tables.rawLines == rawLines,
           "raw tokens and lines as the character loop makes them", text);
   Strings filtered;
-  Lines filteredLines;
+  Lines filteredLines, filteredStarts;
   for (std::size_t k = 0; k < raw.size(); ++k)
     if (!raw[k].empty() && raw[k] != " ")
-      filtered.push_back(raw[k]), filteredLines.push_back(rawLines[k]);
+      filtered.push_back(raw[k]), filteredLines.push_back(rawLines[k]),
+          filteredStarts.push_back(rawStarts[k]);
   require(entries(tables.tokens) == filtered && tables.tokenLines == filteredLines,
           "filtered tokens are the raw ones without the empty and single-space ones", text);
   require(entries(tables.statementTokens) == filtered, "statement tokens equal the filtered ones");
@@ -197,9 +224,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size % 3 == 0) {
     const auto loop = [&](std::size_t partSize, Recorder& w) {
       velmaro::DeclaredNames names(text);
-      const auto handoff = velmaro::declarationLoop(text, names, w, partSize);
+      velmaro::FindingList found;
+      const auto handoff = velmaro::declarationLoop(text, names, w, partSize, &found);
       names.index();
-      return std::tuple(handoff, names.merged(), names.firstRepeatLine());
+      return std::tuple(handoff, names.merged(), names.firstRepeatLine(), found.list);
     };
     Recorder whole, parts;
     whole.answers = parts.answers = {true};
@@ -214,6 +242,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   whole.dialogs()[k].paneLines == parts.dialogs()[k].paneLines,
               "the loop in parts shows the boxes of one loop", text);
     require(std::get<0>(one) == outcome.handoff, "the loop hands off where the analysis does");
+    const std::vector<velmaro::KeptFinding>& loopRecords = std::get<3>(one);
+    require(loopRecords.size() <= records.list.size() &&
+                std::equal(loopRecords.begin(), loopRecords.end(), records.list.begin()),
+            "the loop's records are the analysis' first ones", text);
+
+    // The walk in pieces of a few bytes: the lines and records of one walk.
+    if (outcome.handoff) {
+      velmaro::DeclaredNames names(text);
+      Recorder w;
+      velmaro::declarationLoop(text, names, w);
+      names.index();
+      const std::size_t declared = loopRecords.size();
+      Recorder walked;
+      velmaro::FindingList pieces;
+      velmaro::otro(text, names, walked, partSize, &pieces);
+      require(std::equal(pieces.list.begin(), pieces.list.end(),
+                         records.list.begin() + std::ptrdiff_t(declared), records.list.end()),
+              "the walk in pieces gives the records of one walk", text);
+    }
   }
 
   Strings all;
@@ -230,11 +277,50 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view rest;
   const std::vector<std::string_view> paneLines = lines(window.pane(), rest);
   require(rest.empty(), "the pane is made of whole lines", window.pane());
+
+  // One record per pane line, in order, with the line as its text; its
+  // subject stands in the text at its place: a token, or for an empty one,
+  // the place of the first or the last token.
+  require(records.list.size() == paneLines.size(), "one record per pane line", window.pane());
+  const auto places = characterPlaces(text);
+  const auto tokenAtPlace = [&](velmaro::Place place) -> std::ptrdiff_t {
+    const auto at = offsetAt(places, place.line, place.column);
+    if (!at) return -1;
+    const auto k = std::lower_bound(filteredStarts.begin(), filteredStarts.end(), *at);
+    if (k == filteredStarts.end() || *k != *at) return -1;
+    return k - filteredStarts.begin();
+  };
+  for (std::size_t k = 0; k < paneLines.size(); ++k) {
+    const velmaro::KeptFinding& r = records.list[k];
+    require(r.analysis == velmaro::AnalysisName::Syntactic && r.text == paneLines[k],
+            "a record's text is its pane line", paneLines[k]);
+    require(r.kind == velmaro::FindingKind::RepeatedNames || paneLines[k].ends_with(r.subject),
+            "a finding line ends with its subject", paneLines[k]);
+    const std::ptrdiff_t token = tokenAtPlace(r.start);
+    require(token >= 0, "a record stands at a token", paneLines[k]);
+    if (r.subject.empty())
+      require((token == 0 || std::size_t(token) + 1 == filtered.size()) && r.end == r.start,
+              "an empty subject stands at the first or the last token", paneLines[k]);
+    else
+      require(filtered[std::size_t(token)] == r.subject &&
+                  r.end == velmaro::Place{r.start.line, r.start.column + characterCount(r.subject)},
+              "a subject stands at its token and ends after it", paneLines[k]);
+    if (r.kind == velmaro::FindingKind::RepeatedNames) {
+      const std::ptrdiff_t first = tokenAtPlace(r.first);
+      require(repeatedNames(r.text) && first >= 0 && first < token &&
+                  filtered[std::size_t(first)] == r.subject &&
+                  r.text == "Error......" + decimal(r.start.line) + " variables repetidas :",
+              "a repeat's record names its first equal name and its line", paneLines[k]);
+    }
+  }
   std::size_t declarationLines = 0;
   for (std::string_view line : paneLines) {
     std::size_t number;
     std::string_view token;
     if (!declarationFinding(line, number, token)) break;
+    require(records.list[declarationLines].start.line == number &&
+                records.list[declarationLines].kind == kindOfDeclarationLine(line),
+            "a declaration record has the line's number and kind", line);
     bool known = false;
     for (std::size_t k = 0; k < filtered.size() && !known; ++k)
       known = filtered[k] == token && filteredLines[k] == number;
@@ -250,10 +336,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (outcome.handoff) {
     std::string walked;
     for (std::string_view line : after) walked.append(line).append("\r\n");
+    using K = velmaro::FindingKind;
+    static constexpr std::pair<std::string_view, K> kKinds[] = {
+        {"Expresión Incorrecta:", K::BadExpression},
+        {"Expresión incorrecta...", K::BadEnd},
+        {"Asignación: Variable no declarada :", K::Undeclared},
+        {"Asignación: Variable no declarada ", K::UndeclaredBefore}};
+    for (std::size_t k = 0; k < after.size(); ++k) {
+      const velmaro::KeptFinding& r = records.list[declarationLines + k];
+      bool known = false;
+      for (const auto& [message, kind] : kKinds)
+        if (!known && after[k].starts_with(message))
+          known = r.kind == kind && r.subject == after[k].substr(message.size());
+      require(known, "a statement record has its line's kind and quoted token", after[k]);
+    }
     require(walked == walkModel(filtered, tables), "the statement checker's lines", walked);
   } else if (duplicate) {
     require(after.size() == 1 && repeatedNames(after[0]), "one repeated-names line, last",
             window.pane());
+    require(records.list.back().kind == velmaro::FindingKind::RepeatedNames,
+            "the repeated-names record");
   } else {
     require(after.empty(), "only declaration findings without a statement", window.pane());
   }
