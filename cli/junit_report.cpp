@@ -90,7 +90,8 @@ class JunitReport : public Report {
       xml_.writeAttribute("classname", name);
       if (c.failed) {
         xml_.writeStartElement("failure");
-        xml_.writeAttribute("message", QString::number(c.findings) + " hallazgos");
+        xml_.writeAttribute("message", QString::number(c.findings) +
+                                           (c.findings == 1 ? " hallazgo" : " hallazgos"));
         xml_.writeAttribute("type", c.analysis);
         xml_.writeCharacters(c.body);
         xml_.writeEndElement();
