@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # velmaro-check against its peers on one generated program, whole process:
 # the lexical check against grep for the characters outside the alphabet and
-# wc -l, both analyses, gcc -fsyntax-only on a C-compatible 10 MB part; then the
+# wc -l, both analyses, gcc -fsyntax-only on a C-compatible 10 MB part; the
+# output formats against the text output on 1, 2 and all processors; then the
 # growth from 10 MB to 100 MB on the worst shapes. Prints medians of
 # alternating runs, ratios and peak memory.
 #
@@ -12,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 rounds=${ROUNDS:-5}
 size_mb=${SIZE_MB:-100}
-for tool in hyperfine gcc /usr/bin/time; do
+for tool in hyperfine gcc /usr/bin/time taskset; do
   command -v "$tool" >/dev/null || { echo "needs $tool (bash scripts/deps)" >&2; exit 1; }
 done
 
@@ -103,6 +104,30 @@ row "LC_ALL=C grep -c [^alphabet]" grep "$(peak_mb env LC_ALL=C grep -c -f "$wor
 row "wc -l" wc "$(peak_mb wc -l "$program")"
 row "gcc -fsyntax-only (10 MB part)" gcc "$(peak_mb gcc -fsyntax-only -x c "$work/part.c")"
 echo "file: $(($(stat -c %s "$program") / mb)) MB"
+
+# The output formats on the same program (a finding on every assignment), each
+# against the text output in the same alternating rounds; on all processors,
+# on two and on one.
+findings=$("$check" --format=gcc "$program" | wc -l || true)
+echo
+echo "== output formats, both analyses, $findings findings; medians of $rounds alternating runs"
+printf '%-10s %-18s %9s %9s %9s %9s\n' cpus format seconds 'x text' 'peak MB' 'x file'
+file_mb=$(awk -v b="$(stat -c %s "$program")" 'BEGIN { printf "%.1f", b / 1048576 }')
+for cpus in all 0,1 0; do
+  pin=()
+  [ "$cpus" = all ] || pin=(taskset -c "$cpus")
+  times=()
+  bench "text=${pin[*]} $check $program" "gcc=${pin[*]} $check --format=gcc $program" \
+    "json=${pin[*]} $check --format=json $program" "sarif=${pin[*]} $check --format=sarif $program" \
+    "csv=${pin[*]} $check --format=csv $program"
+  for format in text gcc json sarif csv; do
+    t=$(echo "${times[$format]}" | median)
+    [ "$format" = text ] && text_time=$t
+    peak=$(peak_mb "${pin[@]}" "$check" --format="$format" "$program")
+    printf '%-10s %-18s %9.3f %9s %9s %9s\n' "$cpus" "--format=$format" "$t" \
+      "$(ratio "$t" "$text_time")" "$peak" "$(ratio "$peak" "$file_mb")"
+  done
+done
 
 echo
 echo "== growth from 10 MB to 100 MB, both analyses (lexical alone for the foreign characters)"
