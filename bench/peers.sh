@@ -80,7 +80,8 @@ bench() {  # name=command ...
   for ((r = 0; r < rounds; ++r)); do
     for i in "${!cmds[@]}"; do
       hyperfine -N -i --runs 1 --export-csv "$work/t.csv" "${cmds[$i]}" >/dev/null 2>&1
-      times[${names[$i]}]+=" $(tail -n 1 "$work/t.csv" | cut -d, -f2)"
+      # The mean, counted from the end: a command may hold a comma.
+      times[${names[$i]}]+=" $(tail -n 1 "$work/t.csv" | awk -F, '{ print $(NF - 6) }')"
     done
   done
 }
@@ -123,7 +124,7 @@ for cpus in all 0,1 0; do
   for format in text gcc json sarif csv; do
     t=$(echo "${times[$format]}" | median)
     [ "$format" = text ] && text_time=$t
-    peak=$(peak_mb "${pin[@]}" "$check" --format="$format" "$program")
+    peak=$(peak_mb "${pin[@]}" "$check" --format="$format" "$program") || true  # exit status 1: findings
     printf '%-10s %-18s %9.3f %9s %9s %9s\n' "$cpus" "--format=$format" "$t" \
       "$(ratio "$t" "$text_time")" "$peak" "$(ratio "$peak" "$file_mb")"
   done
