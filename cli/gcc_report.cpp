@@ -1,17 +1,10 @@
 // --format=gcc: "FILE:LINE:COLUMN: error: TEXT [ID]" per finding, the line
 // that editors' error lists and compilation buffers jump from.
-#include <charconv>
-
 #include "cli/reports.h"
 
 namespace velmaro::cli {
 
 namespace {
-
-void appendNumber(std::string& out, std::uint64_t n) {
-  char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
-}
 
 class GccReport : public Report {
  public:

@@ -1,8 +1,6 @@
 // --format=github: one GitHub Actions workflow command per finding, which the
 // runner turns into an annotation on the file, line and column:
 //   ::error file=F,line=L,col=C,endLine=L,endColumn=C,title=ID::TEXT
-#include <charconv>
-
 #include "cli/reports.h"
 
 namespace velmaro::cli {
@@ -39,8 +37,7 @@ void appendProperty(std::string& out, std::string_view key, std::uint64_t n) {
   out += ',';
   out += key;
   out += '=';
-  char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+  appendNumber(out, n);
 }
 
 class GithubReport : public Report {

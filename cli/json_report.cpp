@@ -5,9 +5,9 @@
 #include <QJsonDocument>
 
 #include <array>
-#include <charconv>
 
 #include "cli/json_text.h"
+#include "cli/record_renderer.h"
 #include "cli/reports.h"
 #include "syntax/names.h"
 
@@ -59,30 +59,55 @@ QJsonObject analysisEnd(const AnalysisRun& run, bool withTables) {
   return a;
 }
 
-void appendNumber(std::string& s, std::string_view key, std::uint64_t n) {
+void appendMember(std::string& s, std::string_view key, std::uint64_t n) {
   s += key;
-  char digits[24];
-  s.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+  appendNumber(s, n);
+}
+
+// Each record starts with its kind: written once per kind.
+std::array<std::string, 12> kindStarts() {
+  std::array<std::string, 12> starts;
+  for (const KindInfo& kind : findingKinds()) {
+    std::string& start = starts[static_cast<std::size_t>(kind.kind)];
+    start = "{\"kind\":";
+    appendJsonString(start, kind.id);
+    start += ",\"name\":";
+    appendJsonString(start, kind.name);
+  }
+  return starts;
+}
+
+void render(const RecordCopy& r, const std::string&, std::string& s) {
+  static const std::array<std::string, 12> starts = kindStarts();
+  if (!r.first) s += ',';
+  s += starts[static_cast<std::size_t>(r.kind)];
+  appendMember(s, ",\"line\":", r.start.line);
+  appendMember(s, ",\"column\":", r.start.column);
+  appendMember(s, ",\"end_line\":", r.end.line);
+  appendMember(s, ",\"end_column\":", r.end.column);
+  s += ",\"subject\":";
+  appendJsonString(s, r.subject);
+  s += ",\"text\":";
+  appendJsonString(s, r.text);
+  if (r.kind == FindingKind::RepeatedNames) {
+    appendMember(s, ",\"first_line\":", r.firstPlace.line);
+    appendMember(s, ",\"first_column\":", r.firstPlace.column);
+  }
+  s += '}';
 }
 
 class JsonReport : public Report {
  public:
-  JsonReport(Output& out, const ReportOptions& options) : out_(out), tables_(options.tables) {
-    // Each record starts with its kind: written once per kind.
-    for (const KindInfo& kind : findingKinds()) {
-      std::string& start = kindStarts_[static_cast<std::size_t>(kind.kind)];
-      start = "{\"kind\":";
-      appendJsonString(start, kind.id);
-      start += ",\"name\":";
-      appendJsonString(start, kind.name);
-    }
-  }
+  JsonReport(Output& out, const ReportOptions& options)
+      : records_(out, render,
+                 [](std::string_view text, std::string& s) { appendJsonStringContent(s, text); }),
+        tables_(options.tables) {}
 
   void startFile(const FileFacts& facts, Recorder& window) override {
     // The pane's lines are kept in the parts that the window hands on, not
     // grown as one string: a pane of millions of lines is copied once.
     window.spillLines([this](std::string_view lines) { spilled_.emplace_back(lines); }, 1 << 20);
-    std::string& s = out_.text;
+    std::string& s = records_.bytesToAppend();
     s += '{';
     appendJsonMember(s, "file", facts.name.toStdString());
     s += ',';
@@ -96,75 +121,51 @@ class JsonReport : public Report {
 
   void finding(AnalysisName, const FindingRecord& r) override {
     open();
-    std::string& s = out_.text;
-    if (findings_++) s += ',';
-    s += kindStarts_[static_cast<std::size_t>(r.kind)];
-    appendNumber(s, ",\"line\":", r.start.line);
-    appendNumber(s, ",\"column\":", r.start.column);
-    appendNumber(s, ",\"end_line\":", r.end.line);
-    appendNumber(s, ",\"end_column\":", r.end.column);
-    s += ",\"subject\":";
-    appendJsonString(s, r.subject);
-    s += ",\"text\":";
-    appendJsonString(s, r.text);
-    if (r.kind == FindingKind::RepeatedNames) {
-      appendNumber(s, ",\"first_line\":", r.first.line);
-      appendNumber(s, ",\"first_column\":", r.first.column);
-    }
-    s += '}';
-    out_.flushIfFull();
+    records_.add(r, findings_++ == 0);
   }
 
   void endAnalysis(const AnalysisRun& run) override {
     open();
-    std::string& s = out_.text;
-    s += "],";
-    appendJsonMember(s, "analysis", analysisName(run.analysis));
-    s += ',';
-    s += "\"pane\":\"";
+    records_.bytes("],");
+    appendJsonMember(records_.bytesToAppend(), "analysis", analysisName(run.analysis));
+    records_.bytes(",\"pane\":\"");
+    // Escaped a part at a time beside this thread: each part is whole lines.
     spilled_.emplace_back(run.window.pane());
-    for (const std::string& part : spilled_) {
-      appendJsonStringContent(s, part);
-      out_.flushIfFull();
-    }
+    for (std::string& part : spilled_) records_.transformed(std::move(part));
     spilled_.clear();
-    s += "\",";
-    appendJsonMembers(s, analysisEnd(run, tables_));
-    s += '}';
+    records_.bytes("\",");
+    appendJsonMembers(records_.bytesToAppend(), analysisEnd(run, tables_));
+    records_.bytes("}");
     ++analyses_;
     open_ = false;
   }
 
   void endFile(const FileTotals& totals) override {
-    std::string& s = out_.text;
-    s += "],\"clean\":";
-    s += totals.clean() ? "true" : "false";
-    s += "}\n";
-    out_.flush();
+    records_.bytes(totals.clean() ? "],\"clean\":true}\n" : "],\"clean\":false}\n");
   }
 
   void unreadable(const QString& name, const QString& reason) override {
-    out_.text += QJsonDocument(QJsonObject{{"file", name}, {"error", reason}})
-                     .toJson(QJsonDocument::Compact)
-                     .toStdString();
-    out_.text += '\n';
-    out_.flush();
+    std::string& s = records_.bytesToAppend();
+    s += QJsonDocument(QJsonObject{{"file", name}, {"error", reason}})
+             .toJson(QJsonDocument::Compact)
+             .toStdString();
+    s += '\n';
   }
+
+  void finish() override { records_.drain(); }
 
  private:
   // An analysis' object opens with its records, which come before its end.
   void open() {
     if (open_) return;
     open_ = true;
-    if (analyses_) out_.text += ',';
-    out_.text += "{\"findings\":[";
+    records_.bytes(analyses_ ? ",{\"findings\":[" : "{\"findings\":[");
     findings_ = 0;
   }
 
-  Buffered out_;
+  RecordRenderer records_;
   std::vector<std::string> spilled_;  // the pane's lines that the window handed on
   bool tables_;
-  std::array<std::string, 12> kindStarts_;
   std::size_t analyses_ = 0;
   std::size_t findings_ = 0;
   bool open_ = false;

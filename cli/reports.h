@@ -1,6 +1,8 @@
 // The formats' own makers, and what several of them share.
 #pragma once
 
+#include <charconv>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +37,12 @@ class Buffered {
   static constexpr std::size_t kBlock = 1 << 20;
   Output& out_;
 };
+
+// `n` in decimal.
+inline void appendNumber(std::string& out, std::uint64_t n) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
 
 // One line made safe for a terminal or a log, as the text output shows pane
 // lines: control characters and invisible marks as visible symbols. No "\n".

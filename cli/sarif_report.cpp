@@ -7,7 +7,10 @@
 #include <QJsonDocument>
 #include <QUrl>
 
+#include <array>
+
 #include "cli/json_text.h"
+#include "cli/record_renderer.h"
 #include "cli/reports.h"
 
 namespace velmaro::cli {
@@ -60,10 +63,47 @@ void appendRegion(std::string& s, Place start, Place end) {
   s += '}';
 }
 
+// Each result starts with its rule: written once per kind.
+std::array<std::string, 12> resultStarts() {
+  std::array<std::string, 12> starts;
+  for (const KindInfo& kind : findingKinds()) {
+    std::string& start = starts[static_cast<std::size_t>(kind.kind)];
+    start = "{";
+    appendJsonMember(start, "ruleId", kind.id);
+    start += ',';
+    appendJsonMember(start, "ruleIndex", static_cast<std::uint64_t>(kind.kind));
+    start += ",\"level\":\"error\",\"message\":{\"text\":";
+  }
+  return starts;
+}
+
+// `location` is the members of the file's physical location before its region.
+void render(const RecordCopy& r, const std::string& location, std::string& s) {
+  static const std::array<std::string, 12> starts = resultStarts();
+  if (!r.first) s += ',';
+  s += starts[static_cast<std::size_t>(r.kind)];
+  appendJsonString(s, r.text);
+  s += "},\"locations\":[{\"physicalLocation\":{";
+  s += location;
+  s += ',';
+  appendRegion(s, r.start, r.end);
+  s += "}}]";
+  if (r.kind == FindingKind::RepeatedNames) {
+    // Where the name was declared first.
+    s += ",\"relatedLocations\":[{\"id\":1,\"physicalLocation\":{";
+    s += location;
+    s += ',';
+    appendRegion(s, r.firstPlace,
+                 {r.firstPlace.line, r.firstPlace.column + (r.end.column - r.start.column)});
+    s += "}}]";
+  }
+  s += '}';
+}
+
 class SarifReport : public Report {
  public:
-  explicit SarifReport(Output& out) : out_(out) {
-    std::string& s = out_.text;
+  explicit SarifReport(Output& out) : records_(out, render) {
+    std::string& s = records_.bytesToAppend();
     s += '{';
     appendJsonMember(s, "$schema", "https://json.schemastore.org/sarif-2.1.0.json");
     s += ',';
@@ -72,15 +112,15 @@ class SarifReport : public Report {
     appendJsonMembers(s, QJsonObject{{"tool", QJsonObject{{"driver", driver()}}},
                                      {"columnKind", "unicodeCodePoints"}});
     s += ",\"results\":[";
-    out_.flush();
   }
 
   void startFile(const FileFacts& facts, Recorder& window) override {
     const QString uri = uriOf(facts.name);
-    location_.clear();
+    std::string location;
     appendJsonMembers(
-        location_,
+        location,
         QJsonObject{{"artifactLocation", QJsonObject{{"uri", uri}, {"index", artifacts_.size()}}}});
+    records_.setContext(std::move(location));
     artifacts_.append(QJsonObject{
         {"location", QJsonObject{{"uri", uri}}},
         {"encoding", facts.encoding == document::Encoding::Windows1252 ? "windows-1252" : "utf-8"},
@@ -89,35 +129,10 @@ class SarifReport : public Report {
     dropPane(window);
   }
 
-  void finding(AnalysisName, const FindingRecord& r) override {
-    std::string& s = out_.text;
-    if (results_++) s += ',';
-    const auto index = std::size_t(r.kind);
-    s += '{';
-    appendJsonMember(s, "ruleId", kindInfo(r.kind).id);
-    s += ',';
-    appendJsonMember(s, "ruleIndex", index);
-    s += ",\"level\":\"error\",\"message\":{";
-    appendJsonMember(s, "text", r.text);
-    s += "},\"locations\":[{\"physicalLocation\":{";
-    s += location_;
-    s += ',';
-    appendRegion(s, r.start, r.end);
-    s += "}}]";
-    if (r.kind == FindingKind::RepeatedNames) {
-      // Where the name was declared first.
-      s += ",\"relatedLocations\":[{\"id\":1,\"physicalLocation\":{";
-      s += location_;
-      s += ',';
-      appendRegion(s, r.first, {r.first.line, r.first.column + (r.end.column - r.start.column)});
-      s += "}}]";
-    }
-    s += '}';
-    out_.flushIfFull();
-  }
+  void finding(AnalysisName, const FindingRecord& r) override { records_.add(r, results_++ == 0); }
 
   void endAnalysis(const AnalysisRun&) override {}
-  void endFile(const FileTotals&) override { out_.flush(); }
+  void endFile(const FileTotals&) override {}
 
   void unreadable(const QString& name, const QString& reason) override {
     notifications_.append(QJsonObject{
@@ -130,7 +145,7 @@ class SarifReport : public Report {
   }
 
   void finish() override {
-    std::string& s = out_.text;
+    std::string& s = records_.bytesToAppend();
     s += "],";
     appendJsonMembers(
         s, QJsonObject{{"artifacts", artifacts_},
@@ -138,12 +153,11 @@ class SarifReport : public Report {
                         QJsonArray{QJsonObject{{"executionSuccessful", notifications_.isEmpty()},
                                                {"toolExecutionNotifications", notifications_}}}}});
     s += "}]}\n";
-    out_.flush();
+    records_.drain();
   }
 
  private:
-  Buffered out_;
-  std::string location_;  // of the file's artifact, for its results
+  RecordRenderer records_;
   QJsonArray artifacts_;
   QJsonArray notifications_;
   std::size_t results_ = 0;

@@ -410,6 +410,12 @@ TEST_F(checker, UsageErrorsSayWhyOnStandardErrorAlone) {
       {"--json"},
       {"--no-such-option", clean},
       {"--tables", clean},
+      {"--format=xml", clean},
+      {"--json", "--format=csv", clean},
+      {"--format=gcc", "--tables", clean},
+      {"--all-analyses", "--syntactic", clean},
+      {"--explain"},
+      {"--explain", "VM999"},
   };
   for (const QStringList& args : cases) {
     SCOPED_TRACE(args.join(' ').toStdString());
