@@ -3,7 +3,8 @@
 # the lexical check against grep for the characters outside the alphabet and
 # wc -l, both analyses, gcc -fsyntax-only on a C-compatible 10 MB part; then
 # the same program, one whose names are used out of order and a teacher's
-# folder of 10,000 small programs on 1, 2 and all processors; then the growth
+# folder of 10,000 small programs on 1, 2 and all processors; the output
+# formats against the text output on 1, 2 and all processors; then the growth
 # from 10 MB to 100 MB on the worst shapes. Prints medians of alternating
 # runs, ratios and peak memory.
 #
@@ -100,7 +101,7 @@ bench() {  # name=command ...
   for ((r = 0; r < rounds; ++r)); do
     for i in "${!cmds[@]}"; do
       hyperfine -N -i --runs 1 --export-csv "$work/t.csv" "${cmds[$i]}" >/dev/null 2>&1
-      # the mean, counted from the end: a command with a comma is quoted
+      # The mean, counted from the end: a command may hold a comma.
       times[${names[$i]}]+=" $(tail -n 1 "$work/t.csv" | awk -F, '{ print $(NF - 6) }')"
     done
   done
@@ -171,6 +172,30 @@ for text in program out-of-order folder; do
       grep) run=$(on "$text" "$grep_foreign") ;;
     esac
     echo "$line $(printf '%8s' "$(eval "peak_mb $run")")"
+    done
+done
+
+# The output formats on the same program (a finding on every assignment), each
+# against the text output in the same alternating rounds; on all processors,
+# on two and on one.
+findings=$("$check" --format=gcc "$program" | wc -l || true)
+echo
+echo "== output formats, both analyses, $findings findings; medians of $rounds alternating runs"
+printf '%-10s %-18s %9s %9s %9s %9s\n' cpus format seconds 'x text' 'peak MB' 'x file'
+file_mb=$(awk -v b="$(stat -c %s "$program")" 'BEGIN { printf "%.1f", b / 1048576 }')
+for cpus in all 0,1 0; do
+  pin=()
+  [ "$cpus" = all ] || pin=(taskset -c "$cpus")
+  times=()
+  bench "text=${pin[*]} $check $program" "gcc=${pin[*]} $check --format=gcc $program" \
+    "json=${pin[*]} $check --format=json $program" "sarif=${pin[*]} $check --format=sarif $program" \
+    "csv=${pin[*]} $check --format=csv $program"
+  for format in text gcc json sarif csv; do
+    t=$(echo "${times[$format]}" | median)
+    [ "$format" = text ] && text_time=$t
+    peak=$(peak_mb "${pin[@]}" "$check" --format="$format" "$program") || true  # exit status 1: findings
+    printf '%-10s %-18s %9.3f %9s %9s %9s\n' "$cpus" "--format=$format" "$t" \
+      "$(ratio "$t" "$text_time")" "$peak" "$(ratio "$peak" "$file_mb")"
   done
 done
 

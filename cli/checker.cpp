@@ -11,22 +11,22 @@
 namespace velmaro::cli {
 
 bool check(std::string_view text, Mode mode, bool withTables, Recorder& window,
-           const std::function<void(const AnalysisRun&)>& report) {
+           FindingSink* findings, const std::function<void(const AnalysisRun&)>& report) {
   bool errorBox = false;
   bool runSyntactic = mode == Mode::SyntacticOnly;
   if (mode != Mode::SyntacticOnly) {
-    const LexicalOutcome outcome = lexicalCheck(text, window);
+    const LexicalOutcome outcome = lexicalCheck(text, window, findings);
     errorBox |= window.shownErrorBox();
-    report({"lexical", window, std::nullopt, nullptr});
-    runSyntactic = mode == Mode::Both && outcome.enablesSyntactic;
+    report({AnalysisName::Lexical, window, std::nullopt, nullptr});
+    runSyntactic = mode == Mode::All || (mode == Mode::Both && outcome.enablesSyntactic);
   }
   if (runSyntactic) {
     window.clearDialogs();
     AnalysisTables tables;
     const SyntacticOutcome outcome =
-        syntacticAnalysis(text, window, withTables ? &tables : nullptr);
+        syntacticAnalysis(text, window, withTables ? &tables : nullptr, findings);
     errorBox |= window.shownErrorBox();
-    report({"syntactic", window, outcome, withTables ? &tables : nullptr});
+    report({AnalysisName::Syntactic, window, outcome, withTables ? &tables : nullptr});
   }
   return errorBox;
 }

@@ -9,23 +9,38 @@
 
 #include "analysis/analyses.h"
 #include "analysis/recorder.h"
+#include "common/finding.h"
 
 namespace velmaro::cli {
 
-enum class Mode { Both, LexicalOnly, SyntacticOnly };
+// Both: the syntactic analysis follows a clean lexical check, as the window
+// allows; All: it follows whatever the lexical check found, as for a person
+// who had enabled it before.
+enum class Mode { Both, LexicalOnly, SyntacticOnly, All };
+
+// A recorder that counts the error boxes of all its analyses.
+class CheckerWindow : public Recorder {
+ public:
+  void showError(std::string_view text) override {
+    ++errorBoxes;
+    Recorder::showError(text);
+  }
+  std::size_t errorBoxes = 0;
+};
 
 struct AnalysisRun {
-  std::string_view analysis;  // "lexical" or "syntactic"
+  AnalysisName analysis;
   const Recorder& window;
   std::optional<SyntacticOutcome> syntactic;
   const AnalysisTables* tables = nullptr;
 };
 
 // Runs the analyses of `mode` on the text in `window`, a fresh window after
-// "Nuevo" with the text typed in, and hands each one, as it ends, to
-// `report`. Answers whether any of them showed a box titled "Error".
+// "Nuevo" with the text typed in, hands their finding records to `findings`
+// (when given) and each analysis, as it ends, to `report`. Answers whether
+// any of them showed a box titled "Error".
 bool check(std::string_view text, Mode mode, bool withTables, Recorder& window,
-           const std::function<void(const AnalysisRun&)>& report);
+           FindingSink* findings, const std::function<void(const AnalysisRun&)>& report);
 
 // The pane's lines made safe for a terminal, each behind `prefix` and ended
 // by "\n" instead of CR LF: control characters but the tab, and the

@@ -3,9 +3,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <cerrno>
 #include <condition_variable>
@@ -19,14 +16,12 @@
 #include <vector>
 
 #include "cli/checker.h"
+#include "cli/inputs.h"
+#include "cli/report.h"
 #include "document/document.h"
-#include "syntax/names.h"
 
 namespace {
 
-using velmaro::AnalysisTables;
-using velmaro::RecordedDialog;
-using velmaro::Table;
 using velmaro::cli::AnalysisRun;
 using velmaro::cli::Mode;
 using velmaro::document::fromUtf8;
@@ -35,48 +30,6 @@ enum Status { kClean = 0, kFindings = 1, kTrouble = 2 };
 
 void write(FILE* out, std::string_view s) {
   std::fwrite(s.data(), 1, s.size(), out);
-}
-
-QJsonArray toJson(const Table& table) {
-  QJsonArray array;
-  for (const std::string& entry : table.entries()) array.append(fromUtf8(entry));
-  return array;
-}
-
-QJsonArray toJson(const std::vector<std::size_t>& numbers) {
-  QJsonArray array;
-  for (std::size_t n : numbers) array.append(qint64(n));
-  return array;
-}
-
-QJsonObject tablesToJson(const AnalysisTables& t) {
-  QJsonObject tables{{"raw_tokens", toJson(t.rawTokens)},
-                     {"raw_lines", toJson(t.rawLines)},
-                     {"tokens", toJson(t.tokens)},
-                     {"token_lines", toJson(t.tokenLines)},
-                     {"statement_tokens", toJson(t.statementTokens)},
-                     {"all_names", toJson(t.allNames)}};
-  for (std::size_t i = 0; i < velmaro::kTypeCount; ++i)
-    tables.insert(fromUtf8(velmaro::kTypeKeywords[i]), toJson(t.names[i]));
-  return tables;
-}
-
-QJsonObject analysisToJson(const AnalysisRun& run) {
-  QJsonArray dialogs;
-  for (const RecordedDialog& d : run.window.dialogs())
-    dialogs.append(QJsonObject{{"title", fromUtf8(d.title())},
-                               {"text", fromUtf8(d.text)},
-                               {"pane_lines", qint64(d.paneLines)}});
-  QJsonObject a{{"analysis", fromUtf8(run.analysis)},
-                {"pane", fromUtf8(run.window.pane())},
-                {"pane_visible", run.window.paneVisible()},
-                {"dialogs", dialogs}};
-  if (run.syntactic) {
-    a.insert("handoff", run.syntactic->handoff ? QJsonValue(qint64(*run.syntactic->handoff))
-                                               : QJsonValue(QJsonValue::Null));
-    if (run.tables) a.insert("tables", tablesToJson(*run.tables));
-  }
-  return a;
 }
 
 // The pane line by line, each with "\n", behind the file's name when there
@@ -97,24 +50,15 @@ void printPane(std::string_view pane, const std::string& prefix) {
 // Prints pane text on a thread of its own, in the order it is handed over, so
 // that making it visible and writing it overlap the analyses. A few blocks
 // wait at most; whoever writes anything else to the terminal drains it first.
-class PanePrinter {
+class PanePrinter : public velmaro::cli::Output {
  public:
   PanePrinter() : thread_([this](std::stop_token stop) { run(stop); }) {}
   ~PanePrinter() { drain(); }  // then the thread is asked to stop, and joined
 
-  void print(std::string_view pane, const std::string& prefix) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return blocks_.size() < kWaiting; });
-    // The blocks' buffers are used again, not given back and faulted in anew.
-    std::string block;
-    if (!spare_.empty()) {
-      block = std::move(spare_.back());
-      spare_.pop_back();
-    }
-    block.assign(pane);
-    blocks_.push_back({std::move(block), prefix});
-    changed_.notify_all();
+  void paneLines(std::string_view pane, std::string_view prefix) override {
+    print(pane, std::string(prefix), false);
   }
+  void bytes(std::string_view bytes) override { print(bytes, {}, true); }
 
   void drain() {
     std::unique_lock lock(mutex_);
@@ -124,16 +68,33 @@ class PanePrinter {
  private:
   static constexpr std::size_t kWaiting = 4;
 
+  void print(std::string_view pane, const std::string& prefix, bool raw) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return blocks_.size() < kWaiting; });
+    // The blocks' buffers are used again, not given back and faulted in anew.
+    std::string block;
+    if (!spare_.empty()) {
+      block = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    block.assign(pane);
+    blocks_.push_back({std::move(block), prefix, raw});
+    changed_.notify_all();
+  }
+
   void run(std::stop_token stop) {
     std::unique_lock lock(mutex_);
     for (;;) {
       if (!changed_.wait(lock, stop, [&] { return !blocks_.empty(); })) return;
-      auto [pane, prefix] = std::move(blocks_.front());
+      auto [pane, prefix, raw] = std::move(blocks_.front());
       blocks_.pop_front();
       printing_ = true;
       changed_.notify_all();
       lock.unlock();
-      printPane(pane, prefix);
+      if (raw)
+        write(stdout, pane);
+      else
+        printPane(pane, prefix);
       lock.lock();
       spare_.push_back(std::move(pane));
       printing_ = false;
@@ -143,17 +104,15 @@ class PanePrinter {
 
   std::mutex mutex_;
   std::condition_variable_any changed_;  // wakes on a stop request too
-  std::deque<std::pair<std::string, std::string>> blocks_;
+  struct Block {
+    std::string bytes, prefix;
+    bool raw;  // already in its format, else pane lines
+  };
+  std::deque<Block> blocks_;
   std::vector<std::string> spare_;
   bool printing_ = false;
   std::jthread thread_;  // last: it starts once the rest is in place
 };
-
-void printJsonLine(const QJsonObject& object) {
-  QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact);
-  line.append('\n');
-  write(stdout, {line.constData(), std::size_t(line.size())});
-}
 
 // A file's bytes. A regular file is mapped rather than copied: the bytes then
 // view the mapping, which lives as long as the file object.
@@ -205,20 +164,32 @@ int main(int argc, char* argv[]) {
   parser.setApplicationDescription(
       "Runs VELMARO's lexical and syntactic analyses on files and prints the results pane.\n"
       "By default the lexical check runs, and the syntactic analysis follows when the\n"
-      "lexical check is clean. FILE - is standard input.\n"
+      "lexical check is clean. FILE - is standard input; a folder stands for its *.txt and\n"
+      "*.doc files.\n"
       "Exit status: 0 no error box, 1 an analysis showed an error box, 2 usage error or a\n"
       "file could not be read.");
   parser.addHelpOption();
   parser.addVersionOption();
   const QCommandLineOption lexical("lexical", "Run the lexical check alone.");
   const QCommandLineOption syntactic("syntactic", "Run the syntactic analysis alone.");
-  const QCommandLineOption json("json", "Print one JSON object per file, one line each.");
-  const QCommandLineOption tables("tables", "With --json: add the syntactic analysis tables.");
+  const QCommandLineOption allAnalyses(
+      "all-analyses", "Run the lexical check, then the syntactic analysis whatever it found.");
+  const QCommandLineOption format("format", "Output format: " + velmaro::cli::formatNames() + ".",
+                                  "FMT", "text");
+  const QCommandLineOption json("json", "Same as --format=json.");
+  const QCommandLineOption tables("tables", "With JSON: add the syntactic analysis tables.");
   const QCommandLineOption keepLineEnds(
       "keep-line-ends",
       "Analyse the decoded text as it stands, without turning LF and CR into CR LF.");
-  parser.addOptions({lexical, syntactic, json, tables, keepLineEnds});
-  parser.addPositionalArgument("FILE", "Files to check; - is standard input.", "FILE...");
+  const QCommandLineOption recursive("recursive", "Check the folders inside folders too.");
+  const QCommandLineOption summary(
+      "summary", "After all files, one line on standard error: how many were clean, and so on.");
+  const QCommandLineOption explainKind("explain", "Explain a kind of finding, such as VM403.",
+                                       "ID");
+  parser.addOptions({lexical, syntactic, allAnalyses, format, json, tables, keepLineEnds, recursive,
+                     summary, explainKind});
+  parser.addPositionalArgument("FILE", "Files or folders to check; - is standard input.",
+                               "FILE...");
 
   auto usageError = [&](const QString& message) {
     std::fprintf(stderr, "velmaro-check: %s\nTry 'velmaro-check --help' for more information.\n",
@@ -230,52 +201,76 @@ int main(int argc, char* argv[]) {
   // shows the same help as --help.
   if (parser.isSet("help") || parser.isSet("help-all")) parser.showHelp(kClean);
   if (parser.isSet("version")) parser.showVersion();
-  const QStringList files = parser.positionalArguments();
-  if (files.isEmpty()) return usageError("no FILE given");
-  if (parser.isSet(lexical) && parser.isSet(syntactic))
-    return usageError("--lexical and --syntactic exclude each other");
-  if (parser.isSet(tables) && !parser.isSet(json)) return usageError("--tables goes with --json");
+  if (parser.isSet(explainKind)) {
+    const std::optional<std::string> text = velmaro::cli::explanation(parser.value(explainKind));
+    if (!text) return usageError("no kind of finding is called " + parser.value(explainKind));
+    write(stdout, *text);
+    return std::fflush(stdout) == 0 ? kClean : kTrouble;
+  }
+  const QStringList arguments = parser.positionalArguments();
+  if (arguments.isEmpty()) return usageError("no FILE given");
+  if (int(parser.isSet(lexical)) + parser.isSet(syntactic) + parser.isSet(allAnalyses) > 1)
+    return usageError("--lexical, --syntactic and --all-analyses exclude each other");
+  const std::optional<velmaro::cli::Format> chosen =
+      parser.isSet(json) ? velmaro::cli::Format::Json
+                         : velmaro::cli::formatNamed(parser.value(format));
+  if (!chosen) return usageError("unknown format " + parser.value(format));
+  if (parser.isSet(json) && parser.isSet(format) && parser.value(format) != "json")
+    return usageError("--json and --format=" + parser.value(format) + " exclude each other");
+  if (parser.isSet(tables) && *chosen != velmaro::cli::Format::Json)
+    return usageError("--tables goes with --json");
 
-  const Mode mode = parser.isSet(lexical)     ? Mode::LexicalOnly
-                    : parser.isSet(syntactic) ? Mode::SyntacticOnly
-                                              : Mode::Both;
-  const bool asJson = parser.isSet(json);
-  int status = kClean;
+  const Mode mode = parser.isSet(lexical)       ? Mode::LexicalOnly
+                    : parser.isSet(syntactic)   ? Mode::SyntacticOnly
+                    : parser.isSet(allAnalyses) ? Mode::All
+                                                : Mode::Both;
+  const velmaro::cli::InputList inputs =
+      velmaro::cli::expandArguments(arguments, parser.isSet(recursive));
   PanePrinter printer;
-  for (const QString& name : files) {
+  const std::unique_ptr<velmaro::cli::Report> report = velmaro::cli::makeReport(
+      *chosen, printer,
+      {.tables = parser.isSet(tables), .prefix = inputs.inputs.size() > 1 || inputs.anyFolder});
+  int status = kClean;
+  qsizetype clean = 0, withFindings = 0, unreadable = 0;
+  for (const velmaro::cli::Input& item : inputs.inputs) {
+    const QString& name = item.name;
     Input input;
-    QString reason;
-    if (!read(name, input, reason)) {
+    QString reason = item.unreadable;
+    if (!reason.isEmpty() || !read(name, input, reason)) {
       printer.drain();
       std::fprintf(stderr, "velmaro-check: %s: %s\n", qUtf8Printable(name), qUtf8Printable(reason));
-      if (asJson) printJsonLine({{"file", name}, {"error", reason}});
+      report->unreadable(name, reason);
+      ++unreadable;
       status = kTrouble;
       continue;
     }
-    QByteArray text = velmaro::document::decode(std::move(input.bytes)).text;
-    if (!parser.isSet(keepLineEnds)) text = velmaro::document::withCrLfLineEnds(std::move(text));
+    velmaro::document::Decoded decoded = velmaro::document::decode(std::move(input.bytes));
+    const velmaro::cli::FileFacts facts{name, decoded.encoding,
+                                        velmaro::document::lineEndsOf(decoded.text)};
+    QByteArray text = std::move(decoded.text);
+    if (!parser.isSet(keepLineEnds) && facts.lineEnds != velmaro::document::LineEnds::CrLf &&
+        facts.lineEnds != velmaro::document::LineEnds::None)
+      text = velmaro::document::withCrLfLineEnds(std::move(text));
 
-    const std::string prefix = files.size() > 1 ? name.toStdString() + ": " : std::string();
-    QJsonArray analyses;
-    velmaro::Recorder window;
-    if (!asJson) {
-      // The text output needs neither the list of boxes nor the whole pane at
-      // once: lines go out as they come, so a pane of millions stays cheap.
-      window.keepDialogs(false);
-      window.spillLines([&](std::string_view lines) { printer.print(lines, prefix); }, 1 << 20);
-    }
-    const bool errorBox =
-        velmaro::cli::check({text.constData(), std::size_t(text.size())}, mode,
-                            parser.isSet(tables), window, [&](const AnalysisRun& run) {
-                              if (asJson)
-                                analyses.append(analysisToJson(run));
-                              else
-                                printer.print(run.window.pane(), prefix);
-                            });
-    if (asJson) printJsonLine({{"file", name}, {"analyses", analyses}});
+    velmaro::cli::CheckerWindow window;
+    report->startFile(facts, window);
+    velmaro::cli::Tally tally(*report);
+    const bool errorBox = velmaro::cli::check(
+        {text.constData(), std::size_t(text.size())}, mode, parser.isSet(tables), window,
+        report->readsRecords() ? &tally : nullptr, [&](const AnalysisRun& run) {
+          tally.totals.ran[std::size_t(run.analysis)] = true;
+          report->endAnalysis(run);
+        });
+    tally.totals.errorBoxes = window.errorBoxes;
+    report->endFile(tally.totals);
+    (tally.totals.clean() ? clean : withFindings) += 1;
     if (errorBox && status == kClean) status = kFindings;
   }
+  report->finish();
   printer.drain();
   std::fflush(stdout);
+  if (parser.isSet(summary))
+    std::fprintf(stderr, "velmaro-check: %s\n",
+                 qUtf8Printable(velmaro::cli::summaryLine(clean, withFindings, unreadable)));
   return status;
 }

@@ -113,6 +113,16 @@ bool isValidUtf8(QByteArrayView text) {
       [](QByteArrayView part) { return part.isValidUtf8(); });
 }
 
+// Whether every CR and LF stands in a CR LF pair, checked in parts cut where
+// no CR LF is split.
+bool everyLineEndIsCrLf(QByteArrayView text) {
+  const char* data = text.data();
+  const auto mayCut = [&](qsizetype at) { return data[at - 1] != '\r' && data[at] != '\n'; };
+  return everyPart(text, mayCut, [](QByteArrayView part) {
+    return firstOtherLineEnd(part.data(), part.size()) == part.size();
+  });
+}
+
 }  // namespace
 
 Decoded decode(QByteArray bytes) {
@@ -126,14 +136,10 @@ Decoded decode(QByteArray bytes) {
 }
 
 QByteArray withCrLfLineEnds(QByteArray text) {
+  // Most texts need nothing.
+  if (everyLineEndIsCrLf(text)) return text;
   const char* data = text.constData();
   const qsizetype size = text.size();
-  // Most texts need nothing: checked in parts cut where no CR LF is split.
-  const auto mayCut = [&](qsizetype at) { return data[at - 1] != '\r' && data[at] != '\n'; };
-  if (everyPart(text, mayCut, [](QByteArrayView part) {
-        return firstOtherLineEnd(part.data(), part.size()) == part.size();
-      }))
-    return text;
 
   auto isCrLfAt = [&](qsizetype i) {
     return i + 1 < size && data[i] == '\r' && data[i + 1] == '\n';
@@ -181,6 +187,13 @@ Encoded encode(QByteArrayView text) {
   marked.reserve(kByteOrderMark.size() + text.size());
   marked.append(kByteOrderMark).append(text);
   return {std::move(marked), Encoding::Utf8WithMark};
+}
+
+LineEnds lineEndsOf(QByteArrayView text) {
+  const bool cr = text.contains('\r'), lf = text.contains('\n');
+  if (!cr) return lf ? LineEnds::Lf : LineEnds::None;
+  if (!lf) return LineEnds::Cr;
+  return everyLineEndIsCrLf(text) ? LineEnds::CrLf : LineEnds::Mixed;
 }
 
 }  // namespace velmaro::document

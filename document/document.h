@@ -48,4 +48,9 @@ struct Encoded {
 // written as UTF-8 with a mark too: decode() must give the same text back.
 Encoded encode(QByteArrayView text);
 
+// The line ends that a decoded file holds, before withCrLfLineEnds: all CR LF,
+// all a lone LF, all a lone CR, more than one of these, or no line end at all.
+enum class LineEnds { CrLf, Lf, Cr, Mixed, None };
+LineEnds lineEndsOf(QByteArrayView text);
+
 }  // namespace velmaro::document

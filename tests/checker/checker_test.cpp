@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -14,6 +13,8 @@
 #include <initializer_list>
 #include <ostream>
 #include <vector>
+
+#include "tests/checker/process.h"
 
 // Readable failure messages.
 void PrintTo(const QString& s, std::ostream* os) {
@@ -30,36 +31,6 @@ void PrintTo(const QJsonValue& v, std::ostream* os) {
 }
 
 namespace {
-
-struct Result {
-  int status = -1;
-  QByteArray out;
-  QByteArray err;
-};
-
-// Runs the checker in `workDir` with `input` on its standard input.
-Result runChecker(const QStringList& args, const QString& workDir, const QByteArray& input = {}) {
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("LC_ALL", "C.UTF-8");  // platform messages in the same words as strerror here
-  process.setProcessEnvironment(env);
-  process.setWorkingDirectory(workDir);
-  process.start(VELMARO_CHECK, args);
-  if (!process.waitForStarted()) {
-    ADD_FAILURE() << "cannot start " << VELMARO_CHECK;
-    return {};
-  }
-  process.write(input);
-  process.closeWriteChannel();
-  if (!process.waitForFinished(60000)) {
-    ADD_FAILURE() << "velmaro-check did not finish: " << args.join(' ').toStdString();
-    process.kill();
-    process.waitForFinished();
-    return {};
-  }
-  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-  return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
 
 // One JSON object per line, every line a whole object.
 std::vector<QJsonObject> jsonLines(const QByteArray& out) {
@@ -117,6 +88,8 @@ QJsonArray correctionPrompt(int paneLines) {
 }
 
 const char* const kLexicalOk = "Análisis de Léxico Correcto";
+// The checker's own line for a syntactic analysis without findings.
+#define SYNTACTIC_CLEAN "(análisis sintáctico: sin hallazgos)"
 
 // Lower case, so that `ctest -R checker` selects these tests.
 class checker : public ::testing::Test {
@@ -245,15 +218,30 @@ TEST_F(checker, ReportsTheTypicalRequestAsJson) {
   const Result result = run({"--json", write("typical.txt", "int a = 5;\r\na = a + b;\r\n")});
   const QJsonObject expected{
       {"file", "typical.txt"},
-      {"analyses", QJsonArray{QJsonObject{{"analysis", "lexical"},
-                                          {"pane", kLexicalOk},
-                                          {"pane_visible", true},
-                                          {"dialogs", QJsonArray{}}},
-                              QJsonObject{{"analysis", "syntactic"},
-                                          {"pane", "Asignación: Variable no declarada :b\r\n"},
-                                          {"pane_visible", true},
-                                          {"dialogs", correctionPrompt(1)},
-                                          {"handoff", 5}}}}};
+      {"encoding", "utf-8"},
+      {"line_ends", "crlf"},
+      {"clean", false},
+      {"analyses",
+       QJsonArray{
+           QJsonObject{{"analysis", "lexical"},
+                       {"pane", kLexicalOk},
+                       {"pane_visible", true},
+                       {"dialogs", QJsonArray{}},
+                       {"findings", QJsonArray{}}},
+           QJsonObject{{"analysis", "syntactic"},
+                       {"pane", "Asignación: Variable no declarada :b\r\n"},
+                       {"pane_visible", true},
+                       {"dialogs", correctionPrompt(1)},
+                       {"handoff", 5},
+                       {"findings", QJsonArray{QJsonObject{
+                                        {"kind", "VM403"},
+                                        {"name", "undeclared"},
+                                        {"line", 2},
+                                        {"column", 9},
+                                        {"end_line", 2},
+                                        {"end_column", 10},
+                                        {"subject", "b"},
+                                        {"text", "Asignación: Variable no declarada :b"}}}}}}}};
   const std::vector<QJsonObject> objects = jsonLines(result.out);
   ASSERT_EQ(objects.size(), 1u);
   EXPECT_EQ(objects[0], expected) << result.out.toStdString();
@@ -325,7 +313,8 @@ TEST_F(checker, RefusesAnEmptyTextWithAnErrorBox) {
       QJsonObject{{"analysis", "lexical"},
                   {"pane", "No se pudo efectuar el Analisis Léxico "},
                   {"pane_visible", false},
-                  {"dialogs", QJsonArray{dialog("Error", "No hay expresiones a evaluar", 0)}}}};
+                  {"dialogs", QJsonArray{dialog("Error", "No hay expresiones a evaluar", 0)}},
+                  {"findings", QJsonArray{}}}};
   EXPECT_EQ(analysesOf(result), expected);
   EXPECT_EQ(result.status, 1);
 }
@@ -341,6 +330,7 @@ TEST_F(checker, PrefixesEachLineWithTheFileNameWhenThereAreSeveral) {
       {{two}, " error 1: #..........Linea 1\n error 2: $..........Linea 1\n"},
       {{one, two},
        "one.txt: Análisis de Léxico Correcto\n"
+       "one.txt: " SYNTACTIC_CLEAN "\n"
        "two.txt:  error 1: #..........Linea 1\n"
        "two.txt:  error 2: $..........Linea 1\n"},
   };
@@ -369,7 +359,8 @@ TEST_F(checker, ReadsStandardInputForDash) {
   result = run({"-", write("one.txt", "int a;")}, "#");
   EXPECT_EQ(result.out,
             "-:  error 1: #..........Linea 1\n"
-            "one.txt: Análisis de Léxico Correcto\n");
+            "one.txt: Análisis de Léxico Correcto\n"
+            "one.txt: " SYNTACTIC_CLEAN "\n");
 
   // Standard input is decoded like a file: Windows-1252 here.
   const QJsonArray analyses = analysesOf(run({"--json", "--lexical", "-"}, "\xF1"));
@@ -419,6 +410,12 @@ TEST_F(checker, UsageErrorsSayWhyOnStandardErrorAlone) {
       {"--json"},
       {"--no-such-option", clean},
       {"--tables", clean},
+      {"--format=xml", clean},
+      {"--json", "--format=csv", clean},
+      {"--format=gcc", "--tables", clean},
+      {"--all-analyses", "--syntactic", clean},
+      {"--explain"},
+      {"--explain", "VM999"},
   };
   for (const QStringList& args : cases) {
     SCOPED_TRACE(args.join(' ').toStdString());
@@ -431,7 +428,6 @@ TEST_F(checker, UsageErrorsSayWhyOnStandardErrorAlone) {
 
 TEST_F(checker, ReportsAFileThatCannotBeReadAndChecksTheOthers) {
   const QString clean = write("clean.txt", "int a;");
-  ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
   struct Case {
     QString name;
     int error;
@@ -440,7 +436,6 @@ TEST_F(checker, ReportsAFileThatCannotBeReadAndChecksTheOthers) {
   const Case cases[] = {
       {"missing.txt", ENOENT},
       {"clean.txt/x", ENOTDIR},
-      {"folder", EISDIR},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.toStdString());
@@ -458,7 +453,9 @@ TEST_F(checker, ReportsAFileThatCannotBeReadAndChecksTheOthers) {
 
     result = run({c.name, clean});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out, "clean.txt: Análisis de Léxico Correcto\n");
+    EXPECT_EQ(result.out,
+              "clean.txt: Análisis de Léxico Correcto\n"
+              "clean.txt: " SYNTACTIC_CLEAN "\n");
     EXPECT_TRUE(result.err.contains(reason.toUtf8())) << result.err.toStdString();
   }
 }
@@ -512,7 +509,7 @@ TEST_F(checker, ExamplesGiveTheirFindings) {
     QByteArray out;
   };
   const Case cases[] = {
-      {"clean.txt", 0, "Análisis de Léxico Correcto\n"},
+      {"clean.txt", 0, "Análisis de Léxico Correcto\n" SYNTACTIC_CLEAN "\n"},
       {"lexical.txt", 1,
        " error 1: ñ..........Linea 1\n"
        " error 2: \t..........Linea 2\n"
@@ -541,7 +538,7 @@ TEST_F(checker, ExamplesGiveTheirFindings) {
        "Expresión Incorrecta:;\n"
        "Asignación: Variable no declarada :;\n"
        "Expresión incorrecta...\n"},
-      {"lf-line-ends.txt", 0, "Análisis de Léxico Correcto\n"},
+      {"lf-line-ends.txt", 0, "Análisis de Léxico Correcto\n" SYNTACTIC_CLEAN "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

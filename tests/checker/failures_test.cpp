@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -18,14 +17,9 @@
 #include <string>
 
 #include "document/document.h"
+#include "tests/checker/process.h"
 
 namespace {
-
-struct Result {
-  int status = -1;
-  QByteArray out;
-  QByteArray err;
-};
 
 // Lower case, so that `ctest -R checker` selects these tests.
 class checker_failures : public ::testing::Test {
@@ -39,23 +33,7 @@ class checker_failures : public ::testing::Test {
     return name;
   }
 
-  Result run(const QStringList& args) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", "C.UTF-8");  // platform messages in the words of strerror
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(dir_.path());
-    process.start(VELMARO_CHECK, args);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(180000)) {
-      ADD_FAILURE() << "velmaro-check did not finish: " << args.join(' ').toStdString();
-      process.kill();
-      process.waitForFinished();
-      return {};
-    }
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << process.readAllStandardError().data();
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-  }
+  Result run(const QStringList& args) { return runChecker(args, dir_.path(), {}, 180000); }
 
   // The analyses of a --json run of one file.
   QJsonArray analyses(const QStringList& args) {
@@ -150,6 +128,9 @@ TEST_F(checker_failures, BinaryAndBrokenFilesGiveFindingsNotTrouble) {
       << out.toStdString();
 }
 
+// The checker's own line for a syntactic analysis without findings.
+#define SYNTACTIC_CLEAN "(análisis sintáctico: sin hallazgos)"
+
 TEST_F(checker_failures, TextsWithNothingToCheck) {
   struct Case {
     const char* label;
@@ -165,9 +146,13 @@ TEST_F(checker_failures, TextsWithNothingToCheck) {
        "No se pudo efectuar el Analisis Léxico \n",
        1},
       // One CR is one line end: a clean text with no token, so no finding.
-      {"one CR", "\r", {}, "Análisis de Léxico Correcto\n", 0},
-      {"one CR, kept", "\r", {"--keep-line-ends"}, "Análisis de Léxico Correcto\n", 0},
-      {"one CR, syntactic alone", "\r", {"--syntactic"}, "", 0},
+      {"one CR", "\r", {}, "Análisis de Léxico Correcto\n" SYNTACTIC_CLEAN "\n", 0},
+      {"one CR, kept",
+       "\r",
+       {"--keep-line-ends"},
+       "Análisis de Léxico Correcto\n" SYNTACTIC_CLEAN "\n",
+       0},
+      {"one CR, syntactic alone", "\r", {"--syntactic"}, SYNTACTIC_CLEAN "\n", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

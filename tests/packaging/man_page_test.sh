@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The manual page of velmaro-check against the program itself: the options
 # that --help lists and those that the page describes are the same, every
-# member of the JSON output is described, and groff formats the page without
-# a warning.
+# member of the JSON output is described, the list of kinds is the one that
+# the program's SARIF rules give, and groff formats the page without a
+# warning.
 #
 # man_page_test.sh CHECKER MANUAL_PAGE EXAMPLES
 set -euo pipefail
@@ -44,11 +45,34 @@ for member in $members; do
   grep -qE "^\.BR? $member( |$)" <<<"$described" || grep -qF "\\(dq$member\\(dq" <<<"$described" ||
     fail "the manual page does not describe the JSON member $member"
 done
-for member in file analyses analysis pane pane_visible dialogs title text pane_lines handoff tables \
-  raw_tokens raw_lines tokens token_lines statement_tokens int float double char String all_names \
-  error; do
+for member in file encoding line_ends clean analyses analysis pane pane_visible dialogs title text \
+  pane_lines findings kind name line column end_line end_column subject first_line first_column \
+  handoff tables raw_tokens raw_lines tokens token_lines statement_tokens int float double char \
+  String all_names error; do
   grep -qx "$member" <<<"$members" || fail "the examples' JSON output lacks $member"
 done
+
+# The kinds: id, name and title, in the order of the rules of a SARIF log.
+command -v python3 >/dev/null || fail "python3 is missing (scripts/deps installs it)"
+rules=$("$checker" --format=sarif "$examples/clean.txt" | python3 -c '
+import json, sys
+for rule in json.load(sys.stdin)["runs"][0]["tool"]["driver"]["rules"]:
+    print(rule["id"], rule["name"])
+    print(rule["shortDescription"]["text"])')
+listed=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -P-cbou "$page" | python3 -c '
+import re, sys
+lines, inside = [], False
+for line in sys.stdin.read().splitlines():
+    if re.match(r"^[A-Z]", line):
+        inside = line.strip() == "KINDS"
+    elif inside and line.strip():
+        lines.append(line.strip())
+while lines and not re.match(r"^VM[0-9]+ ", lines[0]):
+    lines.pop(0)
+print("\n".join(lines))')
+if ! difference=$(diff <(echo "$rules") <(echo "$listed")); then
+  fail "the kinds of the program (<) and of the manual page's KINDS (>) differ:"$'\n'"$difference"
+fi
 
 warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$page" 2>&1)
 [ -z "$warnings" ] || fail "groff warns about the manual page:"$'\n'"$warnings"

@@ -1,0 +1,80 @@
+// --format=csv: one row per file, for a spreadsheet: RFC 4180, a header row,
+// fields quoted where they hold a comma, a quote or a line end, rows ended by
+// CR LF.
+#include "cli/reports.h"
+
+namespace velmaro::cli {
+
+namespace {
+
+constexpr std::string_view kHeader =
+    "file,encoding,line_ends,lexical_findings,syntactic_ran,syntactic_findings,error_boxes,"
+    "status,first_finding_line";
+
+void appendField(std::string& out, std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += field;
+    return;
+  }
+  out += '"';
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+class CsvReport : public Report {
+ public:
+  explicit CsvReport(Output& out) : out_(out) {
+    out_.text += kHeader;
+    out_.text += "\r\n";
+    out_.flush();
+  }
+
+  void startFile(const FileFacts& facts, Recorder& window) override {
+    facts_ = facts;
+    dropPane(window);
+  }
+  void finding(AnalysisName, const FindingRecord&) override {}
+  void endAnalysis(const AnalysisRun&) override {}
+
+  void endFile(const FileTotals& t) override {
+    const auto count = [&](AnalysisName a) {
+      const auto i = static_cast<std::size_t>(a);
+      return t.ran[i] ? std::to_string(t.findings[i]) : std::string();
+    };
+    row({facts_.name.toStdString(), std::string(encodingName(facts_.encoding)),
+         std::string(lineEndsName(facts_.lineEnds)), count(AnalysisName::Lexical),
+         t.ran[std::size_t(AnalysisName::Syntactic)] ? "sí" : "no", count(AnalysisName::Syntactic),
+         std::to_string(t.errorBoxes), std::string(t.clean() ? kNoFindings : kWithFindings),
+         t.firstLine ? std::to_string(*t.firstLine) : std::string()});
+  }
+
+  void unreadable(const QString& name, const QString&) override {
+    row({name.toStdString(), "", "", "", "", "", "", std::string(kUnreadable), ""});
+  }
+
+ private:
+  void row(std::initializer_list<std::string> fields) {
+    bool first = true;
+    for (const std::string& f : fields) {
+      if (!first) out_.text += ',';
+      first = false;
+      appendField(out_.text, f);
+    }
+    out_.text += "\r\n";
+    out_.flush();
+  }
+
+  Buffered out_;
+  FileFacts facts_;
+};
+
+}  // namespace
+
+std::unique_ptr<Report> makeCsvReport(Output& out) {
+  return std::make_unique<CsvReport>(out);
+}
+
+}  // namespace velmaro::cli

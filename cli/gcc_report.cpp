@@ -1,0 +1,54 @@
+// --format=gcc: "FILE:LINE:COLUMN: error: TEXT [ID]" per finding, the line
+// that editors' error lists and compilation buffers jump from.
+#include "cli/reports.h"
+
+namespace velmaro::cli {
+
+namespace {
+
+class GccReport : public Report {
+ public:
+  explicit GccReport(Output& out) : out_(out) {}
+
+  void startFile(const FileFacts& facts, Recorder& window) override {
+    name_ = visibleLine(facts.name.toStdString());
+    dropPane(window);
+  }
+
+  void finding(AnalysisName, const FindingRecord& r) override {
+    std::string& s = out_.text;
+    prefix_.assign(name_);
+    prefix_ += ':';
+    appendNumber(prefix_, r.start.line);
+    prefix_ += ':';
+    appendNumber(prefix_, r.start.column);
+    prefix_ += ": error: ";
+    // One line, shown as the text output shows it; then the kind.
+    const std::size_t before = s.size();
+    appendVisibleLines(s, r.text, prefix_);
+    if (s.size() == before)
+      s += prefix_;
+    else
+      s.pop_back();  // its "\n"
+    s += " [";
+    s += kindInfo(r.kind).id;
+    s += "]\n";
+    out_.flushIfFull();
+  }
+
+  void endAnalysis(const AnalysisRun&) override {}
+  void endFile(const FileTotals&) override { out_.flush(); }
+  void unreadable(const QString&, const QString&) override {}
+
+ private:
+  Buffered out_;
+  std::string name_, prefix_;
+};
+
+}  // namespace
+
+std::unique_ptr<Report> makeGccReport(Output& out) {
+  return std::make_unique<GccReport>(out);
+}
+
+}  // namespace velmaro::cli

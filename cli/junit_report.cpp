@@ -1,0 +1,159 @@
+// --format=junit: JUnit XML for CI test reports. A test suite per file, a
+// test case per analysis that ran, a failure for each one that showed an
+// "Error" box, whose body is its pane as the text output shows it.
+#include <QIODevice>
+#include <QXmlStreamWriter>
+
+#include <vector>
+
+#include "cli/reports.h"
+
+namespace velmaro::cli {
+
+namespace {
+
+// Hands the writer's bytes to the output in blocks.
+class OutputDevice : public QIODevice {
+ public:
+  explicit OutputDevice(Output& out) : out_(out) { open(QIODevice::WriteOnly); }
+  void flush() { out_.flush(); }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    out_.text.append(data, std::size_t(size));
+    out_.flushIfFull();
+    return size;
+  }
+
+ private:
+  Buffered out_;
+};
+
+// Text that XML can hold, from text made visible (visibleLine,
+// appendVisibleLines): that, less the two noncharacters that XML refuses.
+QString xmlText(const std::string& visible) {
+  QString text = QString::fromUtf8(visible.data(), qsizetype(visible.size()));
+  for (QChar& c : text)
+    if (c == QChar(0xFFFE) || c == QChar(0xFFFF)) c = QChar::ReplacementCharacter;
+  return text;
+}
+
+QString paneText(std::string_view pane) {
+  std::string visible;
+  appendVisibleLines(visible, pane, {});
+  return xmlText(visible);
+}
+
+QString lineText(const QString& line) {
+  return xmlText(visibleLine(line.toStdString()));
+}
+
+class JunitReport : public Report {
+ public:
+  explicit JunitReport(Output& out) : device_(out), xml_(&device_) {
+    xml_.setAutoFormatting(true);
+    xml_.writeStartDocument();
+    xml_.writeStartElement("testsuites");
+    xml_.writeAttribute("name", "velmaro-check");
+  }
+
+  void startFile(const FileFacts& facts, Recorder& window) override {
+    facts_ = facts;
+    cases_.clear();
+    findings_ = 0;
+    window.keepDialogs(false);
+  }
+
+  void finding(AnalysisName, const FindingRecord&) override { ++findings_; }
+
+  void endAnalysis(const AnalysisRun& run) override {
+    Case c{
+        QString::fromUtf8(analysisName(run.analysis)), run.window.shownErrorBox(), findings_, {}};
+    if (c.failed) c.body = paneText(run.window.pane());
+    cases_.push_back(std::move(c));
+    findings_ = 0;
+  }
+
+  void endFile(const FileTotals&) override {
+    qsizetype failures = 0;
+    for (const Case& c : cases_) failures += c.failed;
+    const QString name = lineText(facts_.name);
+    startSuite(name, cases_.size(), failures, 0);
+    xml_.writeStartElement("properties");
+    property("encoding", encodingName(facts_.encoding));
+    property("line_ends", lineEndsName(facts_.lineEnds));
+    xml_.writeEndElement();
+    for (const Case& c : cases_) {
+      xml_.writeStartElement("testcase");
+      xml_.writeAttribute("name", c.analysis);
+      xml_.writeAttribute("classname", name);
+      if (c.failed) {
+        xml_.writeStartElement("failure");
+        xml_.writeAttribute("message", QString::number(c.findings) +
+                                           (c.findings == 1 ? " hallazgo" : " hallazgos"));
+        xml_.writeAttribute("type", c.analysis);
+        xml_.writeCharacters(c.body);
+        xml_.writeEndElement();
+      }
+      xml_.writeEndElement();
+    }
+    xml_.writeEndElement();
+    device_.flush();
+  }
+
+  void unreadable(const QString& fileName, const QString& reason) override {
+    const QString name = lineText(fileName);
+    startSuite(name, 1, 0, 1);
+    xml_.writeStartElement("testcase");
+    xml_.writeAttribute("name", "read");
+    xml_.writeAttribute("classname", name);
+    xml_.writeStartElement("error");
+    xml_.writeAttribute("message", lineText(reason));
+    xml_.writeEndElement();
+    xml_.writeEndElement();
+    xml_.writeEndElement();
+    device_.flush();
+  }
+
+  void finish() override {
+    xml_.writeEndDocument();
+    device_.flush();
+  }
+
+ private:
+  struct Case {
+    QString analysis;
+    bool failed;
+    std::size_t findings;
+    QString body;
+  };
+
+  void startSuite(const QString& name, qsizetype tests, qsizetype failures, qsizetype errors) {
+    xml_.writeStartElement("testsuite");
+    xml_.writeAttribute("name", name);
+    xml_.writeAttribute("tests", QString::number(tests));
+    xml_.writeAttribute("failures", QString::number(failures));
+    xml_.writeAttribute("errors", QString::number(errors));
+  }
+
+  void property(const char* name, std::string_view value) {
+    xml_.writeEmptyElement("property");
+    xml_.writeAttribute("name", name);
+    xml_.writeAttribute("value", QString::fromUtf8(value.data(), qsizetype(value.size())));
+  }
+
+  OutputDevice device_;
+  QXmlStreamWriter xml_;
+  FileFacts facts_;
+  std::vector<Case> cases_;
+  std::size_t findings_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Report> makeJunitReport(Output& out) {
+  return std::make_unique<JunitReport>(out);
+}
+
+}  // namespace velmaro::cli

@@ -1,0 +1,122 @@
+#include "cli/record_renderer.h"
+
+namespace velmaro::cli {
+
+namespace {
+
+constexpr std::size_t kBatchRecords = 8192;
+constexpr std::size_t kBatchBytes = 1 << 20;
+constexpr std::size_t kRenderers = 3;
+constexpr std::size_t kWaiting = 2 * kRenderers;
+
+}  // namespace
+
+RecordRenderer::RecordRenderer(Output& out, Render render, Transform transform)
+    : out_(out), render_(std::move(render)), transform_(std::move(transform)) {
+  current_.context = std::make_shared<const std::string>();
+  for (std::size_t i = 0; i < kRenderers; ++i)
+    threads_.emplace_back([this](std::stop_token stop) { run(stop); });
+}
+
+RecordRenderer::~RecordRenderer() {
+  drain();
+}
+
+void RecordRenderer::setContext(std::string context) {
+  if (!current_.records.empty() || !current_.after.empty()) handOn();
+  current_.context = std::make_shared<const std::string>(std::move(context));
+}
+
+void RecordRenderer::add(const FindingRecord& r, bool first) {
+  if (!current_.after.empty()) handOn();
+  Batch& b = current_;
+  const auto at = [&](std::string_view s) {
+    const std::size_t offset = b.texts.size();
+    b.texts.append(s);
+    return offset;
+  };
+  const std::size_t subjectAt = at(r.subject);
+  const std::size_t textAt = at(r.text);
+  b.records.push_back(
+      {r.kind, first, r.start, r.end, r.first, subjectAt, r.subject.size(), textAt, r.text.size()});
+  if (b.records.size() >= kBatchRecords || b.texts.size() >= kBatchBytes) handOn();
+}
+
+void RecordRenderer::bytes(std::string_view bytes) {
+  bytesToAppend().append(bytes);
+}
+
+std::string& RecordRenderer::bytesToAppend() {
+  if (current_.after.size() >= kBatchBytes) handOn();
+  return current_.after;
+}
+
+void RecordRenderer::transformed(std::string text) {
+  if (!current_.records.empty() || !current_.after.empty()) handOn();
+  current_.after = std::move(text);
+  current_.transformAfter = true;
+  handOn();
+}
+
+void RecordRenderer::handOn() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return waiting_.size() < kWaiting; });
+  std::shared_ptr<const std::string> context = current_.context;
+  waiting_.push_back(std::move(current_));
+  ++handedOn_;
+  // A written batch's buffers, used again rather than given back and faulted
+  // in anew: with many threads, each unmapping costs every processor a pause.
+  if (spare_.empty()) {
+    current_ = Batch{};
+  } else {
+    current_ = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  current_.context = std::move(context);
+  changed_.notify_all();
+}
+
+void RecordRenderer::drain() {
+  if (!current_.records.empty() || !current_.after.empty()) handOn();
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return written_ == handedOn_; });
+}
+
+// Each thread renders the batch it takes, then waits for its turn to write.
+void RecordRenderer::run(std::stop_token stop) {
+  std::string out;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (!changed_.wait(lock, stop, [&] { return !waiting_.empty(); })) return;
+    Batch batch = std::move(waiting_.front());
+    waiting_.pop_front();
+    const std::uint64_t number = taken_++;
+    changed_.notify_all();
+    lock.unlock();
+    out.clear();
+    const std::string_view texts = batch.texts;
+    for (const Batch::Stored& s : batch.records)
+      render_({s.kind, s.first, s.start, s.end, s.firstPlace,
+               texts.substr(s.subjectAt, s.subjectSize), texts.substr(s.textAt, s.textSize)},
+              *batch.context, out);
+    if (batch.transformAfter)
+      transform_(batch.after, out);
+    else
+      out.append(batch.after);
+    lock.lock();
+    changed_.wait(lock, [&] { return written_ == number; });
+    lock.unlock();
+    if (!out.empty()) out_.bytes(out);
+    batch.records.clear();
+    batch.texts.clear();
+    batch.after.clear();
+    batch.transformAfter = false;
+    batch.context.reset();
+    lock.lock();
+    spare_.push_back(std::move(batch));
+    ++written_;
+    changed_.notify_all();
+  }
+}
+
+}  // namespace velmaro::cli

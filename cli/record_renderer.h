@@ -1,0 +1,89 @@
+// Finding records rendered on threads of their own: the thread that runs the
+// analyses only copies each record into a batch, and a report's rendering of
+// it (a gcc line, a JSON object) is made beside the analyses, a few batches
+// at once. Batches, and the report's own bytes between them, reach the output
+// in the order given.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "cli/report.h"
+#include "common/finding.h"
+
+namespace velmaro::cli {
+
+// A record as the renderer keeps it, its texts in its batch.
+struct RecordCopy {
+  FindingKind kind;
+  bool first;  // the first of its analysis, or of the run: what the report said
+  Place start, end, firstPlace;
+  std::string_view subject, text;
+};
+
+class RecordRenderer {
+ public:
+  // `render` appends one record to `out`; `context` is what setContext last
+  // gave, such as the file's name.
+  using Render =
+      std::function<void(const RecordCopy& record, const std::string& context, std::string& out)>;
+
+  // `transform` turns a text given to transformed() into output.
+  using Transform = std::function<void(std::string_view text, std::string& out)>;
+
+  RecordRenderer(Output& out, Render render, Transform transform = {});
+  ~RecordRenderer();  // writes what is left
+
+  // For the records from here on.
+  void setContext(std::string context);
+  void add(const FindingRecord& record, bool first);
+  // Bytes of the report's own, after the records so far.
+  void bytes(std::string_view bytes);
+  std::string& bytesToAppend();  // the same, appended to in place
+  // A text that the renderer's threads transform, such as a big string to
+  // escape, after the records and bytes so far.
+  void transformed(std::string text);
+  // Hands on everything so far and waits until it is written.
+  void drain();
+
+ private:
+  struct Batch {
+    struct Stored {
+      FindingKind kind;
+      bool first;
+      Place start, end, firstPlace;
+      std::size_t subjectAt, subjectSize, textAt, textSize;  // in `texts`
+    };
+    std::vector<Stored> records;
+    std::string texts;
+    std::shared_ptr<const std::string> context;
+    std::string after;  // the report's own bytes, after the records
+    bool transformAfter = false;
+  };
+
+  void handOn();
+  void run(std::stop_token stop);
+
+  Output& out_;
+  Render render_;
+  Transform transform_;
+  Batch current_;
+  std::mutex mutex_;
+  std::condition_variable_any changed_;
+  std::deque<Batch> waiting_;
+  std::vector<Batch> spare_;
+  std::uint64_t handedOn_ = 0;  // batches, numbered in order from 0
+  std::uint64_t taken_ = 0;
+  std::uint64_t written_ = 0;
+  std::vector<std::jthread> threads_;  // last: they start once the rest is in place
+};
+
+}  // namespace velmaro::cli

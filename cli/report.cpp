@@ -1,0 +1,117 @@
+#include "cli/report.h"
+
+#include <QStringList>
+
+#include "cli/reports.h"
+
+namespace velmaro::cli {
+
+namespace {
+
+struct Named {
+  std::string_view name;
+  Format format;
+};
+constexpr Named kFormats[] = {
+    {"text", Format::Text},   {"json", Format::Json},   {"gcc", Format::Gcc},
+    {"sarif", Format::Sarif}, {"junit", Format::Junit}, {"github", Format::Github},
+    {"csv", Format::Csv},
+};
+
+}  // namespace
+
+std::optional<Format> formatNamed(const QString& name) {
+  for (const Named& f : kFormats)
+    if (name == QLatin1StringView(f.name.data(), qsizetype(f.name.size()))) return f.format;
+  return std::nullopt;
+}
+
+QString formatNames() {
+  QStringList names;
+  for (const Named& f : kFormats) names << QString::fromLatin1(f.name.data(), f.name.size());
+  return names.join('|');
+}
+
+std::unique_ptr<Report> makeReport(Format format, Output& out, const ReportOptions& options) {
+  switch (format) {
+    case Format::Text:
+      return makeTextReport(out, options);
+    case Format::Json:
+      return makeJsonReport(out, options);
+    case Format::Gcc:
+      return makeGccReport(out);
+    case Format::Sarif:
+      return makeSarifReport(out);
+    case Format::Junit:
+      return makeJunitReport(out);
+    case Format::Github:
+      return makeGithubReport(out);
+    case Format::Csv:
+      return makeCsvReport(out);
+  }
+  return nullptr;
+}
+
+std::string_view encodingName(document::Encoding encoding) {
+  switch (encoding) {
+    case document::Encoding::Utf8:
+      return "utf-8";
+    case document::Encoding::Utf8WithMark:
+      return "utf-8-bom";
+    case document::Encoding::Windows1252:
+      return "windows-1252";
+  }
+  return {};
+}
+
+std::string_view lineEndsName(document::LineEnds ends) {
+  switch (ends) {
+    case document::LineEnds::CrLf:
+      return "crlf";
+    case document::LineEnds::Lf:
+      return "lf";
+    case document::LineEnds::Cr:
+      return "cr";
+    case document::LineEnds::Mixed:
+      return "mixed";
+    case document::LineEnds::None:
+      return "none";
+  }
+  return {};
+}
+
+std::string visibleLine(std::string_view line) {
+  std::string out;
+  appendVisibleLines(out, line, {});
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+std::optional<std::string> explanation(const QString& idOrName) {
+  const KindInfo* kind = kindById(idOrName.toUpper().toStdString());
+  for (const KindInfo& k : findingKinds())
+    if (idOrName.toStdString() == k.name) kind = &k;
+  if (!kind) return std::nullopt;
+  std::string text;
+  text.append(kind->id).append(" ").append(kind->name).append(": ").append(kind->title);
+  text.append("\n\n").append(kind->explanation).append("\n");
+  return text;
+}
+
+QString summaryLine(qsizetype clean, qsizetype withFindings, qsizetype unreadable) {
+  const auto words = [](std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+  };
+  const qsizetype files = clean + withFindings + unreadable;
+  return QString::number(files) + (files == 1 ? " archivo: " : " archivos: ") +
+         QString::number(clean) + ' ' + words(kNoFindings) + ", " + QString::number(withFindings) +
+         ' ' + words(kWithFindings) + ", " + QString::number(unreadable) + ' ' +
+         words(kUnreadable) + (unreadable == 1 ? "" : "s");
+}
+
+void dropPane(Recorder& window) {
+  window.keepDialogs(false);
+  window.spillLines([](std::string_view) {}, 1 << 16);
+}
+
+}  // namespace velmaro::cli

@@ -1,0 +1,110 @@
+// The checker's output formats. Each one is a Report: it hears of every file,
+// every finding record as the analyses make it, and the end of every analysis,
+// and writes its own rendering of them to an Output. Each format lives in a
+// file of its own, beside this one.
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/checker.h"
+#include "common/finding.h"
+#include "document/document.h"
+
+namespace velmaro::cli {
+
+// Where a report writes, in the order it hands things over.
+class Output {
+ public:
+  virtual ~Output() = default;
+  // Pane lines for a person: each behind `prefix`, ended by "\n", control
+  // characters shown as visible symbols (see appendVisibleLines).
+  virtual void paneLines(std::string_view pane, std::string_view prefix) = 0;
+  // Bytes already in their format.
+  virtual void bytes(std::string_view bytes) = 0;
+};
+
+enum class Format { Text, Json, Gcc, Sarif, Junit, Github, Csv };
+
+// "text", "json", … ; empty when the name is none of them.
+std::optional<Format> formatNamed(const QString& name);
+QString formatNames();  // "text|json|gcc|…", for the help
+
+// What the checker knows of a file before its analyses run.
+struct FileFacts {
+  QString name;  // as given, or as found in a folder
+  document::Encoding encoding;
+  document::LineEnds lineEnds;
+};
+
+// How the file's analyses went, for the reports that sum them up.
+struct FileTotals {
+  // Per AnalysisName.
+  bool ran[2] = {false, false};
+  std::size_t findings[2] = {0, 0};
+  std::size_t errorBoxes = 0;
+  std::optional<std::uint64_t> firstLine;  // of the first finding
+  bool clean() const { return errorBoxes == 0; }
+};
+
+class Report : public FindingSink {
+ public:
+  // Before the analyses of a file: the report tells the window what it must
+  // keep (the whole pane, the list of boxes) and where spilled lines go.
+  virtual void startFile(const FileFacts& facts, Recorder& window) = 0;
+  // The records come through FindingSink::finding during the analyses;
+  // then, as each analysis ends:
+  virtual void endAnalysis(const AnalysisRun& run) = 0;
+  virtual void endFile(const FileTotals& totals) = 0;
+  virtual void unreadable(const QString& name, const QString& reason) = 0;
+  // After the last file.
+  virtual void finish() {}
+  // Whether the report reads the finding records; without them the analyses
+  // take their pane-only paths.
+  virtual bool readsRecords() const { return true; }
+};
+
+// Counts a file's records for its totals and hands them on to the report.
+class Tally : public FindingSink {
+ public:
+  explicit Tally(Report& report) : report_(report) {}
+  void finding(AnalysisName analysis, const FindingRecord& record) override {
+    ++totals.findings[static_cast<std::size_t>(analysis)];
+    if (!totals.firstLine) totals.firstLine = record.start.line;
+    report_.finding(analysis, record);
+  }
+  FileTotals totals;
+
+ private:
+  Report& report_;
+};
+
+struct ReportOptions {
+  bool tables = false;  // JSON: the analysis tables too
+  bool prefix = false;  // text: each line behind its file's name
+};
+
+std::unique_ptr<Report> makeReport(Format format, Output& out, const ReportOptions& options);
+
+// The names that the machine-readable formats give to a file's facts.
+std::string_view encodingName(document::Encoding encoding);  // "utf-8", "utf-8-bom", "windows-1252"
+std::string_view lineEndsName(document::LineEnds ends);      // "crlf", "lf", "cr", "mixed", "none"
+
+// What --explain prints for a kind given by its id (any letter case) or its
+// name; empty for no kind.
+std::optional<std::string> explanation(const QString& idOrName);
+
+// The line of --summary: how many files, clean, with findings, unreadable.
+QString summaryLine(qsizetype clean, qsizetype withFindings, qsizetype unreadable);
+
+// The checker's own words beside the pane's.
+inline constexpr std::string_view kNoFindings = "sin hallazgos";
+inline constexpr std::string_view kWithFindings = "con hallazgos";
+inline constexpr std::string_view kUnreadable = "ilegible";
+
+}  // namespace velmaro::cli

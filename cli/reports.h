@@ -1,0 +1,59 @@
+// The formats' own makers, and what several of them share.
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "cli/report.h"
+
+namespace velmaro::cli {
+
+std::unique_ptr<Report> makeTextReport(Output& out, const ReportOptions& options);
+std::unique_ptr<Report> makeJsonReport(Output& out, const ReportOptions& options);
+std::unique_ptr<Report> makeGccReport(Output& out);
+std::unique_ptr<Report> makeSarifReport(Output& out);
+std::unique_ptr<Report> makeJunitReport(Output& out);
+std::unique_ptr<Report> makeGithubReport(Output& out);
+std::unique_ptr<Report> makeCsvReport(Output& out);
+
+// Output in blocks: a report appends to `text` and calls flushIfFull() after
+// each piece, and flush() at the end of what it writes.
+class Buffered {
+ public:
+  explicit Buffered(Output& out) : out_(out) {}
+  void flushIfFull() {
+    if (text.size() >= kBlock) flush();
+  }
+  void flush() {
+    if (!text.empty()) out_.bytes(text);
+    text.clear();
+  }
+  std::string text;
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 20;
+  Output& out_;
+};
+
+// How many kinds of finding there are: the last is UndeclaredBefore.
+inline constexpr std::size_t kKindCount =
+    static_cast<std::size_t>(FindingKind::UndeclaredBefore) + 1;
+
+// `n` in decimal.
+inline void appendNumber(std::string& out, std::uint64_t n) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
+// One line made safe for a terminal or a log, as the text output shows pane
+// lines: control characters and invisible marks as visible symbols. No "\n".
+std::string visibleLine(std::string_view line);
+
+// For a reports that drop the pane: the window keeps neither its lines nor
+// its boxes.
+void dropPane(Recorder& window);
+
+}  // namespace velmaro::cli

@@ -1,0 +1,172 @@
+// --format=sarif: one SARIF 2.1.0 log for the whole run, for code-scanning
+// pages and SARIF viewers: the tool with a rule per kind of finding, one
+// result per finding, the files as artifacts. Columns count code points.
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
+
+#include <array>
+
+#include "cli/json_text.h"
+#include "cli/record_renderer.h"
+#include "cli/reports.h"
+
+namespace velmaro::cli {
+
+namespace {
+
+QString fromUtf8(std::string_view s) {
+  return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+QJsonObject text(std::string_view s) {
+  return {{"text", fromUtf8(s)}};
+}
+
+// A relative name stays a relative reference, each character that a URI
+// cannot hold percent-encoded; an absolute one becomes a file: URI.
+QString uriOf(const QString& name) {
+  if (QDir::isAbsolutePath(name)) return QString::fromUtf8(QUrl::fromLocalFile(name).toEncoded());
+  return QString::fromUtf8(QUrl::toPercentEncoding(name, "/"));
+}
+
+QJsonObject driver() {
+  QJsonArray rules;
+  for (const KindInfo& kind : findingKinds())
+    rules.append(QJsonObject{
+        {"id", fromUtf8(kind.id)},
+        {"name", fromUtf8(kind.name)},
+        {"shortDescription", text(kind.title)},
+        {"fullDescription", text(kind.explanation)},
+        {"help", text(kind.explanation)},
+        {"defaultConfiguration", QJsonObject{{"level", "error"}}},
+        {"properties", QJsonObject{{"analysis", fromUtf8(analysisName(kind.analysis))}}}});
+  const QString version = QCoreApplication::applicationVersion();
+  return {{"name", "velmaro-check"},
+          {"version", version},
+          {"semanticVersion", version},
+          {"language", "es"},
+          {"rules", rules}};
+}
+
+void appendRegion(std::string& s, Place start, Place end) {
+  s += "\"region\":{";
+  appendJsonMember(s, "startLine", start.line);
+  s += ',';
+  appendJsonMember(s, "startColumn", start.column);
+  s += ',';
+  appendJsonMember(s, "endLine", end.line);
+  s += ',';
+  appendJsonMember(s, "endColumn", end.column);
+  s += '}';
+}
+
+// Each result starts with its rule: written once per kind.
+std::array<std::string, kKindCount> resultStarts() {
+  std::array<std::string, kKindCount> starts;
+  for (const KindInfo& kind : findingKinds()) {
+    std::string& start = starts[static_cast<std::size_t>(kind.kind)];
+    start += '{';
+    appendJsonMember(start, "ruleId", kind.id);
+    start += ',';
+    appendJsonMember(start, "ruleIndex", static_cast<std::uint64_t>(kind.kind));
+    start += ",\"level\":\"error\",\"message\":{\"text\":";
+  }
+  return starts;
+}
+
+// `location` is the members of the file's physical location before its region.
+void render(const RecordCopy& r, const std::string& location, std::string& s) {
+  static const std::array<std::string, kKindCount> starts = resultStarts();
+  if (!r.first) s += ',';
+  s += starts[static_cast<std::size_t>(r.kind)];
+  appendJsonString(s, r.text);
+  s += "},\"locations\":[{\"physicalLocation\":{";
+  s += location;
+  s += ',';
+  appendRegion(s, r.start, r.end);
+  s += "}}]";
+  if (r.kind == FindingKind::RepeatedNames) {
+    // Where the name was declared first.
+    s += ",\"relatedLocations\":[{\"id\":1,\"physicalLocation\":{";
+    s += location;
+    s += ',';
+    appendRegion(s, r.firstPlace,
+                 {r.firstPlace.line, r.firstPlace.column + (r.end.column - r.start.column)});
+    s += "}}]";
+  }
+  s += '}';
+}
+
+class SarifReport : public Report {
+ public:
+  explicit SarifReport(Output& out) : records_(out, render) {
+    std::string& s = records_.bytesToAppend();
+    s += '{';
+    appendJsonMember(s, "$schema", "https://json.schemastore.org/sarif-2.1.0.json");
+    s += ',';
+    appendJsonMember(s, "version", "2.1.0");
+    s += ",\"runs\":[{";
+    appendJsonMembers(s, QJsonObject{{"tool", QJsonObject{{"driver", driver()}}},
+                                     {"columnKind", "unicodeCodePoints"}});
+    s += ",\"results\":[";
+  }
+
+  void startFile(const FileFacts& facts, Recorder& window) override {
+    const QString uri = uriOf(facts.name);
+    std::string location;
+    appendJsonMembers(
+        location,
+        QJsonObject{{"artifactLocation", QJsonObject{{"uri", uri}, {"index", artifacts_.size()}}}});
+    records_.setContext(std::move(location));
+    artifacts_.append(QJsonObject{
+        {"location", QJsonObject{{"uri", uri}}},
+        {"encoding", facts.encoding == document::Encoding::Windows1252 ? "windows-1252" : "utf-8"},
+        {"properties", QJsonObject{{"encoding", fromUtf8(encodingName(facts.encoding))},
+                                   {"line_ends", fromUtf8(lineEndsName(facts.lineEnds))}}}});
+    dropPane(window);
+  }
+
+  void finding(AnalysisName, const FindingRecord& r) override { records_.add(r, results_++ == 0); }
+
+  void endAnalysis(const AnalysisRun&) override {}
+  void endFile(const FileTotals&) override {}
+
+  void unreadable(const QString& name, const QString& reason) override {
+    notifications_.append(QJsonObject{
+        {"level", "error"},
+        {"message", QJsonObject{{"text", reason}}},
+        {"locations",
+         QJsonArray{QJsonObject{
+             {"physicalLocation",
+              QJsonObject{{"artifactLocation", QJsonObject{{"uri", uriOf(name)}}}}}}}}});
+  }
+
+  void finish() override {
+    std::string& s = records_.bytesToAppend();
+    s += "],";
+    appendJsonMembers(
+        s, QJsonObject{{"artifacts", artifacts_},
+                       {"invocations",
+                        QJsonArray{QJsonObject{{"executionSuccessful", notifications_.isEmpty()},
+                                               {"toolExecutionNotifications", notifications_}}}}});
+    s += "}]}\n";
+    records_.drain();
+  }
+
+ private:
+  RecordRenderer records_;
+  QJsonArray artifacts_;
+  QJsonArray notifications_;
+  std::size_t results_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Report> makeSarifReport(Output& out) {
+  return std::make_unique<SarifReport>(out);
+}
+
+}  // namespace velmaro::cli

@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# velmaro-check's output formats read by real consumers of each: the SARIF by
+# a JSON Schema validator with the official SARIF 2.1.0 schema, the JUnit XML
+# by xmllint, the gcc lines by Vim's quickfix list with its default
+# errorformat, the CSV by Python's csv module. On the examples and on a mixed
+# folder: a clean file, each kind of finding, Windows-1252 with CR LF, UTF-8
+# with a byte-order mark, CR line ends, an unreadable file, a name with
+# spaces, commas, quotes and accents, and files that a folder leaves out.
+#
+# consumers_test.sh CHECKER EXAMPLES VALIDATORS
+set -euo pipefail
+checker=$1 examples=$2 validators=$3
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+for tool in node xmllint vim python3; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps installs it)"
+done
+ajv=$validators/node_modules/.bin/ajv
+schema=$validators/node_modules/@microsoft/sarif-multitool-linux/sarif-2.1.0.json
+[ -x "$ajv" ] && [ -f "$schema" ] || fail "no validators: npm ci --prefix $validators (scripts/deps does)"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+mkdir entregas entregas/.oculta
+m=entregas
+printf 'int a = 5;\r\na = a + 1;\r\n' >"$m/limpio.txt"
+printf 'int 2x;\r\nint a = x;\r\nchar c = xy;\r\nchar d = xyz;\r\nString s = hola;\r\n' \
+  >"$m/declaraciones.txt"
+printf 'int a;\r\nfloat a;\r\n' >"$m/repetidas.txt"
+printf 'int a;\r\na = (a + 2);\r\na = b + ;\r\n' >"$m/instrucciones.txt"
+printf 'int a;\r\na = a \xF1 1;\r\n' >"$m/cp1252.txt"
+printf '\xEF\xBB\xBF#int a;\r\n' >"$m/bom.txt"
+printf 'int a;\ra = b;\r' >"$m/cr.txt"
+printf 'int a;\r\nb = a;\r\n' >"$m/notas, \"final\" de José.txt"
+printf 'int x;\n' >"$m/Informe.DOC"
+ln -s no-such-file "$m/roto.txt"
+printf '#' >"$m/.oculto.txt"
+printf '#' >"$m/.oculta/dentro.txt"
+printf '#' >"$m/notas.md"
+
+# Each run: the examples by their absolute path, the folder by a relative one.
+run() {
+  local format=$1 out=$2 status=0
+  "$checker" --all-analyses --format="$format" "$examples" "$m" >"$out" 2>"$out.err" || status=$?
+  [ "$status" = 2 ] || fail "--format=$format: exit status $status, not 2 for the unreadable file"
+}
+run json run.json
+for format in sarif junit gcc csv; do run "$format" "run.$format"; done
+# The validator reads a file by its name's ending.
+mv run.sarif run.sarif.json
+
+# SARIF: valid against the schema, and the same findings as the JSON.
+"$ajv" validate --spec=draft2020 --strict=false -c ajv-formats -s "$schema" -d run.sarif.json \
+  --errors=text >ajv.out 2>&1 || fail "the SARIF log is not valid:"$'\n'"$(cat ajv.out)"
+
+# JUnit: well-formed XML.
+xmllint --noout run.junit || fail "the JUnit output is not well-formed XML"
+xmllint --xpath 'count(//testsuite)' run.junit >suites.txt
+
+# gcc: Vim's quickfix list, each entry opened in turn: the file, line and
+# character column that the cursor lands on.
+vim -N -u NONE -i NONE -n -es -c 'set encoding=utf-8 fileformats=unix,dos,mac hidden' \
+  -c 'cfile run.gcc' -c 'let out = []' \
+  -c 'for i in range(1, len(getqflist())) | execute "silent cc " . i | call add(out, expand("%:p") . "\t" . line(".") . "\t" . charcol(".")) | endfor' \
+  -c 'call writefile(out, "vim.txt")' -c 'qa!' || fail "Vim could not read the gcc lines"
+
+python3 - "$examples" <<'PY' || exit 1
+import csv, json, os, sys, unicodedata
+from urllib.parse import unquote, urlparse
+
+examples = sys.argv[1]
+def fail(message):
+    sys.exit("FAIL: " + message)
+
+files = [json.loads(line) for line in open("run.json", encoding="utf-8")]
+names = [f["file"] for f in files]
+mixed = ["Informe.DOC", "bom.txt", "cp1252.txt", "cr.txt", "declaraciones.txt",
+         "instrucciones.txt", "limpio.txt", 'notas, "final" de José.txt', "repetidas.txt",
+         "roto.txt"]
+example_names = sorted(n for n in os.listdir(examples) if n.endswith(".txt"))
+expected_names = [os.path.join(examples, n) for n in example_names] + ["entregas/" + n for n in mixed]
+if names != expected_names:
+    fail(f"the files, in order: {names}")
+
+# The records of every file that was read, in order.
+records = []
+for f in files:
+    for analysis in f.get("analyses", []):
+        for r in analysis["findings"]:
+            records.append((f["file"], r))
+
+# SARIF against the JSON.
+sarif = json.load(open("run.sarif.json", encoding="utf-8"))
+run = sarif["runs"][0]
+if run["columnKind"] != "unicodeCodePoints":
+    fail("columnKind")
+rules = run["tool"]["driver"]["rules"]
+if [r["id"] for r in rules] != ["VM101", "VM201", "VM202", "VM203", "VM204", "VM205", "VM206",
+                                 "VM301", "VM401", "VM402", "VM403", "VM404"]:
+    fail("the rules")
+artifacts = run["artifacts"]
+def path_of(uri):
+    return unquote(urlparse(uri).path) if uri.startswith("file:") else unquote(uri)
+if [path_of(a["location"]["uri"]) for a in artifacts] != [n for n in names if not n.endswith("roto.txt")]:
+    fail("the artifacts")
+results = run["results"]
+if len(results) != len(records):
+    fail(f"{len(results)} SARIF results for {len(records)} records")
+for result, (name, record) in zip(results, records):
+    location = result["locations"][0]["physicalLocation"]
+    region = location["region"]
+    if path_of(artifacts[location["artifactLocation"]["index"]]["location"]["uri"]) != name \
+            or result["ruleId"] != record["kind"] or result["message"]["text"] != record["text"] \
+            or (region["startLine"], region["startColumn"], region["endLine"], region["endColumn"]) \
+            != (record["line"], record["column"], record["end_line"], record["end_column"]):
+        fail(f"SARIF result {result} against record {record} of {name}")
+notes = run["invocations"][0]["toolExecutionNotifications"]
+if run["invocations"][0]["executionSuccessful"] or len(notes) != 1 or \
+        path_of(notes[0]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"]) != "entregas/roto.txt":
+    fail("the unreadable file's notification")
+encodings = {path_of(a["location"]["uri"]): a["encoding"] for a in artifacts}
+if encodings["entregas/cp1252.txt"] != "windows-1252" or encodings["entregas/bom.txt"] != "utf-8":
+    fail("the artifacts' encodings")
+
+# JUnit: a suite per file, a failure per analysis with an error box.
+if int(float(open("suites.txt").read())) != len(names):
+    fail("JUnit: one test suite per file")
+
+# Vim lands on each finding's line; and on its column wherever the line
+# before it is plain ASCII (Vim counts columns in bytes).
+landed = [line.split("\t") for line in open("vim.txt", encoding="utf-8").read().splitlines()]
+if len(landed) != len(records):
+    fail(f"Vim read {len(landed)} of {len(records)} gcc lines")
+def text_lines(name):
+    raw = open(name, "rb").read()
+    try:
+        text = raw.decode("utf-8-sig")
+    except UnicodeDecodeError:
+        text = raw.decode("cp1252")
+    return text.replace("\r\n", "\n").replace("\r", "\n").split("\n")
+for (path, line, column), (name, record) in zip(landed, records):
+    if os.path.realpath(path) != os.path.realpath(name) or int(line) != record["line"]:
+        fail(f"Vim landed on {path}:{line}, not on {name}:{record['line']}")
+    before = text_lines(name)[record["line"] - 1][: record["column"] - 1]
+    if before.isascii() and int(column) != record["column"]:
+        fail(f"Vim landed on column {column}, not {record['column']}, of {name}:{record['line']}")
+
+# CSV: the reader's rows against what each file is.
+rows = list(csv.reader(open("run.csv", newline="", encoding="utf-8")))
+header = ["file", "encoding", "line_ends", "lexical_findings", "syntactic_ran",
+          "syntactic_findings", "error_boxes", "status", "first_finding_line"]
+if rows[0] != header or [r[0] for r in rows[1:]] != names:
+    fail(f"CSV header and files: {rows[:2]}")
+by_name = {r[0]: dict(zip(header, r)) for r in rows[1:]}
+expected = {  # encoding, line ends, lexical and syntactic findings, status, first line
+    "Informe.DOC": ("utf-8", "lf", "0", "0", "sin hallazgos", ""),
+    "bom.txt": ("utf-8-bom", "crlf", "1", "0", "con hallazgos", "1"),
+    "cp1252.txt": ("windows-1252", "crlf", "1", "0", "con hallazgos", "2"),
+    "cr.txt": ("utf-8", "cr", "0", "1", "con hallazgos", "2"),
+    "declaraciones.txt": ("utf-8", "crlf", "0", "6", "con hallazgos", "1"),
+    "instrucciones.txt": ("utf-8", "crlf", "0", "6", "con hallazgos", "2"),
+    "limpio.txt": ("utf-8", "crlf", "0", "0", "sin hallazgos", ""),
+    'notas, "final" de José.txt': ("utf-8", "crlf", "0", "1", "con hallazgos", "2"),
+    "repetidas.txt": ("utf-8", "crlf", "0", "1", "con hallazgos", "2"),
+    "roto.txt": ("", "", "", "", "ilegible", ""),
+}
+for name, (encoding, ends, lexical, syntactic, status, first) in expected.items():
+    row = by_name["entregas/" + name]
+    got = (row["encoding"], row["line_ends"], row["lexical_findings"], row["syntactic_findings"],
+           row["status"], row["first_finding_line"])
+    if got != (encoding, ends, lexical, syntactic, status, first):
+        fail(f"CSV row of {name}: {got}")
+print(f"{len(names)} files, {len(records)} findings: SARIF valid, JUnit well-formed, "
+      "Vim and Python read the gcc lines and the CSV")
+PY

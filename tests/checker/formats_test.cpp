@@ -1,0 +1,310 @@
+// velmaro-check's output formats, folders and summaries: the real binary on
+// real files. The consumers of each format (a SARIF validator, xmllint, Vim,
+// a CSV reader) read them in consumers_test.sh.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+#include "cli/json_text.h"
+#include "common/finding.h"
+#include "tests/checker/process.h"
+
+namespace {
+
+// Lower case, so that `ctest -R checker` selects these tests.
+class checker_formats : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+  QString write(const QString& name, const QByteArray& bytes) {
+    const QString path = dir_.filePath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    file.write(bytes);
+    return name;
+  }
+
+  Result run(const QStringList& args) { return runChecker(args, dir_.path()); }
+
+  QTemporaryDir dir_;
+};
+
+QJsonObject parse(const QByteArray& line) {
+  QJsonParseError error;
+  const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+  EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+  return doc.object();
+}
+
+// A record as the JSON output gives it, the kind by its id.
+struct Record {
+  std::string kind;
+  int line, column, endLine, endColumn;
+  QString subject;
+  QString text;
+};
+
+std::vector<Record> recordsOf(const QJsonArray& findings) {
+  std::vector<Record> records;
+  for (const QJsonValue& f : findings) {
+    records.push_back({f["kind"].toString().toStdString(), f["line"].toInt(), f["column"].toInt(),
+                       f["end_line"].toInt(), f["end_column"].toInt(), f["subject"].toString(),
+                       f["text"].toString()});
+  }
+  return records;
+}
+
+bool operator==(const Record& a, const Record& b) {
+  return a.kind == b.kind && a.line == b.line && a.column == b.column && a.endLine == b.endLine &&
+         a.endColumn == b.endColumn && a.subject == b.subject && a.text == b.text;
+}
+
+void PrintTo(const Record& r, std::ostream* os) {
+  *os << r.kind << ' ' << r.line << ':' << r.column << '-' << r.endLine << ':' << r.endColumn
+      << " \"" << r.subject.toStdString() << "\" " << r.text.toStdString();
+}
+
+TEST_F(checker_formats, JsonGivesEachFindingWithItsPlaceAndTheFileItsFacts) {
+  struct Case {
+    const char* label;
+    QByteArray bytes;
+    QStringList options;
+    const char* encoding;
+    const char* lineEnds;
+    std::vector<Record> records;  // of the last analysis
+  };
+  const Case cases[] = {
+      {"Windows-1252 with CR LF",
+       "int a;\r\na = a \xF1 1;\r\n",
+       {},
+       "windows-1252",
+       "crlf",
+       {{"VM101", 2, 7, 2, 8, "ñ", " error 1: ñ..........Linea 2"}}},
+      // The mark is no character of the text: columns count from after it.
+      {"UTF-8 with a mark",
+       "\xEF\xBB\xBF#",
+       {},
+       "utf-8-bom",
+       "none",
+       {{"VM101", 1, 1, 1, 2, "#", " error 1: #..........Linea 1"}}},
+      {"CR alone",
+       "int a;\ra = b;\r",
+       {},
+       "utf-8",
+       "cr",
+       {{"VM403", 2, 5, 2, 6, "b", "Asignación: Variable no declarada :b"}}},
+      {"LF alone",
+       "int a;\n\nint 2x;",
+       {},
+       "utf-8",
+       "lf",
+       {{"VM201", 3, 5, 3, 7, "2x", "Error, Línea3Nombre de identificador invalido2x"}}},
+      {"mixed",
+       "int a;\r\nint b;\nint a;\r",
+       {},
+       "utf-8",
+       "mixed",
+       {{"VM301", 3, 5, 3, 6, "a", "Error......3 variables repetidas :"}}},
+      // Past the ";" the text ends: the record stands at the last token, empty.
+      {"statements, to the end of the text",
+       "int a;\r\na = (a + 2);\r\na = \xC3\xB1 + ;",
+       {"--syntactic"},
+       "utf-8",
+       "crlf",
+       {{"VM401", 2, 12, 2, 13, ";", "Expresión Incorrecta:;"},
+        {"VM403", 3, 5, 3, 6, "ñ", "Asignación: Variable no declarada :ñ"},
+        {"VM401", 3, 9, 3, 10, ";", "Expresión Incorrecta:;"},
+        {"VM404", 3, 5, 3, 6, "ñ", "Asignación: Variable no declarada ñ"},
+        {"VM403", 3, 9, 3, 10, ";", "Asignación: Variable no declarada :;"},
+        {"VM402", 3, 9, 3, 9, "", "Expresión incorrecta..."}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Result result =
+        run(QStringList{"--json"} + c.options + QStringList{write("t.txt", c.bytes)});
+    const QJsonObject file = parse(result.out);
+    EXPECT_EQ(file["encoding"].toString(), c.encoding);
+    EXPECT_EQ(file["line_ends"].toString(), c.lineEnds);
+    EXPECT_FALSE(file["clean"].toBool());
+    const QJsonArray analyses = file["analyses"].toArray();
+    ASSERT_FALSE(analyses.isEmpty());
+    EXPECT_EQ(recordsOf(analyses.last()["findings"].toArray()), c.records);
+  }
+
+  // The repeated name and where it was declared first.
+  const QJsonObject file = parse(run({"--json", write("r.txt", "int a;\r\nfloat  a;")}).out);
+  const QJsonValue repeated = file["analyses"][1]["findings"][0];
+  EXPECT_EQ(repeated["name"].toString(), "repeated-names");
+  EXPECT_EQ(repeated["subject"].toString(), "a");
+  EXPECT_EQ(repeated["line"].toInt(), 2);
+  EXPECT_EQ(repeated["column"].toInt(), 8);
+  EXPECT_EQ(repeated["first_line"].toInt(), 1);
+  EXPECT_EQ(repeated["first_column"].toInt(), 5);
+}
+
+TEST_F(checker_formats, GccAndGithubLinesCarryThePlaceAndTheKind) {
+  const QString name = write("a,b: c%.txt", "int a;\r\nb = a;\r\n%");
+  struct Case {
+    QString format;
+    QByteArray out;
+  };
+  const Case cases[] = {
+      {"gcc",
+       "a,b: c%.txt:2:1: error: Asignación: Variable no declarada b [VM404]\n"
+       "a,b: c%.txt:3:1: error:  error 1: %..........Linea 3 [VM101]\n"},
+      // The workflow commands' escaping: "%" always, ":" and "," in properties.
+      {"github",
+       "::error file=a%2Cb%3A c%25.txt,line=2,col=1,endLine=2,endColumn=2,title=VM404::"
+       "Asignación: Variable no declarada b\n"
+       "::error file=a%2Cb%3A c%25.txt,line=3,col=1,endLine=3,endColumn=2,title=VM101::"
+       " error 1: %25..........Linea 3\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format.toStdString());
+    // The syntactic analysis alone for the first finding, the lexical for the second.
+    Result result = run({"--format=" + c.format, "--syntactic", name});
+    Result lexical = run({"--format=" + c.format, "--lexical", name});
+    EXPECT_EQ(result.out + lexical.out, c.out);
+    EXPECT_EQ(result.status, 1);
+  }
+
+  // A control character in a finding is shown, never sent raw.
+  const Result gcc = run({"--format=gcc", write("c.txt", "a\x1B")});
+  EXPECT_EQ(gcc.out, "c.txt:1:2: error:  error 1: ␛..........Linea 1 [VM101]\n");
+}
+
+TEST_F(checker_formats, FoldersGiveTheirDocumentsSortedAndSkipHiddenOnes) {
+  write("b.txt", "int a;");
+  write("A.TXT", "#");
+  write("c.Doc", "int a;");
+  write("notes.md", "#");
+  write(".hidden.txt", "#");
+  write(".hidden/x.txt", "#");
+  write("sub/z.txt", "int a;");
+  write("sub/a.txt", "#");
+  ASSERT_TRUE(QFile::link(dir_.filePath("missing"), dir_.filePath("broken.txt")));
+  struct Case {
+    QStringList args;
+    QStringList files;
+  };
+  const Case cases[] = {
+      {{"."}, {"./A.TXT", "./b.txt", "./broken.txt", "./c.Doc"}},
+      {{"--recursive", "./"},
+       {"./A.TXT", "./b.txt", "./broken.txt", "./c.Doc", "./sub/a.txt", "./sub/z.txt"}},
+      {{"sub", "b.txt"}, {"sub/a.txt", "sub/z.txt", "b.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const Result result = run(QStringList{"--json"} + c.args);
+    QStringList files;
+    for (const QByteArray& line : result.out.split('\n'))
+      if (!line.isEmpty()) files << parse(line)["file"].toString();
+    EXPECT_EQ(files, c.files);
+    // The broken link is reported, and the rest is checked all the same.
+    EXPECT_EQ(result.status, c.files.contains("./broken.txt") ? 2 : 1);
+  }
+
+  // Text output names the file on each line of a folder's files.
+  const Result folder = run({"--lexical", "sub"});
+  EXPECT_EQ(folder.out,
+            "sub/a.txt:  error 1: #..........Linea 1\n"
+            "sub/z.txt: Análisis de Léxico Correcto\n");
+}
+
+TEST_F(checker_formats, AllAnalysesRunTheSyntacticAnalysisAfterForeignCharacters) {
+  const QString name = write("char.txt", "char c = 'x';\r\nc = d;");
+  const Result both = run({name});
+  EXPECT_EQ(both.out,
+            " error 1: '..........Linea 1\n"
+            " error 2: '..........Linea 1\n");
+  const Result all = run({"--all-analyses", name});
+  EXPECT_EQ(all.out,
+            " error 1: '..........Linea 1\n"
+            " error 2: '..........Linea 1\n"
+            "Asignación: Variable no declarada :'x'\n"
+            "Asignación: Variable no declarada :d\n");
+  EXPECT_EQ(all.status, 1);
+}
+
+TEST_F(checker_formats, SummaryCountsTheFilesOnStandardError) {
+  const QString clean = write("clean.txt", "int a;");
+  const QString foreign = write("foreign.txt", "#");
+  struct Case {
+    QStringList args;
+    QByteArray err;
+  };
+  const Case cases[] = {
+      {{clean}, "velmaro-check: 1 archivo: 1 sin hallazgos, 0 con hallazgos, 0 ilegibles\n"},
+      {{clean, foreign, "missing.txt", "--format=csv"},
+       "velmaro-check: missing.txt: No such file or directory\n"
+       "velmaro-check: 3 archivos: 1 sin hallazgos, 1 con hallazgos, 1 ilegible\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    EXPECT_EQ(run(QStringList{"--summary"} + c.args).err, c.err);
+  }
+}
+
+TEST_F(checker_formats, ExplainsEveryKind) {
+  for (const velmaro::KindInfo& kind : velmaro::findingKinds()) {
+    SCOPED_TRACE(std::string(kind.id));
+    for (const QString& asked : {QString::fromUtf8(kind.id.data(), kind.id.size()).toLower(),
+                                 QString::fromUtf8(kind.name.data(), kind.name.size())}) {
+      const Result result = run({"--explain", asked});
+      EXPECT_EQ(result.status, 0);
+      const std::string out = result.out.toStdString();
+      EXPECT_EQ(out.substr(0, out.find('\n')), std::string(kind.id) + " " + std::string(kind.name) +
+                                                   ": " + std::string(kind.title));
+      EXPECT_NE(out.find(kind.explanation), std::string::npos);
+    }
+  }
+  EXPECT_TRUE(run({"--explain", "VM999"}).err.contains("VM999"));
+}
+
+TEST_F(checker_formats, JsonIsAnAliasOfItsFormat) {
+  const QString clean = write("clean.txt", "int a;");
+  EXPECT_EQ(run({"--json", "--format=json", clean}).out, run({"--format=json", clean}).out);
+  EXPECT_EQ(run({"--json", clean}).out, run({"--format=json", clean}).out);
+}
+
+// The strings that need no escaping are copied, not sent through Qt: the
+// same text as Qt's writer gives.
+TEST(checker_json_text, WritesStringsAsQtDoes) {
+  const char* const cases[] = {
+      "",
+      "plain",
+      "Asignación: Variable no declarada :b",
+      "\xE2\x82\xAC\xF0\x9F\x98\x80",
+      "\x7F",
+      "\xE2\x80\xA8",
+      "quote \" and \\ backslash",
+      "tab\tCR\r\nLF\x01",
+  };
+  for (const char* c : cases) {
+    SCOPED_TRACE(c);
+    std::string ours;
+    velmaro::cli::appendJsonString(ours, c);
+    const QByteArray qt =
+        QJsonDocument(QJsonArray{QString::fromUtf8(c)}).toJson(QJsonDocument::Compact);
+    EXPECT_EQ(ours, qt.mid(1, qt.size() - 2).toStdString());
+  }
+  // Slices of a big string join up to the whole.
+  std::string big(3 << 20, 'a');
+  for (std::size_t i = 0; i < big.size(); i += 1000) big.replace(i, 3, "\xC3\xB1\n");
+  std::string ours;
+  velmaro::cli::appendJsonString(ours, big);
+  const QByteArray qt =
+      QJsonDocument(QJsonArray{QString::fromStdString(big)}).toJson(QJsonDocument::Compact);
+  EXPECT_EQ(ours, qt.mid(1, qt.size() - 2).toStdString());
+}
+
+}  // namespace
