@@ -9,15 +9,14 @@
 #include "cli/json_text.h"
 #include "cli/record_renderer.h"
 #include "cli/reports.h"
+#include "document/document.h"
 #include "syntax/names.h"
 
 namespace velmaro::cli {
 
 namespace {
 
-QString fromUtf8(std::string_view s) {
-  return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
+using document::fromUtf8;
 
 QJsonArray toJson(const Table& table) {
   QJsonArray array;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/reports.h"
+#include "document/document.h"
 
 namespace velmaro::cli {
 
@@ -33,7 +34,7 @@ class OutputDevice : public QIODevice {
 // Text that XML can hold, from text made visible (visibleLine,
 // appendVisibleLines): that, less the two noncharacters that XML refuses.
 QString xmlText(const std::string& visible) {
-  QString text = QString::fromUtf8(visible.data(), qsizetype(visible.size()));
+  QString text = document::fromUtf8(visible);
   for (QChar& c : text)
     if (c == QChar(0xFFFE) || c == QChar(0xFFFF)) c = QChar::ReplacementCharacter;
   return text;
@@ -140,7 +141,7 @@ class JunitReport : public Report {
   void property(const char* name, std::string_view value) {
     xml_.writeEmptyElement("property");
     xml_.writeAttribute("name", name);
-    xml_.writeAttribute("value", QString::fromUtf8(value.data(), qsizetype(value.size())));
+    xml_.writeAttribute("value", document::fromUtf8(value));
   }
 
   OutputDevice device_;

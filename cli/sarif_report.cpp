@@ -12,14 +12,13 @@
 #include "cli/json_text.h"
 #include "cli/record_renderer.h"
 #include "cli/reports.h"
+#include "document/document.h"
 
 namespace velmaro::cli {
 
 namespace {
 
-QString fromUtf8(std::string_view s) {
-  return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
+using document::fromUtf8;
 
 QJsonObject text(std::string_view s) {
   return {{"text", fromUtf8(s)}};
