@@ -5,15 +5,19 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QScreen>
 #include <QStringDecoder>
 #include <QTextCursor>
+#include <QTimer>
+#include <QWindow>
 
 #include "analysis/analyses.h"
 #include "app/boxes.h"
+#include "app/file_errors.h"
 #include "app/icon.h"
 #include "app/look.h"
 #include "app/twips.h"
@@ -53,6 +57,9 @@ QPlainTextEdit* textBox(QWidget* parent, const char* name, const QString& access
   box->setAccessibleName(accessibleName);
   box->setGeometry(place);
   box->setFont(font);
+  // Not the client area's black: the box, its scroll bars and their corner
+  // keep the toolkit's colours.
+  box->setPalette(textBoxPalette());
   box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   box->setTabChangesFocus(false);
   box->hide();
@@ -91,12 +98,37 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
   createControls();
   createMenus();
 
-  // A client area of 9540 x 6510 twips under the menu bar, centred on the
-  // screen; the border stays sizable, and nothing follows a resize.
+  // A client area of 9540 x 6510 twips under the menu bar; the border stays
+  // sizable, and nothing follows a resize. Centred on the screen as if it
+  // had no frame until the frame is known (see showEvent()).
   resize(twips(9540), twips(6510) + menuBar()->sizeHint().height());
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->geometry().center() - rect().center());
+  centreFrame();
   load();
+}
+
+void Form1::centreFrame() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame(QPoint(), frameGeometry().size());
+    frame.moveCenter(screen->geometry().center());
+    move(frame.topLeft());
+  }
+}
+
+// The window manager frames the window when it is first shown: once it is on
+// the screen its frame, title bar included, is centred.
+void Form1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!framed_ && windowHandle()) windowHandle()->installEventFilter(this);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+  if (!framed_ && watched == windowHandle() && event->type() == QEvent::Expose &&
+      windowHandle()->isExposed()) {
+    framed_ = true;
+    windowHandle()->removeEventFilter(this);
+    centreFrame();
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 Form1::~Form1() = default;
@@ -122,7 +154,9 @@ void Form1::createControls() {
   txterror->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   txterror->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   txterror->setReadOnly(true);
-  txterror->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // Selectable with the mouse, with no caret: a caret would say that it
+  // takes typing.
+  txterror->setTextInteractionFlags(Qt::TextSelectableByMouse);
   txterror->setUndoRedoEnabled(false);
 }
 
@@ -189,6 +223,9 @@ void Form1::mnunuevoClick() {
   mnusin->setEnabled(false);
   mnuguardar->setEnabled(true);
   mnumod->setVisible(false);
+  // A new text is no document yet: the save dialog proposes no name to
+  // replace.
+  documentName_.clear();
 }
 
 void Form1::mnumodClick() {
@@ -215,52 +252,67 @@ void Form1::mnusinClick() {
   flushPane();
 }
 
-// The dialogs live as long as the window, so that they keep the folder and
-// the choice of their last run; filter and filter index are set at each run.
-QFileDialog& Form1::fileDialog(QFileDialog*& dialog, bool forSaving) {
-  if (!dialog) {
-    dialog = new QFileDialog(this);
-    dialog->setObjectName(forSaving ? QStringLiteral("CommonDialog2")
-                                    : QStringLiteral("CommonDialog1"));
-    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
-                       QFileDialog::DontConfirmOverwrite);
-    dialog->setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::AnyFile);
+// Asks for the file to open or to save in; empty when cancelled. The dialog
+// is made for this use and goes with it: one that is kept can leave its
+// completion list floating over the window after Enter, taking the next
+// click meant for the menu bar, and shows its last name again unselected,
+// so that a name typed next is added to it. What a person expects to be
+// remembered is kept here: the last folder, and for saving the current
+// document's name, selected so that typing replaces it.
+QString Form1::chooseFile(bool forSaving) {
+  QFileDialog dialog(this);
+  dialog.setObjectName(forSaving ? QStringLiteral("CommonDialog2")
+                                 : QStringLiteral("CommonDialog1"));
+  dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
+                    QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(forSaving ? kSaveFilters : kOpenFilters);
+  dialog.selectNameFilter(dialog.nameFilters().constFirst());
+  if (!lastFolder_.isEmpty()) dialog.setDirectory(lastFolder_);
+  if (forSaving && !documentName_.isEmpty()) {
+    dialog.selectFile(documentName_);
+    // Once shown, as the dialog sets its name box up as it opens.
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+      QTimer::singleShot(0, name, &QLineEdit::selectAll);
   }
-  dialog->setNameFilters(forSaving ? kSaveFilters : kOpenFilters);
-  dialog->selectNameFilter(dialog->nameFilters().constFirst());
-  return *dialog;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  const QString path = dialog.selectedFiles().constFirst();
+  const QString folder = QFileInfo(path).absolutePath();
+  lastFolder_ = QFileInfo(folder).isDir() ? folder : dialog.directory().absolutePath();
+  return path;
 }
 
 void Form1::mnuabrirClick() {
   showEditor();
-  QFileDialog& dialog = fileDialog(CommonDialog1, false);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QString path = dialog.selectedFiles().constFirst();
+  const QString path = chooseFile(false);
+  if (path.isEmpty()) return;
 
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return showFileErrorBox(this, path, file.errorString());
+  if (!file.open(QIODevice::ReadOnly)) return showFileErrorBox(this, path, fileErrorReason(file));
   QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return showFileErrorBox(this, path, file.errorString());
+  if (file.error() != QFileDevice::NoError)
+    return showFileErrorBox(this, path, fileErrorReason(file));
   file.close();
 
   const QByteArray text = document::withCrLfLineEnds(document::decode(std::move(bytes)).text);
   txtarchivo->setPlainText(fromUtf8(text));
   Label1->setText(QFileInfo(path).fileName());
+  documentName_ = Label1->text();
 }
 
 void Form1::mnuguardarClick() {
-  QFileDialog& dialog = fileDialog(CommonDialog2, true);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QString path = dialog.selectedFiles().constFirst();
+  const QString path = chooseFile(true);
+  if (path.isEmpty()) return;
 
   // The text as one printed line: the text, then CR LF.
   const document::Encoded encoded = document::encode(editorText() + "\r\n");
   // A failed save leaves any earlier file whole.
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || !writeAll(file, encoded.bytes) || !file.commit())
-    return showFileErrorBox(this, path, file.errorString());
+    return showFileErrorBox(this, path, fileErrorReason(file));
   Label1->setText(QFileInfo(path).fileName());
+  documentName_ = Label1->text();
 }
 
 void Form1::revealPane() {

@@ -8,7 +8,6 @@
 #include "common/window.h"
 
 class QAction;
-class QFileDialog;
 class QLabel;
 class QPlainTextEdit;
 
@@ -45,7 +44,11 @@ class Form1 : public QMainWindow, private Window {
   void mnumodClick();
 
   void showEditor();
-  QFileDialog& fileDialog(QFileDialog*& dialog, bool forSaving);
+  QString chooseFile(bool forSaving);
+  void centreFrame();
+
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   // Window, for the analyses. The pane keeps the text as the analyses wrote
   // it; the widget shows it, catching up only before a box is shown and when
@@ -66,8 +69,11 @@ class Form1 : public QMainWindow, private Window {
   QPlainTextEdit* txtarchivo;
   QLabel* Label2;
   QPlainTextEdit* txterror;
-  QFileDialog* CommonDialog1 = nullptr;  // open
-  QFileDialog* CommonDialog2 = nullptr;  // save
+  // What the file dialogs, made anew at each use, start from: the folder of
+  // the last file chosen, and the name of the document last opened or saved.
+  QString lastFolder_;
+  QString documentName_;
+  bool framed_ = false;  // centred with its frame
 
   QAction* mnunuevo;
   QAction* mnuabrir;

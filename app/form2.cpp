@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "app/button.h"
 #include "app/icon.h"
 #include "app/look.h"
 #include "app/twips.h"
@@ -55,7 +56,7 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
   label(this, "Label5", QStringLiteral("Ing. Anselmo Brumaverde Quintanar"),
         {twips(1320), twips(3480)}, bold);
 
-  auto* back = new QPushButton(QStringLiteral("&Atras"), this);
+  auto* back = new PushButton(QStringLiteral("&Atras"), this);
   back->setObjectName(QStringLiteral("Command1"));
   back->setFont(namedFont(QStringLiteral("MS Sans Serif"), 8.25, true));
   back->setGeometry(twipsRect(4560, 3960, 1215, 375));

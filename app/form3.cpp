@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/button.h"
 #include "app/icon.h"
 #include "app/look.h"
 #include "app/twips.h"
@@ -49,11 +50,11 @@ Form3::Form3(QWidget* parent) : QWidget(parent, Qt::Window) {
     top += 480;
   }
 
-  auto* salir = new QPushButton(QStringLiteral("SALIR"), this);
+  auto* salir = new PushButton(QStringLiteral("SALIR"), this);
   salir->setObjectName(QStringLiteral("Command1"));
   salir->setGeometry(twipsRect(5880, 4680, 1215, 375));
   // The toolkit's ordinary button, not the window's black.
-  salir->setPalette(QGuiApplication::palette());
+  salir->setPalette(toolkitPalette());
   salir->setAutoFillBackground(true);
   connect(salir, &QPushButton::clicked, this, &Form3::salirClicked);
 }

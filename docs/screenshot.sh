@@ -1,34 +1,59 @@
 #!/usr/bin/env bash
-# Takes docs/velmaro.png: the main window after the syntactic analysis of a
-# short program, on a virtual X display. Needs a release build and the
-# xvfb, xdotool and imagemagick packages; xvfb-run starts the display:
+# Takes the README's pictures of the main window on a virtual X display with
+# the openbox window manager: docs/velmaro-lexical.png after a lexical
+# analysis that finds a foreign character, docs/velmaro.png after the
+# syntactic analysis of the corrected program. Needs a release build and the
+# xvfb, openbox, xdotool, x11-utils and imagemagick packages; xvfb-run starts
+# the display:
 #
 #   xvfb-run -a -s "-screen 0 1024x768x24" bash docs/screenshot.sh
+#
+# SCALE=2 in front takes them at a device pixel ratio of 2 (use a screen of
+# 1600x1200 then), into docs/velmaro-lexical@2x.png and docs/velmaro@2x.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scale=${SCALE:-1}
+suffix=$([ "$scale" = 1 ] && echo "" || echo "@${scale}x")
 
-./build/release/app/velmaro 2>/dev/null &
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+sleep 1
+QT_SCALE_FACTOR=$scale ./build/release/app/velmaro 2>/dev/null &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
-win=$(xdotool search --sync --name '^VELMARO$' | head -n 1)
+trap 'kill "$pid" "$wm" 2>/dev/null || true' EXIT
+win=$(xdotool search --sync --onlyvisible --name '^VELMARO$' | head -n 1)
 sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$win")"
-# Clicks at a point of the window; with no window manager on the display,
-# the mouse is surer than the keyboard to reach the right widget.
+# Where the window's client area is on the screen (xwininfo, unlike
+# xdotool, counts the window manager's frame right).
+X=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {print $4}')
+Y=$(xwininfo -id "$win" | awk '/Absolute upper-left Y/ {print $4}')
+# Clicks at a point of the window, in the window's own pixels.
 click() {
-  xdotool mousemove $((X + $1)) $((Y + $2)) click 1
+  xdotool mousemove $((X + $1 * scale)) $((Y + $2 * scale)) click 1
   sleep "${3:-0.6}"
+}
+key() {
+  xdotool key "$@"
+  sleep 0.8
 }
 click 32 9      # Archivo
 click 45 30     # Nuevo
 click 250 140   # the editor
-xdotool type --delay 15 "$(printf 'int a = 1, b;\rfloat x = 2.5;\ra = a + c;\rb = ( a + 2 ) * 3;')"
+xdotool type --delay 15 "$(printf 'int a = 1, b;\rfloat x = 2.5;\ra = a + c # 2;\rb = ( a + 2 ) * 3;')"
 click 95 9      # Compilar
-click 130 30 1  # Análisis Léxico
+click 130 30 1  # Análisis Léxico: an Error box, then the question
+key Return
+key Escape      # No
+import -window "$win" "docs/velmaro-lexical$suffix.png"
+
+click 95 9      # Compilar
+click 130 74    # Modificar
+key ctrl+Home Down Down End BackSpace BackSpace BackSpace BackSpace BackSpace
+xdotool type ";"  # line 3 is now a = a + c;
+click 95 9      # Compilar
+click 130 30 1  # Análisis Léxico: clean
 click 95 9      # Compilar
 click 130 52 1  # Análisis Sintáctico: an Error box, then the correction prompt
-xdotool key Return
-sleep 0.8
-xdotool key Escape # No
-sleep 0.8
-import -window "$win" docs/velmaro.png
+key Return
+key Escape      # No
+import -window "$win" "docs/velmaro$suffix.png"

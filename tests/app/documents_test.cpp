@@ -2,10 +2,14 @@
 // the real file dialog.
 #include <QApplication>
 #include <QDir>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
 #include <memory>
 
+#include "app/file_errors.h"
 #include "driver.h"
 #include "fixture.h"
 #include "suites.h"
@@ -144,14 +148,95 @@ class DocumentTest : public QObject {
     QCOMPARE(form_->editorText(), QByteArray("int a;"));
 
     const QString missing = folder_->filePath("missing.txt");
-    QFile probe(missing);
-    QVERIFY(!probe.open(QIODevice::ReadOnly));
     dialogs.expectFileDialog(folder_->path(), "missing.txt");
-    dialogs.expectBox(fileErrorBox(missing, probe.errorString()));
+    dialogs.expectBox(fileErrorBox(missing, "No existe el archivo o la carpeta"));
     action(form_, "mnuabrir")->trigger();
     QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
     QCOMPARE(form_->editorText(), QByteArray("int a;"));
     QCOMPARE(label(form_, "Label1")->text(), QString("first.txt"));
+  }
+
+  // The dialogs start in the folder of the last file chosen, and "Guardar
+  // como..." proposes the document's name, selected, so that what is typed
+  // replaces it, a whole path into another folder too. After "Nuevo" no name
+  // is proposed. Nothing of a dialog stays on the screen after it.
+  void dialogsRememberFolderAndName() {
+    QTemporaryDir other;
+    QVERIFY(writeBytes(folder_->filePath("p.txt"), "int a;"));
+    action(form_, "mnunuevo")->trigger();
+    ModalDriver dialogs;
+    dialogs.expectFileDialog(folder_->path(), "p.txt");
+    action(form_, "mnuabrir")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+
+    const auto save = [&](const QString& keys) {
+      DialogSeen seen;
+      dialogs.expectFileDialogTypedInto(keys, &seen);
+      action(form_, "mnuguardar")->trigger();
+      return seen;
+    };
+    DialogSeen seen = save("s1.txt");
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(seen.folder, folder_->path());
+    QCOMPARE(seen.name, QString("p.txt"));
+    QCOMPARE(seen.selectedName, QString("p.txt"));
+    QCOMPARE(readBytes(folder_->filePath("s1.txt")), QByteArray("int a;\r\n"));
+    QCOMPARE(strayWindows(), QStringList());
+
+    seen = save(other.filePath("x.txt"));
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(seen.name, QString("s1.txt"));
+    QCOMPARE(seen.selectedName, QString("s1.txt"));
+    QCOMPARE(readBytes(other.filePath("x.txt")), QByteArray("int a;\r\n"));
+    QCOMPARE(label(form_, "Label1")->text(), QString("x.txt"));
+
+    seen = {};
+    dialogs.expectFileDialogTypedInto("x.txt", &seen);
+    action(form_, "mnuabrir")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(seen.folder, other.path());
+    QCOMPARE(form_->editorText(), QByteArray("int a;\r\n"));
+    QCOMPARE(strayWindows(), QStringList());
+
+    action(form_, "mnunuevo")->trigger();
+    seen = save("n.txt");
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(seen.folder, other.path());
+    QCOMPARE(seen.name, QString());
+    QVERIFY(QFileInfo::exists(other.filePath("n.txt")));
+  }
+
+  void fileErrorReasons_data() {
+    QTest::addColumn<int>("errorNumber");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("ENOENT") << ENOENT << "No existe el archivo o la carpeta";
+    QTest::newRow("EACCES") << EACCES << "Permiso denegado";
+    QTest::newRow("EPERM") << EPERM << "Permiso denegado";
+    QTest::newRow("EISDIR") << EISDIR << "Es una carpeta";
+    QTest::newRow("ENOTDIR") << ENOTDIR << "Un elemento de la ruta no es una carpeta";
+    QTest::newRow("ENOSPC") << ENOSPC << "No queda espacio en el disco";
+    QTest::newRow("EROFS") << EROFS << "El sistema de archivos es de solo lectura";
+    QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << "El nombre es demasiado largo";
+    QTest::newRow("EFBIG") << EFBIG << "El archivo es demasiado grande";
+    QTest::newRow("EIO, the platform's words") << EIO << QString();
+  }
+
+  // By the error's number, or by the platform's words for it in the C and
+  // in the English locale; any other reason keeps the platform's words.
+  void fileErrorReasons() {
+    QFETCH(int, errorNumber);
+    QFETCH(QString, reason);
+    const char* const before = setlocale(LC_MESSAGES, nullptr);
+    const QByteArray saved(before ? before : "C");
+    for (const char* locale : {"C.UTF-8", "en_US.UTF-8"}) {
+      if (!setlocale(LC_MESSAGES, locale)) continue;
+      const QString platform = QString::fromLocal8Bit(std::strerror(errorNumber));
+      const QString expected = reason.isEmpty() ? platform : reason;
+      QCOMPARE(app::fileErrorReason(errorNumber, platform), expected);
+      QCOMPARE(app::fileErrorReason(0, platform), expected);
+    }
+    setlocale(LC_MESSAGES, saved.constData());
+    QCOMPARE(app::fileErrorReason(0, "Something else"), QString("Something else"));
   }
 
   // The descriptions as the program has always worded them; the patterns as
@@ -183,12 +268,16 @@ class DocumentTest : public QObject {
   // nothing and leaves the caption alone.
   void saveReplacesCancelsAndFails_data() {
     QTest::addColumn<QString>("name");
-    QTest::newRow("in a missing folder") << "nofolder/x.txt";
-    QTest::newRow("under a plain file") << "old.txt/x.txt";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("in a missing folder") << "nofolder/x.txt"
+                                         << "No existe el archivo o la carpeta";
+    QTest::newRow("under a plain file") << "old.txt/x.txt"
+                                        << "Un elemento de la ruta no es una carpeta";
   }
 
   void saveReplacesCancelsAndFails() {
     QFETCH(QString, name);
+    QFETCH(QString, reason);
     const QString old = folder_->filePath("old.txt");
     QVERIFY(writeBytes(old, "earlier text"));
     action(form_, "mnunuevo")->trigger();
@@ -207,10 +296,8 @@ class DocumentTest : public QObject {
     QCOMPARE(readBytes(old), QByteArray("int a;\r\n"));
 
     const QString target = folder_->filePath(name);
-    QSaveFile probe(target);
-    QVERIFY(!probe.open(QIODevice::WriteOnly));
     dialogs.expectFileDialog(folder_->path(), name);
-    dialogs.expectBox(fileErrorBox(target, probe.errorString()));
+    dialogs.expectBox(fileErrorBox(target, reason));
     action(form_, "mnuguardar")->trigger();
     QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
     QVERIFY(!QFileInfo::exists(target));

@@ -115,6 +115,16 @@ void ModalDriver::expectBox(const ExpectedBox& expected, QString* paneAtBox) {
   });
 }
 
+QFileDialog* ModalDriver::fileDialogOrNote(QWidget* modal) {
+  auto* dialog = qobject_cast<QFileDialog*>(modal);
+  if (!dialog) {
+    failures << QStringLiteral("expected a file dialog, got %1")
+                    .arg(QString::fromLatin1(modal->metaObject()->className()));
+    static_cast<QDialog*>(modal)->reject();
+  }
+  return dialog;
+}
+
 void ModalDriver::expectFileDialog(const QString& folder, const QString& name, DialogSeen* seen) {
   // The dialog is driven in phases, one per poll: show the folder, wait until
   // its files are listed under each filter, then type the name and accept.
@@ -125,13 +135,8 @@ void ModalDriver::expectFileDialog(const QString& folder, const QString& name, D
   };
   auto progress = std::make_shared<Progress>();
   steps_.push_back([this, folder, name, seen, progress](QWidget* modal) {
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    if (!dialog) {
-      failures << QStringLiteral("expected a file dialog, got %1")
-                      .arg(QString::fromLatin1(modal->metaObject()->className()));
-      static_cast<QDialog*>(modal)->reject();
-      return true;
-    }
+    QFileDialog* dialog = fileDialogOrNote(modal);
+    if (!dialog) return true;
     auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     if (progress->phase == 0) {
       if (seen) {
@@ -191,6 +196,28 @@ void ModalDriver::expectFileDialog(const QString& folder, const QString& name, D
       dialog->reject();
     } else {
       accept->click();
+    }
+    return true;
+  });
+}
+
+void ModalDriver::expectFileDialogTypedInto(const QString& keys, DialogSeen* seen) {
+  auto polls = std::make_shared<int>(0);
+  steps_.push_back([this, keys, seen, polls](QWidget* modal) {
+    QFileDialog* dialog = fileDialogOrNote(modal);
+    if (!dialog) return true;
+    // A few polls for the dialog to settle as it opens.
+    if (++*polls < 5) return false;
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    seen->mode = dialog->acceptMode();
+    seen->folder = dialog->directory().absolutePath();
+    seen->name = edit->text();
+    seen->selectedName = edit->selectedText();
+    QTest::keyClicks(edit, keys);
+    QTest::keyClick(edit, Qt::Key_Return);
+    if (dialog->isVisible()) {
+      failures << QStringLiteral("the dialog stayed open after Enter on \"%1\"").arg(edit->text());
+      dialog->reject();
     }
     return true;
   });

@@ -26,6 +26,9 @@ struct DialogSeen {
   QString title;
   QStringList filters;      // as the filter box shows them
   QStringList listedFiles;  // the files listed under each filter, sorted, one string per filter
+  QString folder;           // the folder it opened in
+  QString name;             // what its name box held, and the part of it selected
+  QString selectedName;
 };
 
 class ModalDriver : public QObject {
@@ -39,6 +42,9 @@ class ModalDriver : public QObject {
   // The next modal widget must be a file dialog: it is shown `folder`, then
   // `name` is typed and the dialog accepted; an empty name cancels it.
   void expectFileDialog(const QString& folder, const QString& name, DialogSeen* seen = nullptr);
+  // The next modal widget must be a file dialog: `keys` are typed into it as
+  // it opened, into its name box, and Enter pressed, as a person does.
+  void expectFileDialogTypedInto(const QString& keys, DialogSeen* seen);
 
   // True when every step ran and every check held; otherwise `failures` says
   // what went wrong.
@@ -50,6 +56,8 @@ class ModalDriver : public QObject {
  private:
   using Step = std::function<bool(QWidget*)>;  // true once the widget is answered
   void poll();
+  // The modal widget as a file dialog; anything else is noted and closed.
+  QFileDialog* fileDialogOrNote(QWidget* modal);
 
   std::deque<Step> steps_;
   QTimer timer_;

@@ -143,10 +143,11 @@ class FailureTest : public QObject {
         << true << "old.txt"
         << QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable") << 1;
     QTest::newRow("read-only folder, a new file")
-        << true << "new.txt" << QString::fromLocal8Bit(std::strerror(EROFS)) << 1;
+        << true << "new.txt"
+        << "El sistema de archivos es de solo lectura" << 1;
     QTest::newRow("full disk, over an earlier file")  // about 200 KB
-        << false << "old.txt" << QCoreApplication::translate("QIODevice", "No space left on device")
-        << 20'000;
+        << false << "old.txt"
+        << "No queda espacio en el disco" << 20'000;
   }
 
   // The box names the file and the platform's reason; the earlier file stays

@@ -100,6 +100,18 @@ inline void closeProgram(std::unique_ptr<app::Program>& program) {
   program.reset();
 }
 
+// The windows on the screen besides the program's own three, by class:
+// popups that a closed dialog left behind, for instance.
+inline QStringList strayWindows() {
+  QStringList stray;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    const QString name = window->objectName();
+    if (window->isVisible() && name != "Form1" && name != "Form2" && name != "Form3")
+      stray << QString::fromLatin1(window->metaObject()->className());
+  }
+  return stray;
+}
+
 // Files around the window, read and written straight.
 inline QByteArray readBytes(const QString& path) {
   QFile file(path);

@@ -1,10 +1,13 @@
 // The main window: its looks, its command states and the two analyses.
 #include <QApplication>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTranslator>
 #include <memory>
 
+#include "app/look.h"
 #include "driver.h"
 #include "fixture.h"
 #include "suites.h"
@@ -218,6 +221,86 @@ class Form1Test : public QObject {
     QVERIFY2(boxes.finished(), qPrintable(boxes.report()));
     QCOMPARE(shown(pane(form_)),
              QString(" error 1: \u00A0..........Linea 1\n error 2: #..........Linea 2\n"));
+  }
+
+  // After an analysis the editor looks disabled and its text reads at 4.5
+  // to 1 at least.
+  void disabledEditorReadable() {
+    action(form_, "mnunuevo")->trigger();
+    type(form_, "int a = 5;\nint b = 6;");
+    const QImage enabled = editor(form_)->viewport()->grab().toImage();
+    action(form_, "mnulexico")->trigger();
+    QVERIFY(!editor(form_)->isEnabled());
+    const QImage disabled = editor(form_)->viewport()->grab().toImage();
+
+    // The background, then the darkest pixel of the text against it.
+    const QColor background = disabled.pixelColor(disabled.width() - 2, disabled.height() - 2);
+    QColor darkest = background;
+    for (int y = 0; y < disabled.height(); ++y)
+      for (int x = 0; x < disabled.width(); ++x)
+        if (disabled.pixelColor(x, y).lightness() < darkest.lightness())
+          darkest = disabled.pixelColor(x, y);
+    QVERIFY2(app::contrast(darkest, background) >= 4.5,
+             qPrintable(QString("text %1 on %2: %3 to 1")
+                            .arg(darkest.name(), background.name())
+                            .arg(app::contrast(darkest, background))));
+    QVERIFY2(background != enabled.pixelColor(enabled.width() - 2, enabled.height() - 2),
+             "the disabled editor looks like the enabled one");
+  }
+
+  // The editor and the pane keep the toolkit's colours under the black
+  // client area: their scroll bars and the corner between them look as
+  // everywhere else, enabled or not.
+  void scrollBarsInTheToolkitsColours() {
+    action(form_, "mnunuevo")->trigger();
+    type(form_, "int a;");
+    action(form_, "mnulexico")->trigger();
+    const QPalette toolkit = QGuiApplication::palette();
+    for (QPlainTextEdit* box : {editor(form_), pane(form_)}) {
+      for (QScrollBar* bar : box->findChildren<QScrollBar*>()) {
+        if (!bar->isVisible()) continue;
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Disabled})
+          for (QPalette::ColorRole role :
+               {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText})
+            QCOMPARE(bar->palette().color(group, role), toolkit.color(group, role));
+      }
+    }
+    // The corner between the editor's two scroll bars.
+    const QRect viewport = editor(form_)->viewport()->geometry();
+    const QImage whole = editor(form_)->grab().toImage();
+    QCOMPARE(whole.pixelColor(viewport.right() + 3, viewport.bottom() + 3),
+             toolkit.color(QPalette::Disabled, QPalette::Window));
+  }
+
+  // The pane takes no typing, and shows no caret, also with the focus.
+  void noCaretInThePane() {
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);  // a caret, when there is one, shows all the time
+    const auto restore = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+    action(form_, "mnunuevo")->trigger();
+    type(form_, "a#");
+    ModalDriver boxes;
+    boxes.expectBox(errorBox("Existen caracteres invalidos en las expresiones"));
+    boxes.expectBox(question("¿Desea depurarlos?", QMessageBox::No));
+    action(form_, "mnulexico")->trigger();
+    QVERIFY2(boxes.finished(), qPrintable(boxes.report()));
+    QPlainTextEdit* box = pane(form_);
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
+                      QPoint(10, box->viewport()->height() - 10));
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClick(box, Qt::Key_X);
+    QCOMPARE(shown(box), QString(" error 1: #..........Linea 1\n"));
+
+    const QImage image = box->viewport()->grab().toImage();
+    const QColor base = box->palette().color(QPalette::Base);
+    const QRect caret = box->cursorRect().adjusted(-1, 0, 1, 0) & image.rect();
+    QVERIFY(!caret.isEmpty());
+    for (int y = caret.top(); y <= caret.bottom(); ++y)
+      for (int x = caret.left(); x <= caret.right(); ++x)
+        QVERIFY2(image.pixelColor(x, y) == base,
+                 qPrintable(QString("a caret at %1, %2").arg(x).arg(y)));
   }
 
   // Without Qt's translation the boxes still answer in Spanish.

@@ -106,6 +106,28 @@ class WindowsTest : public QObject {
     QCOMPARE(visibleWindows("Form2"), 1);
   }
 
+  // Enter presses the button that has the focus, as Space does: "&Atras"
+  // closes the information window, "SALIR" brings the main window back.
+  void enterPressesTheFocusedButton() {
+    action(program_->mainWindow(), "mnuinfo")->trigger();
+    app::Form2* form2 = program_->informationWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form2));
+    auto* back = form2->findChild<QPushButton*>("Command1");
+    back->setFocus();
+    QTest::keyClick(back, Qt::Key_Return);
+    QTRY_VERIFY(!program_->informationWindow());
+
+    action(program_->mainWindow(), "mnuayuda")->trigger();
+    settle();
+    app::Form3* form3 = program_->membersWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form3));
+    auto* salir = form3->findChild<QPushButton*>("Command1");
+    salir->setFocus();
+    QTest::keyClick(salir, Qt::Key_Enter, Qt::KeypadModifier);
+    QTRY_VERIFY(!program_->membersWindow());
+    QVERIFY(program_->mainWindow() && program_->mainWindow()->isVisible());
+  }
+
   // The program runs until "Salir", which takes the information window with
   // it, or until its last window is closed; the swap between the main and
   // the members window is not a last window closing.

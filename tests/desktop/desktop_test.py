@@ -1,0 +1,449 @@
+"""VELMARO's windows on a real X server, used as a person uses them.
+
+The program runs as its own process, started as a person starts it. Mouse
+clicks and keys are real input events sent through the X server (xdotool) and
+pass through the window manager; where to click and what the windows show is
+read through the accessibility bus (AT-SPI), and the documents from the disk.
+Run by run.sh, which provides the X server, the window manager and the buses.
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+BINARY = os.environ["VELMARO_BINARY"]
+EDITOR = "INTRODUZCA  CADENAS A ANALIZAR"  # the editor's accessible name
+PANE = "CADENAS ANALIZADAS"
+PATIENCE = 10.0  # seconds for the screen to show what is waited for
+# Big lists whose items are never looked for: the file dialog's folder views.
+UNSEARCHED = {"tree", "table", "tree table", "list"}
+
+# Every state read afresh: the program changes them as it goes.
+Atspi.get_desktop(0).set_cache_mask(Atspi.Cache.NONE)
+
+
+def xdotool(*arguments):
+    subprocess.run(["xdotool", *map(str, arguments)], check=True)
+
+
+def wait_for(what, condition, patience=PATIENCE):
+    deadline = time.monotonic() + patience
+    while True:
+        try:
+            result = condition()
+        except GLib.Error:  # an object that went away while it was read
+            result = None
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError(f"waited {patience} s in vain for {what}")
+        time.sleep(0.05)
+
+
+def has(accessible, state):
+    return accessible.get_state_set().contains(state)
+
+
+def showing(accessible):
+    return has(accessible, Atspi.StateType.SHOWING)
+
+
+def children(accessible):
+    for index in range(accessible.get_child_count()):
+        child = accessible.get_child_at_index(index)
+        if child is not None:
+            yield child
+
+
+def find(root, role, name=None):
+    """The first shown descendant of root with this role (and name)."""
+    stack = list(reversed(list(children(root))))
+    while stack:
+        node = stack.pop()
+        if not showing(node):
+            continue
+        if node.get_role_name() == role and (name is None or node.get_name() == name):
+            return node
+        if node.get_role_name() not in UNSEARCHED:
+            stack.extend(reversed(list(children(node))))
+    return None
+
+
+def text_of(accessible):
+    return Atspi.Text.get_text(accessible, 0, -1)
+
+
+def lines_of(accessible):
+    """A text box's text with its line ends left out: the bus does not carry
+    the editor's."""
+    text = text_of(accessible)
+    for line_end in ("\r", "\n", "\u2028", "\u2029"):
+        text = text.replace(line_end, "")
+    return text
+
+
+def selection_of(accessible):
+    if Atspi.Text.get_n_selections(accessible) == 0:
+        return ""
+    selected = Atspi.Text.get_selection(accessible, 0)
+    return text_of(accessible)[selected.start_offset : selected.end_offset]
+
+
+def click(accessible, scale=1):
+    """A real click of the mouse in the middle of what the bus says it is.
+    Qt tells places on the bus in its own pixels, `scale` screen pixels each."""
+    place = accessible.get_extents(Atspi.CoordType.SCREEN)
+    x, y = place.x + place.width / 2, place.y + place.height / 2
+    xdotool("mousemove", "--sync", round(x * scale), round(y * scale))
+    xdotool("click", 1)
+
+
+def screen_size():
+    out = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True, check=True)
+    width, height = map(int, out.stdout.split())
+    return width, height
+
+
+class Program:
+    """VELMARO started in a folder of its own, as from a terminal there."""
+
+    def __init__(self, folder, scale=1):
+        self.scale = scale
+        env = dict(os.environ, LC_ALL="C.UTF-8")
+        if scale != 1:
+            env["QT_SCALE_FACTOR"] = str(scale)
+        self.process = subprocess.Popen(
+            [BINARY], cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL
+        )
+        try:
+            self.app = wait_for("the program on the accessibility bus", self._application)
+            self.main = self.window("VELMARO")
+            wait_for("the main window active", lambda: has(self.main, Atspi.StateType.ACTIVE))
+        except BaseException:
+            self.quit()
+            raise
+
+    def _application(self):
+        desktop = Atspi.get_desktop(0)
+        for app in children(desktop):
+            if app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    def quit(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+    # Windows.
+    def windows(self):
+        """The names of the program's top-level windows on the screen."""
+        return sorted(w.get_name() for w in children(self.app) if showing(w))
+
+    def window(self, name):
+        def shown():
+            for window in children(self.app):
+                if window.get_name() == name and showing(window):
+                    return window
+            return None
+
+        return wait_for(f'the window "{name}"', shown)
+
+    def gone(self, name):
+        wait_for(f'the window "{name}" gone', lambda: name not in self.windows())
+
+    def mapped_x_windows(self):
+        """The program's windows that X shows, popups included."""
+        out = subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+            capture_output=True,
+            text=True,
+        )
+        return out.stdout.split()
+
+    # The main window's menus, with the mouse.
+    def choose(self, menu, item):
+        title = find(self.main, "menu item", menu)
+        self.click(title)
+        popup = wait_for(
+            f'the menu "{menu}" open after one click',
+            lambda: next((c for c in children(title) if showing(c)), None),
+            patience=5.0,
+        )
+        entry = wait_for(f'"{item}" in the menu', lambda: find(popup, "menu item", item))
+        self.click(entry)
+        wait_for(f'the menu "{menu}" closed', lambda: not showing(popup))
+
+    def click(self, accessible):
+        click(accessible, self.scale)
+
+    def control(self, role, name, window=None):
+        return wait_for(f'{role} "{name}"', lambda: find(window or self.main, role, name))
+
+    def editor(self):
+        return self.control("text", EDITOR)
+
+    def pane(self):
+        return self.control("text", PANE)
+
+    # Boxes and dialogs.
+    def box(self, title, text):
+        box = self.window(title)
+        wait_for(f'"{text}" in the box "{title}"', lambda: find(box, "label", text))
+        return box
+
+    def answer(self, title, text, button):
+        box = self.box(title, text)
+        self.click(self.control("push button", button, box))
+        self.gone(title)
+
+    def file_dialog(self, title):
+        """The dialog once its name box has the focus: what it holds and what of it is selected."""
+        dialog = self.window(title)
+        name = self.control("text", "Nombre de fichero:", dialog)
+        wait_for("the name box focused", lambda: has(name, Atspi.StateType.FOCUSED))
+        folder = find(dialog, "combo box").get_name()
+        return dialog, folder, text_of(name), selection_of(name)
+
+    def type_name_and_enter(self, title, name):
+        """Types into the dialog, then Enter once the completion list of a
+        name that matches a file has come up under it."""
+        xdotool("type", "--delay", 30, name)
+        time.sleep(0.5)
+        xdotool("key", "Return")
+        self.gone(title)
+
+
+class DesktopTest(unittest.TestCase):
+    def setUp(self):
+        # As the dialogs show it, links resolved.
+        self.folder = os.path.realpath(tempfile.mkdtemp(prefix="velmaro-desktop-"))
+        self.addCleanup(shutil.rmtree, self.folder, True)
+
+    def start(self, scale=1):
+        program = Program(self.folder, scale)
+        self.addCleanup(program.quit)
+        return program
+
+    def path(self, *parts):
+        return os.path.join(self.folder, *parts)
+
+    def read(self, *parts):
+        with open(self.path(*parts), "rb") as file:
+            return file.read()
+
+    def test_a_lesson(self):
+        """Nuevo, typing, both analyses answered Yes and No, Modificar."""
+        program = self.start()
+        self.assertFalse(find(program.main, "text", EDITOR))
+        program.choose("Archivo", "Nuevo")
+        editor = program.editor()
+        program.click(editor)
+        xdotool("type", "--delay", 20, "int a = 5;\na = a + b;")
+        wait_for("the typed text", lambda: lines_of(editor) == "int a = 5;a = a + b;")
+
+        program.choose("Compilar", "Análisis Léxico")
+        wait_for("the clean check", lambda: text_of(program.pane()) == "Análisis de Léxico Correcto")
+        self.assertFalse(has(editor, Atspi.StateType.SENSITIVE))
+
+        program.choose("Compilar", "Análisis Sintáctico")
+        program.box("Error", "Existen expresiones invalidas")
+        xdotool("key", "Return")
+        program.answer("Correccion", "¿Desea Corregirlos?", "No")
+        self.assertEqual(lines_of(program.pane()), "Asignación: Variable no declarada :b")
+        self.assertFalse(has(editor, Atspi.StateType.SENSITIVE))
+
+        program.choose("Compilar", "Análisis Sintáctico")
+        program.answer("Error", "Existen expresiones invalidas", "Aceptar")
+        program.answer("Correccion", "¿Desea Corregirlos?", "Sí")
+        wait_for("the editor back, with the focus", lambda: has(editor, Atspi.StateType.FOCUSED))
+        xdotool("key", "ctrl+End", "BackSpace", "BackSpace")
+        xdotool("type", "--delay", 20, "a;")
+        wait_for("the correction", lambda: lines_of(editor) == "int a = 5;a = a + a;")
+
+        program.choose("Compilar", "Análisis Léxico")
+        wait_for("the editor disabled", lambda: not has(editor, Atspi.StateType.SENSITIVE))
+        program.choose("Compilar", "Modificar")
+        wait_for("the editor enabled, with the focus", lambda: has(editor, Atspi.StateType.FOCUSED))
+        xdotool("type", "--delay", 20, "\nb")
+        wait_for("typing after Modificar", lambda: lines_of(editor) == "int a = 5;a = a + a;b")
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as file:
+            file.write(data)
+
+    def choose_file_with_the_mouse(self, program, dialog, name):
+        """A click on the file in the dialog's list, and one on its button."""
+        files = wait_for("the list of files", lambda: find(dialog, "tree") or find(dialog, "list"))
+
+        def item():
+            for node in children(files):
+                if node.get_name() == name and showing(node):
+                    return node
+            return None
+
+        program.click(wait_for(f"{name} in the list", item))
+        button = "Abrir" if dialog.get_name() == "Abrir" else "Guardar"
+        program.click(program.control("push button", button, dialog))
+        program.gone(dialog.get_name())
+
+    def test_menus_after_file_dialogs(self):
+        """Abrir, Guardar como, Abrir again, the menus with the mouse alone:
+        every menu opens on the first click after a dialog, whether it was
+        answered with Enter after a name or with the mouse."""
+        self.write("p.txt", b"int a;")
+        program = self.start()
+        program.choose("Archivo", "Nuevo")
+        program.choose("Archivo", "Abrir")
+        _, folder, _, _ = program.file_dialog("Abrir")
+        self.assertEqual(folder, self.folder)
+        program.type_name_and_enter("Abrir", "p.txt")
+        wait_for("the file in the editor", lambda: lines_of(program.editor()) == "int a;")
+
+        program.choose("Archivo", "Guardar como...")
+        program.file_dialog("Guardar como")
+        xdotool("key", "ctrl+a")
+        program.type_name_and_enter("Guardar como", "q.txt")
+        wait_for("q.txt saved", lambda: os.path.exists(self.path("q.txt")))
+
+        program.choose("Archivo", "Abrir")
+        dialog, _, _, _ = program.file_dialog("Abrir")
+        self.choose_file_with_the_mouse(program, dialog, "q.txt")
+        wait_for("q.txt in the editor", lambda: lines_of(program.editor()) == "int a;")
+        program.choose("Archivo", "Nuevo")
+        wait_for("an empty editor", lambda: lines_of(program.editor()) == "")
+        program.choose("Compilar", "Análisis Léxico")
+        program.answer("Error", "No hay expresiones a evaluar", "Aceptar")
+
+    def test_existing_name_and_enter(self):
+        """An existing file's name typed, then Enter: the file opens and nothing
+        of the dialog stays on the screen, its completion list neither."""
+        self.write("p.txt", b"int a;")
+        program = self.start()
+        program.choose("Archivo", "Abrir")
+        _, folder, name, _ = program.file_dialog("Abrir")
+        self.assertEqual((folder, name), (self.folder, ""))
+        program.type_name_and_enter("Abrir", "p.txt")
+        wait_for("the file in the editor", lambda: lines_of(program.editor()) == "int a;")
+        time.sleep(0.5)
+        self.assertEqual(len(program.mapped_x_windows()), 1, "a window of the dialog stayed")
+
+    def test_second_save_into_another_folder(self):
+        """A save over an existing file, its name typed and Enter; then the
+        second "Guardar como..." proposes that name, selected, and a whole path
+        typed replaces it. "Abrir" then starts in that folder."""
+        self.write("s1.txt", b"earlier")
+        other = os.path.realpath(tempfile.mkdtemp(prefix="velmaro-other-"))
+        self.addCleanup(shutil.rmtree, other, True)
+        program = self.start()
+        program.choose("Archivo", "Nuevo")
+        program.click(program.editor())
+        xdotool("type", "--delay", 20, "int b;")
+
+        program.choose("Archivo", "Guardar como...")
+        _, folder, name, _ = program.file_dialog("Guardar como")
+        self.assertEqual((folder, name), (self.folder, ""))
+        program.type_name_and_enter("Guardar como", "s1.txt")
+        wait_for("s1.txt saved", lambda: self.read("s1.txt") == b"int b;\r\n")
+        program.click(program.editor())
+        xdotool("type", "--delay", 20, " int c;")
+
+        program.choose("Archivo", "Guardar como...")
+        _, folder, name, selected = program.file_dialog("Guardar como")
+        self.assertEqual((folder, name, selected), (self.folder, "s1.txt", "s1.txt"))
+        target = os.path.join(other, "x.txt")
+        program.type_name_and_enter("Guardar como", target)
+        time.sleep(0.5)
+        self.assertEqual(program.windows(), ["VELMARO"])
+        with open(target, "rb") as file:
+            self.assertEqual(file.read(), b"int b; int c;\r\n")
+        self.assertEqual(program.control("label", "x.txt").get_name(), "x.txt")
+
+        program.choose("Archivo", "Abrir")
+        _, folder, _, _ = program.file_dialog("Abrir")
+        self.assertEqual(folder, other)
+        xdotool("key", "Escape")
+        program.gone("Abrir")
+
+    def test_information_and_members_with_enter(self):
+        """Enter on the focused button of each window presses it."""
+        program = self.start()
+        program.choose("Acerca de...", "Informacion")
+        information = program.window("Informacion")
+        back = program.control("push button", "Atras", information)
+        wait_for("Atras focused", lambda: has(back, Atspi.StateType.FOCUSED))
+        xdotool("key", "Return")
+        program.gone("Informacion")
+
+        program.choose("Acerca de...", "Integrantes")
+        members = program.window("Equipo")
+        program.gone("VELMARO")
+        salir = program.control("push button", "SALIR", members)
+        wait_for("SALIR focused", lambda: has(salir, Atspi.StateType.FOCUSED))
+        xdotool("key", "Return")
+        program.gone("Equipo")
+        program.main = program.window("VELMARO")
+        self.assertFalse(find(program.main, "text", EDITOR))
+        program.choose("Archivo", "Nuevo")
+        program.editor()
+
+    def assert_frame_centred(self, program):
+        """The window's frame, title bar included, in the middle of the screen."""
+        window = subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(program.process.pid), "--name", "^VELMARO$"],
+            capture_output=True,
+            text=True,
+            check=True,
+        ).stdout.split()[0]
+        extents = wait_for(
+            "the frame's extents",
+            lambda: subprocess.run(
+                ["xprop", "-id", window, "_NET_FRAME_EXTENTS"], capture_output=True, text=True
+            ).stdout.partition("=")[2],
+        )
+        left, right, top, bottom = map(int, extents.split(","))
+        self.assertGreater(top, 0, "no title bar")
+        # xwininfo, unlike xdotool, tells where the window is inside its frame.
+        info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True, check=True).stdout
+        values = dict(line.strip().split(":", 1) for line in info.splitlines() if line.count(":") == 1)
+        x = int(values["Absolute upper-left X"]) - left
+        y = int(values["Absolute upper-left Y"]) - top
+        width = int(values["Width"]) + left + right
+        height = int(values["Height"]) + top + bottom
+        screen_width, screen_height = screen_size()
+        self.assertLessEqual(abs(2 * x + width - screen_width), 2, (x, y, width, height))
+        self.assertLessEqual(abs(2 * y + height - screen_height), 2, (x, y, width, height))
+        return int(values["Width"]), int(values["Height"])
+
+    def test_frame_centred(self):
+        self.assert_frame_centred(self.start())
+
+    def test_twice_the_pixels(self):
+        """At a device pixel ratio of 2 the window keeps its shape, twice as big."""
+        program = self.start(scale=2)
+        size = self.assert_frame_centred(program)
+        place = program.main.get_extents(Atspi.CoordType.SCREEN)
+        self.assertEqual(size, (2 * place.width, 2 * place.height))
+        program.choose("Archivo", "Nuevo")
+        place = program.editor().get_extents(Atspi.CoordType.SCREEN)
+        self.assertEqual((place.width, place.height), (353, 177))
+        program.choose("Acerca de...", "Informacion")
+        back = program.control("push button", "Atras", program.window("Informacion"))
+        program.click(back)
+        program.gone("Informacion")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
