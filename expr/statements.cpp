@@ -298,7 +298,7 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window, std
   // walked ones in order. The walkers stay at most kAhead pieces ahead of the
   // piece the writer waits for, so that the findings kept between walking and
   // writing stay few.
-  const std::size_t walkers = std::min(workerCount(), pieces.size() / 2);
+  const std::size_t walkers = kThreaded ? std::min(workerCount(), pieces.size() / 2) : 0;
   const std::size_t kAhead = 2 * walkers;
   std::atomic<std::size_t> waitedFor{0};
   std::atomic<std::size_t> next{0};
@@ -328,7 +328,7 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window, std
     }
     pieces[k].walked.wait(false);
   };
-  std::vector<std::jthread> threads;
+  std::vector<WorkerThread> threads;
   if (walkers == 0)
     for (Piece& piece : pieces) {
       piece.walk(names, findings != nullptr);
