@@ -50,8 +50,63 @@ void Syntactic(benchmark::State& state) {
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(program.size()));
 }
 
+// A caller that asks for the records and only looks at them.
+class CountingSink : public velmaro::FindingSink {
+ public:
+  void finding(velmaro::AnalysisName, const velmaro::FindingRecord& r) override {
+    sum_ += r.text.size() + r.start.line + r.start.column + r.end.column;
+    benchmark::DoNotOptimize(sum_);
+  }
+
+ private:
+  std::size_t sum_ = 0;
+};
+
+// The program with a foreign character on every line, for the records of the
+// lexical check.
+const std::string& foreignText(std::size_t megabytes) {
+  static std::string cached;
+  static std::size_t cachedSize = 0;
+  if (cachedSize != megabytes) {
+    const std::string& program = text(megabytes);
+    cached.clear();
+    for (std::size_t from = 0, p; (p = program.find("\r\n", from)) != std::string::npos;
+         from = p + 2)
+      cached.append(program, from, p - from).append("#\r\n");
+    cachedSize = megabytes;
+  }
+  return cached;
+}
+
+void LexicalForeign(benchmark::State& state) {
+  const std::string& program = foreignText(state.range(0));
+  CountingWindow window;
+  for (auto _ : state) benchmark::DoNotOptimize(velmaro::lexicalCheck(program, window));
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(program.size()));
+}
+
+void LexicalForeignRecords(benchmark::State& state) {
+  const std::string& program = foreignText(state.range(0));
+  CountingWindow window;
+  CountingSink sink;
+  for (auto _ : state) benchmark::DoNotOptimize(velmaro::lexicalCheck(program, window, &sink));
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(program.size()));
+}
+
+void SyntacticRecords(benchmark::State& state) {
+  const std::string& program = text(state.range(0));
+  CountingWindow window;
+  CountingSink sink;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(velmaro::syntacticAnalysis(program, window, nullptr, &sink));
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(program.size()));
+}
+
 BENCHMARK(Lexical)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(Syntactic)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(LexicalForeign)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(LexicalForeignRecords)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(SyntacticRecords)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -65,8 +65,8 @@ void appendMember(std::string& s, std::string_view key, std::uint64_t n) {
 }
 
 // Each record starts with its kind: written once per kind.
-std::array<std::string, 12> kindStarts() {
-  std::array<std::string, 12> starts;
+std::array<std::string, kKindCount> kindStarts() {
+  std::array<std::string, kKindCount> starts;
   for (const KindInfo& kind : findingKinds()) {
     std::string& start = starts[static_cast<std::size_t>(kind.kind)];
     start = "{\"kind\":";
@@ -78,7 +78,7 @@ std::array<std::string, 12> kindStarts() {
 }
 
 void render(const RecordCopy& r, const std::string&, std::string& s) {
-  static const std::array<std::string, 12> starts = kindStarts();
+  static const std::array<std::string, kKindCount> starts = kindStarts();
   if (!r.first) s += ',';
   s += starts[static_cast<std::size_t>(r.kind)];
   appendMember(s, ",\"line\":", r.start.line);

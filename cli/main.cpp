@@ -22,8 +22,6 @@
 
 namespace {
 
-using velmaro::AnalysisName;
-using velmaro::FindingRecord;
 using velmaro::cli::AnalysisRun;
 using velmaro::cli::Mode;
 
@@ -61,6 +59,14 @@ class PanePrinter : public velmaro::cli::Output {
   }
   void bytes(std::string_view bytes) override { print(bytes, {}, true); }
 
+  void drain() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return blocks_.empty() && !printing_; });
+  }
+
+ private:
+  static constexpr std::size_t kWaiting = 4;
+
   void print(std::string_view pane, const std::string& prefix, bool raw) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return blocks_.size() < kWaiting; });
@@ -74,14 +80,6 @@ class PanePrinter : public velmaro::cli::Output {
     blocks_.push_back({std::move(block), prefix, raw});
     changed_.notify_all();
   }
-
-  void drain() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return blocks_.empty() && !printing_; });
-  }
-
- private:
-  static constexpr std::size_t kWaiting = 4;
 
   void run(std::stop_token stop) {
     std::unique_lock lock(mutex_);

@@ -57,7 +57,8 @@ class Report : public FindingSink {
   // Before the analyses of a file: the report tells the window what it must
   // keep (the whole pane, the list of boxes) and where spilled lines go.
   virtual void startFile(const FileFacts& facts, Recorder& window) = 0;
-  // FindingSink::finding, during the analyses.
+  // The records come through FindingSink::finding during the analyses;
+  // then, as each analysis ends:
   virtual void endAnalysis(const AnalysisRun& run) = 0;
   virtual void endFile(const FileTotals& totals) = 0;
   virtual void unreadable(const QString& name, const QString& reason) = 0;

@@ -38,6 +38,10 @@ class Buffered {
   Output& out_;
 };
 
+// How many kinds of finding there are: the last is UndeclaredBefore.
+inline constexpr std::size_t kKindCount =
+    static_cast<std::size_t>(FindingKind::UndeclaredBefore) + 1;
+
 // `n` in decimal.
 inline void appendNumber(std::string& out, std::uint64_t n) {
   char digits[24];

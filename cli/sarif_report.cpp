@@ -64,11 +64,11 @@ void appendRegion(std::string& s, Place start, Place end) {
 }
 
 // Each result starts with its rule: written once per kind.
-std::array<std::string, 12> resultStarts() {
-  std::array<std::string, 12> starts;
+std::array<std::string, kKindCount> resultStarts() {
+  std::array<std::string, kKindCount> starts;
   for (const KindInfo& kind : findingKinds()) {
     std::string& start = starts[static_cast<std::size_t>(kind.kind)];
-    start = "{";
+    start += '{';
     appendJsonMember(start, "ruleId", kind.id);
     start += ',';
     appendJsonMember(start, "ruleIndex", static_cast<std::uint64_t>(kind.kind));
@@ -79,7 +79,7 @@ std::array<std::string, 12> resultStarts() {
 
 // `location` is the members of the file's physical location before its region.
 void render(const RecordCopy& r, const std::string& location, std::string& s) {
-  static const std::array<std::string, 12> starts = resultStarts();
+  static const std::array<std::string, kKindCount> starts = resultStarts();
   if (!r.first) s += ',';
   s += starts[static_cast<std::size_t>(r.kind)];
   appendJsonString(s, r.text);

@@ -7,8 +7,7 @@ namespace velmaro::cli {
 namespace {
 
 // Pane lines never start with "(": the line cannot be taken for one.
-constexpr std::string_view kSyntacticClean = "(análisis sintáctico: sin hallazgos)";
-static_assert(kSyntacticClean.find(kNoFindings) != std::string_view::npos);
+const std::string kSyntacticClean = "(análisis sintáctico: " + std::string(kNoFindings) + ")";
 
 class TextReport : public Report {
  public:

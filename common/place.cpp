@@ -1,5 +1,6 @@
 #include "common/place.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace velmaro {
@@ -21,7 +22,17 @@ Place PlaceCounter::at(std::size_t pos) {
     pos_ = lineStart_ = next;
     place_ = {place_.line + 1, 1};
   }
+  // Columns: eight ASCII bytes at a time, other characters one by one.
   while (pos_ < pos) {
+    if (pos - pos_ >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, data + pos_, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        pos_ += 8;
+        place_.column += 8;
+        continue;
+      }
+    }
     pos_ += charLength(text_, pos_);
     ++place_.column;
   }

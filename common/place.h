@@ -49,7 +49,7 @@ inline Place inWhole(Place partStart, Place relative) {
 class RecordWriter {
  public:
   RecordWriter(FindingSink& sink, AnalysisName analysis, std::string_view text)
-      : places(text), sink_(sink), analysis_(analysis), text_(text) {}
+      : places_(text), sink_(sink), analysis_(analysis), text_(text) {}
 
   // A pane line joined from its pieces, its CR LF included, for the pane; it
   // is the text of the next record, without the CR LF.
@@ -57,19 +57,18 @@ class RecordWriter {
 
   // The record of the line last joined, whose subject starts at `start`.
   void add(FindingKind kind, Place start, std::string_view subject, Place first = {});
-  // The same for a subject that is a view into the text; an empty one stands
-  // at the place of `stand`, a view into the text too.
-  void add(FindingKind kind, std::string_view subject, std::string_view stand) {
-    add(kind, places.at(offsetOf(subject.empty() ? stand : subject)), subject);
-  }
-  std::size_t offsetOf(std::string_view inText) const {
-    return static_cast<std::size_t>(inText.data() - text_.data());
-  }
+  // The same for a subject that is a view into the text, which takes the
+  // place where the view starts, even when it is empty.
+  void add(FindingKind kind, std::string_view subject) { add(kind, placeOf(subject), subject); }
 
-  // Counts the places of subjects met in text order.
-  PlaceCounter places;
+  // The place where a view into the text starts; views are asked for in text
+  // order, as PlaceCounter counts them.
+  Place placeOf(std::string_view inText) {
+    return places_.at(static_cast<std::size_t>(inText.data() - text_.data()));
+  }
 
  private:
+  PlaceCounter places_;
   FindingSink& sink_;
   AnalysisName analysis_;
   std::string_view text_;

@@ -155,9 +155,10 @@ struct Piece {
   Place end;
 
   void add(const Finding& f) {
-    const std::size_t size = messageOf(f.kind).size() + f.quoted.size() + kLineEnd.size();
+    const std::string_view message = messageOf(f.kind);
+    const std::size_t size = message.size() + f.quoted.size() + kLineEnd.size();
     if (findings.kept.empty() && findings.lines.size() + size <= kLinesCap)
-      findings.lines.append(messageOf(f.kind)).append(f.quoted).append(kLineEnd);
+      findings.lines.append(message).append(f.quoted).append(kLineEnd);
     else
       findings.kept.push_back(keep(f));
   }
@@ -366,7 +367,7 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window, std
     await(k);
     Piece& piece = pieces[k];
     if (piece.count == 0) {
-      start = inWhole(start, piece.end);
+      if (records) start = inWhole(start, piece.end);
       continue;
     }
     std::size_t n = k + 1;
@@ -393,8 +394,10 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window, std
       seamCheck(piece.tail[0], whole(piece.tailPlace[0]), piece.tail[1], whole(piece.tailPlace[1]),
                 after, afterPlace);
     before = piece.tail[1];
-    beforePlace = whole(piece.tailPlace[1]);
-    start = whole(piece.end);
+    if (records) {
+      beforePlace = whole(piece.tailPlace[1]);
+      start = whole(piece.end);
+    }
     piece.findings.lines.clear();
     piece.findings.kept.clear();
     piece.findings.records.clear();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <optional>
 #include <vector>
 
 #include "common/parallel.h"
@@ -30,21 +29,13 @@ struct AlphabetTable {
 };
 constexpr AlphabetTable kMembers;
 
-// The finding line of a foreign character, and its record for a caller that
-// asked for records.
-struct ForeignReport {
-  PaneBatch& pane;
-  RecordWriter* records = nullptr;
-
-  void operator()(std::size_t error, std::string_view character, std::size_t line) {
-    const Decimal number(error), lineNumber(line);
-    const std::initializer_list<std::string_view> pieces{
-        " error ", number.view(), ": ", character, "..........Linea ", lineNumber.view(), kLineEnd};
-    if (!records) return pane.add(pieces);
-    pane.add({records->join(pieces)});
-    records->add(FindingKind::ForeignCharacter, character, character);
-  }
-};
+// The pieces of the finding line of a foreign character, handed to `add`.
+using Pieces = std::initializer_list<std::string_view>;
+template <class Add>
+void foreignLine(Add&& add, std::size_t error, std::string_view character, std::size_t line) {
+  add(Pieces{" error ", Decimal(error).view(), ": ", character, "..........Linea ",
+             Decimal(line).view(), kLineEnd});
+}
 
 // Checks the characters from `pos` up to `end` (where a character starts and
 // no CR ends), counting lines into `line`. Each foreign character goes to
@@ -124,13 +115,22 @@ LexicalOutcome lexicalCheck(std::string_view text, Window& window, FindingSink* 
   }
 
   PaneBatch pane(window);
-  std::optional<RecordWriter> records;
-  if (findings) records.emplace(*findings, AnalysisName::Lexical, text);
-  ForeignReport report{pane, records ? &*records : nullptr};
-  checkRange(text, pos, text.size(), line, [&](std::string_view character, std::size_t at) {
-    report(++outcome.errors, character, at);
-    return true;
-  });
+  if (findings) {
+    RecordWriter records(*findings, AnalysisName::Lexical, text);
+    checkRange(text, pos, text.size(), line, [&](std::string_view character, std::size_t at) {
+      const auto add = [&](Pieces pieces) {
+        pane.add({records.join(pieces)});
+        records.add(FindingKind::ForeignCharacter, character);
+      };
+      foreignLine(add, ++outcome.errors, character, at);
+      return true;
+    });
+  } else {
+    checkRange(text, pos, text.size(), line, [&](std::string_view character, std::size_t at) {
+      foreignLine([&](Pieces pieces) { pane.add(pieces); }, ++outcome.errors, character, at);
+      return true;
+    });
+  }
   pane.flush();
 
   if (outcome.errors == 0) {

@@ -127,15 +127,22 @@ class DeclarationLoop {
   std::string_view at(std::size_t position) { return tokens_.at(position).text; }
 
   void finding(FindingKind kind) {
-    const Token& token = tokens_.at(i_);
     window_.revealPane();
-    const Decimal line(token.line);
-    const std::initializer_list<std::string_view> pieces{"Error, Línea", line.view(),
-                                                         messageOf(kind), token.text, kLineEnd};
-    if (!records_) return window_.appendToPane(pieces);
-    window_.appendToPane({records_->join(pieces)});
-    // Past the last token the empty text stands where the last token starts.
-    records_->add(kind, token.text, token.text);
+    if (records_) return recordedFinding(kind);
+    findingLine(kind, [&](Pieces pieces) { window_.appendToPane(pieces); });
+  }
+  void recordedFinding(FindingKind kind) {
+    findingLine(kind, [&](Pieces pieces) {
+      window_.appendToPane({records_->join(pieces)});
+      // Past the last token the empty text stands where the last token starts.
+      records_->add(kind, tokens_.at(i_).text);
+    });
+  }
+  using Pieces = std::initializer_list<std::string_view>;
+  template <class Add>
+  void findingLine(FindingKind kind, Add&& add) {
+    const Token& token = tokens_.at(i_);
+    add(Pieces{"Error, Línea", Decimal(token.line).view(), messageOf(kind), token.text, kLineEnd});
   }
 
   void record(Type type, std::size_t position) { names_.record(type, tokens_.at(position)); }

@@ -198,9 +198,8 @@ void duplicar(const DeclaredNames& names, Window& window, FindingSink* findings)
     const DeclaredNames::Repeat repeat = *names.firstRepeat();
     RecordWriter records(*findings, AnalysisName::Syntactic, names.text());
     window.appendToPane({records.join(pieces)});
-    const Place first = records.places.at(records.offsetOf(repeat.first));
-    records.add(FindingKind::RepeatedNames, records.places.at(records.offsetOf(repeat.name)),
-                repeat.name, first);
+    const Place first = records.placeOf(repeat.first);
+    records.add(FindingKind::RepeatedNames, records.placeOf(repeat.name), repeat.name, first);
   } else {
     window.appendToPane(pieces);
   }

@@ -8,6 +8,7 @@
 
 #include "analysis/analyses.h"
 #include "analysis/recorder.h"
+#include "common/place.h"
 #include "expr/statements.h"
 #include "syntax/declarations.h"
 #include "syntax/names.h"
@@ -155,6 +156,19 @@ TEST(Records, StatementFindingsStandAtTheQuotedToken) {
         {K::BadExpression, {3, 7}, 8, ";"}}},
   };
   for (const Case& c : cases) expectRecords(c, AnalysisName::Syntactic);
+}
+
+TEST(PlaceCounter, CountsOnAndBackAsTheAnalysesCountLines) {
+  // Lines: "añ;" / "b" (after a lone CR that takes "x" along) / "" / "cd".
+  const std::string_view text = "añ;\rxb\r\n\r\ncd";
+  PlaceCounter places(text);
+  EXPECT_EQ(places.at(3), (Place{1, 3}));
+  EXPECT_EQ(places.at(6), (Place{2, 1}));
+  EXPECT_EQ(places.at(11), (Place{4, 1}));
+  EXPECT_EQ(places.at(12), (Place{4, 2}));
+  EXPECT_EQ(places.at(11), (Place{4, 1}));  // back on the same line
+  EXPECT_EQ(places.at(1), (Place{1, 2}));   // back to an earlier line
+  EXPECT_EQ(places.at(text.size()), (Place{4, 3}));
 }
 
 // The record of a place, worked out by hand: the line counted by CRs, each

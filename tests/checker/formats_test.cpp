@@ -47,7 +47,7 @@ QJsonObject parse(const QByteArray& line) {
 
 // A record as the JSON output gives it, the kind by its id.
 struct Record {
-  const char* kind;
+  std::string kind;
   int line, column, endLine, endColumn;
   QString subject;
   QString text;
@@ -56,9 +56,7 @@ struct Record {
 std::vector<Record> recordsOf(const QJsonArray& findings) {
   std::vector<Record> records;
   for (const QJsonValue& f : findings) {
-    static std::vector<std::string> kinds;  // keeps the ids alive for the const char*
-    kinds.push_back(f["kind"].toString().toStdString());
-    records.push_back({kinds.back().c_str(), f["line"].toInt(), f["column"].toInt(),
+    records.push_back({f["kind"].toString().toStdString(), f["line"].toInt(), f["column"].toInt(),
                        f["end_line"].toInt(), f["end_column"].toInt(), f["subject"].toString(),
                        f["text"].toString()});
   }
@@ -66,9 +64,8 @@ std::vector<Record> recordsOf(const QJsonArray& findings) {
 }
 
 bool operator==(const Record& a, const Record& b) {
-  return std::string(a.kind) == b.kind && a.line == b.line && a.column == b.column &&
-         a.endLine == b.endLine && a.endColumn == b.endColumn && a.subject == b.subject &&
-         a.text == b.text;
+  return a.kind == b.kind && a.line == b.line && a.column == b.column && a.endLine == b.endLine &&
+         a.endColumn == b.endColumn && a.subject == b.subject && a.text == b.text;
 }
 
 void PrintTo(const Record& r, std::ostream* os) {
