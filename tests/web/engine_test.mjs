@@ -15,7 +15,10 @@ import { startEngine, Mode } from '../../web/src/engine.js';
 
 const checker = process.env.VELMARO_CHECK;
 const examples = process.env.VELMARO_EXAMPLES;
-const engine = await startEngine(createRequire(import.meta.url)(process.env.VELMARO_ENGINE));
+const engine = await startEngine(
+  createRequire(import.meta.url)(process.env.VELMARO_ENGINE),
+  fs.readFileSync(process.env.VELMARO_ENGINE.replace(/\.js$/, '.wasm')),
+);
 
 const modes = [
   [Mode.Both, []],

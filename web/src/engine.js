@@ -4,9 +4,10 @@
 
 export const Mode = Object.freeze({ Both: 0, Lexical: 1, Syntactic: 2, All: 3 });
 
-// `createModule` is the engine's createVelmaroEngine.
-export async function startEngine(createModule) {
-  const m = await createModule();
+// `createModule` is the engine's createVelmaroEngine, `wasm` the bytes of
+// velmaro-engine.wasm.
+export async function startEngine(createModule, wasm) {
+  const m = await createModule({ wasmBinary: wasm });
   const encoder = new TextEncoder();
   const decoder = new TextDecoder('utf-8', { fatal: true });
 
