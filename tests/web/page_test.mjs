@@ -253,3 +253,201 @@ test('a lesson: Nuevo, typing, both analyses, Yes and No, Modificar, a finding l
   expectQuiet(page);
   await page.close();
 });
+
+// Writes a file for the page to open.
+function fixture(name, bytes) {
+  const file = path.join(scratch, name);
+  fs.writeFileSync(file, bytes);
+  return file;
+}
+
+async function openWithDialog(page, file) {
+  const [chooser] = await Promise.all([page.waitForFileChooser(), click(page, 'mnuabrir')]);
+  await chooser.accept([file]);
+  await page.waitForFunction(
+    (name) => document.getElementById('Label1').textContent === name,
+    {},
+    path.basename(file),
+  );
+}
+
+test('Abrir: Windows-1252, UTF-8 with a mark, a dropped file; Guardar como... downloads the bytes', async () => {
+  const page = await openPage();
+  // Before "Nuevo": the text comes in, the commands stay as they were.
+  await openWithDialog(page, fixture('latin.txt', Buffer.from('int a\xF1o = 5;\ra = a\xF1o;\n', 'latin1')));
+  assert.equal(await editorText(page), 'int año = 5;\na = año;\n');
+  assert.deepEqual(await states(page), { ...kStart, editorShown: true });
+
+  await click(page, 'mnunuevo');
+  await openWithDialog(page, fixture('marca.txt', Buffer.from('\uFEFFString s = "日本";\r\n', 'utf8')));
+  assert.equal(await editorText(page), 'String s = "日本";\n');
+  await click(page, 'mnulexico');
+  // The foreign characters quoted by the pane, and their places.
+  assert.deepEqual(await paneLines(page), [' error 1: 日..........Linea 1', ' error 2: 本..........Linea 1']);
+  await answerBox(page, 'Error', 'Existen caracteres invalidos en las expresiones', ['Aceptar'], 'Aceptar');
+  await answerBox(page, 'Correccion', '¿Desea depurarlos?', ['Sí', 'No'], 'No');
+  const links = await page.$$('#txterror a.finding');
+  await links[1].click();
+  assert.equal(await caret(page), 'Línea 1, Columna 15');
+
+  // A file dropped on the page opens as with "Abrir", into the disabled editor.
+  await page.evaluate(() => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array([0x69, 0x6e, 0x74, 0x20, 0xe9, 0x3b])], 'suelto.txt'));
+    document.getElementById('txterror').dispatchEvent(
+      new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }),
+    );
+  });
+  await page.waitForFunction(() => document.getElementById('Label1').textContent === 'suelto.txt');
+  assert.equal(await editorText(page), 'int é;');
+  assert.equal((await states(page)).editorEnabled, false);
+
+  // Saving: the name asked for, the caption set, the bytes in Windows-1252
+  // with one CR LF after the text.
+  const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await click(page, 'mnuguardar');
+  await page.waitForSelector('#save-box[open]');
+  assert.equal(await page.$eval('#save-name', (i) => i.value), 'suelto.txt');
+  await page.$eval('#save-name', (i) => (i.value = ''));
+  await page.type('#save-name', 'salida.txt');
+  await page.keyboard.press('Enter');
+  const saved = path.join(downloads, 'salida.txt');
+  for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await new Promise((r) => setTimeout(r, 50));
+  assert.deepEqual([...fs.readFileSync(saved)], [0x69, 0x6e, 0x74, 0x20, 0xe9, 0x3b, 0x0d, 0x0a]);
+  assert.equal(await page.$eval('#Label1', (l) => l.textContent), 'salida.txt');
+  // Read back, it is the text and one line end more.
+  await openWithDialog(page, saved);
+  assert.equal(await editorText(page), 'int é;\n');
+
+  // Cancelling the save changes nothing.
+  await click(page, 'mnuguardar');
+  await page.waitForSelector('#save-box[open]');
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#save-box:not([open])');
+  assert.equal(await page.$eval('#Label1', (l) => l.textContent), 'salida.txt');
+  expectQuiet(page);
+  await page.close();
+});
+
+test('Informacion and Integrantes: the sections, and a fresh window after SALIR', async () => {
+  const page = await openPage();
+  await click(page, 'mnunuevo');
+  await typeInEditor(page, 'int a;');
+  await click(page, 'mnuinfo');
+  const info = await page.$eval('#form2', (f) => (f.hidden ? '' : f.textContent));
+  for (const text of ['Informacion', 'VELMARO', 'para la asignatura de:', 'Catedratico:'])
+    assert.ok(info.includes(text), text);
+  assert.equal(await focused(page), 'form2-back');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.$eval('#form2', (f) => f.hidden), true);
+
+  await click(page, 'mnuayuda');
+  assert.equal(await page.$eval('#form1', (f) => f.hidden), true);
+  assert.deepEqual(
+    await page.$$eval('#form3 li', (names) => names.length),
+    5,
+  );
+  assert.ok((await page.$eval('#form3 legend', (l) => l.textContent)) === 'INTEGRANTES DEL EQUIPO');
+  await click(page, 'form3-exit');
+  assert.equal(await page.$eval('#form1', (f) => f.hidden), false);
+  assert.deepEqual(await states(page), kStart);
+  assert.equal(await editorText(page), '');
+  assert.equal(await page.$eval('#Label1', (l) => l.textContent), 'INTRODUZCA  CADENAS A ANALIZAR');
+  expectQuiet(page);
+  await page.close();
+});
+
+// Presses Tab until `id` has the focus.
+async function tabTo(page, id) {
+  for (let i = 0; i < 20; ++i) {
+    const now = await focused(page);
+    if (now === id || (id === 'editor' && /cm-content/.test(now))) return;
+    await page.keyboard.press('Tab');
+  }
+  assert.fail(`Tab never reached ${id}`);
+}
+
+test('the keyboard alone: commands, the editor, boxes that keep the focus, a finding link', async () => {
+  const page = await openPage();
+  await tabTo(page, 'mnunuevo');
+  await page.keyboard.press('Enter');
+  await tabTo(page, 'editor');
+  await page.keyboard.type('int a = 5;\na = a + b;');
+  await tabTo(page, 'mnulexico');
+  await page.keyboard.press('Enter');
+  assert.deepEqual(await paneLines(page), ['Análisis de Léxico Correcto']);
+  await tabTo(page, 'mnusin');
+  await page.keyboard.press('Enter');
+  await answerBox(page, 'Error', 'Existen expresiones invalidas', ['Aceptar'], null);
+  let shown = await page.$eval('#box', (b) => b.dataset.shown);
+  await page.keyboard.press('Enter');
+  await waitForAnswer(page, shown);
+  await answerBox(page, 'Correccion', '¿Desea Corregirlos?', ['Sí', 'No'], null);
+  // The focus stays in the box, whatever Tab does.
+  for (let i = 0; i < 4; ++i) {
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.getElementById('box').contains(document.activeElement)), true);
+  }
+  // Escape answers No.
+  shown = await page.$eval('#box', (b) => b.dataset.shown);
+  await page.keyboard.press('Escape');
+  await waitForAnswer(page, shown);
+  assert.equal((await states(page)).editorEnabled, false);
+  // The pane's link, reached with Tab, selects the finding's subject.
+  await page.focus('#txterror');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Asignación: Variable no declarada :b');
+  assert.equal(await page.$eval('#explanation', (t) => t.hidden), false);
+  await page.keyboard.press('Enter');
+  assert.equal(await caret(page), 'Línea 2, Columna 10');
+  // Modificar, then the caret in the editor.
+  await tabTo(page, 'mnumod');
+  await page.keyboard.press('Enter');
+  assert.match(await focused(page), /cm-content/);
+  expectQuiet(page);
+  await page.close();
+});
+
+test('a program full of markup and script-like text stays text', async () => {
+  const page = await openPage();
+  const hostile =
+    '<img src=x onerror="alert(1)"><script>alert(2)</script>\r\n' +
+    'int a = 5; &amp; "comillas" \'apóstrofo\' javascript:alert(3)\r\n' +
+    '<style>body{display:none}</style><iframe src="http://127.0.0.2/"></iframe>\r\n';
+  // A clean check first enables the syntactic analysis, as a person would.
+  await click(page, 'mnunuevo');
+  await typeInEditor(page, 'int a;');
+  await click(page, 'mnulexico');
+  await openWithDialog(page, fixture('marcas.txt', Buffer.from(hostile, 'utf8')));
+  await click(page, 'mnulexico');
+  await answerBox(page, 'Error', 'Existen caracteres invalidos en las expresiones', ['Aceptar'], 'Aceptar');
+  await answerBox(page, 'Correccion', '¿Desea depurarlos?', ['Sí', 'No'], 'No');
+  const lines = await paneLines(page);
+  assert.ok(lines.includes(' error 1: <..........Linea 1'), lines.join('\n'));
+  assert.ok(lines.includes(' error 7: &..........Linea 2'), lines.join('\n'));
+  await click(page, 'mnusin');
+  await answerBox(page, 'Error', 'Existen expresiones invalidas', ['Aceptar'], 'Aceptar');
+  await answerBox(page, 'Correccion', '¿Desea Corregirlos?', ['Sí', 'No'], 'No');
+  const quoted = await paneLines(page);
+  assert.ok(quoted.includes('Expresión Incorrecta:"><script>alert'), quoted.join('\n'));
+  // Nothing of the text became an element.
+  const elements = await page.evaluate(() => ({
+    img: document.querySelectorAll('img').length,
+    script: [...document.scripts].map((s) => s.getAttribute('src')),
+    style: document.querySelectorAll('style').length,
+    iframe: document.querySelectorAll('iframe').length,
+    visible: getComputedStyle(document.body).display,
+  }));
+  assert.deepEqual(elements, {
+    img: 0,
+    script: ['velmaro-engine.js', 'velmaro.js'],
+    style: 0,
+    iframe: 0,
+    visible: 'block',
+  });
+  assert.equal(await editorText(page), hostile.replaceAll('\r\n', '\n'));
+  expectQuiet(page);
+  await page.close();
+});

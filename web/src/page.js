@@ -129,6 +129,27 @@ function setText(text) {
 
 // ---- Boxes: real modal dialogs; Escape answers as No (or OK).
 
+// Tab and Shift+Tab go round the dialog's own controls, never out of it.
+function keepFocusIn(dialog) {
+  dialog.addEventListener('keydown', (e) => {
+    if (e.key !== 'Tab') return;
+    const controls = [...dialog.querySelectorAll('button, input')].filter((c) => !c.disabled);
+    if (controls.length === 0) return;
+    const first = controls[0];
+    const last = controls[controls.length - 1];
+    const at = controls.indexOf(document.activeElement);
+    if (e.shiftKey && at <= 0) {
+      e.preventDefault();
+      last.focus();
+    } else if (!e.shiftKey && (at === -1 || at === controls.length - 1)) {
+      e.preventDefault();
+      first.focus();
+    }
+  });
+}
+keepFocusIn($('box'));
+keepFocusIn($('save-box'));
+
 function box(title, text, { error = false, question = false } = {}) {
   const dialog = $('box');
   $('box-title').textContent = title;
