@@ -10,62 +10,21 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { createRequire } from 'node:module';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { startBrowser } from './browser.mjs';
 
-// puppeteer-core is one of the page's npm packages (web/package-lock.json).
-const webSources = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../web');
-const { default: puppeteer } = await import(
-  pathToFileURL(createRequire(path.join(webSources, 'package.json')).resolve('puppeteer-core'))
-);
-
-const root = process.env.VELMARO_WEB;
 const checker = process.env.VELMARO_CHECK;
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css' };
-
-let server, origin, browser, scratch;
-const requested = [];
-
-function chromium() {
-  for (const dir of (process.env.PATH || '').split(path.delimiter))
-    for (const name of ['chromium', 'chromium-browser'])
-      if (fs.existsSync(path.join(dir, name))) return path.join(dir, name);
-  throw new Error('no chromium on PATH');
-}
+let browser, origin, session, scratch;
 
 before(async () => {
   scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'velmaro-page-'));
-  server = http.createServer((req, res) => {
-    requested.push(req.url);
-    const file = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
-    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    res.end(fs.readFileSync(file));
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${server.address().port}`;
-  const args = [
-    '--headless',
-    '--disable-gpu',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    `--user-data-dir=${fs.mkdtempSync(path.join(scratch, 'profile-'))}`,
-  ];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: chromium(), headless: true, args, pipe: true });
+  session = await startBrowser(process.env.VELMARO_WEB);
+  ({ browser, origin } = session);
 });
 
 after(async () => {
-  await browser?.close();
-  server?.close();
+  await session?.close();
   if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
 });
 

@@ -255,12 +255,14 @@ let busy = false;
 const command = (fn) => async () => {
   if (busy) return;
   busy = true;
+  document.body.dataset.busy = 'true';
   try {
     await fn();
   } catch (e) {
     await box('VELMARO', String(e && e.message ? e.message : e));
   } finally {
     busy = false;
+    delete document.body.dataset.busy;
   }
 };
 
@@ -410,6 +412,8 @@ document.addEventListener('drop', (e) => {
 startState();
 engineReady.then(
   () => {
+    // For the tests and the measurements: ready, and when since navigation.
+    document.body.dataset.readyAt = String(Math.round(performance.now()));
     document.body.dataset.ready = 'true';
   },
   (e) => {
