@@ -20,6 +20,7 @@ namespace velmaro::web {
 namespace {
 
 std::string result;
+std::string opened;  // what velmaro_opened() answers
 
 void appendString(std::string& out, std::string_view utf8) {
   out += '"';
@@ -160,18 +161,23 @@ EMSCRIPTEN_KEEPALIVE std::size_t velmaro_result_size() {
   return web::result.size();
 }
 
-// A file's bytes as the editor shows them: decoded, line ends made CR LF.
+// A file's bytes as the editor shows them: decoded, line ends made CR LF,
+// as UTF-8; velmaro_opened() then tells what the file was.
 EMSCRIPTEN_KEEPALIVE const char* velmaro_open(const char* bytes, std::size_t size) {
   const bytes::Decoded decoded = bytes::decode(web::view(bytes, size));
-  std::string& out = web::result;
-  out = "{";
-  web::appendMember(out, "text", bytes::withCrLfLineEnds(decoded.text));
-  out += ',';
-  web::appendMember(out, "encoding", bytes::nameOf(decoded.encoding));
-  out += ',';
-  web::appendMember(out, "line_ends", bytes::nameOf(bytes::lineEndsOf(decoded.text)));
-  out += '}';
-  return out.data();
+  web::opened = "{";
+  web::appendMember(web::opened, "encoding", bytes::nameOf(decoded.encoding));
+  web::opened += ',';
+  web::appendMember(web::opened, "line_ends", bytes::nameOf(bytes::lineEndsOf(decoded.text)));
+  web::opened += '}';
+  web::result = bytes::withCrLfLineEnds(decoded.text);
+  return web::result.data();
+}
+
+// The encoding and the line ends of the file last opened, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* velmaro_opened() {
+  web::result = web::opened;
+  return web::result.data();
 }
 
 // The file that "Guardar como..." writes of the editor's text: the text with

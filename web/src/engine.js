@@ -27,12 +27,16 @@ export async function startEngine(createModule, wasm) {
 
   const kinds = (() => {
     const at = m._velmaro_kinds();
-    return json(m.HEAPU8.slice(at, at + m._velmaro_result_size()));
+    return json(m.HEAPU8.subarray(at, at + m._velmaro_result_size()));
   })();
 
   return {
     // A file's bytes: { text (CR LF line ends), encoding, line_ends }.
-    open: (bytes) => json(call('velmaro_open', bytes)),
+    open: (bytes) => {
+      const text = decoder.decode(call('velmaro_open', bytes));
+      const at = m._velmaro_opened();
+      return { text, ...json(m.HEAPU8.subarray(at, at + m._velmaro_result_size())) };
+    },
     // The analyses of `mode` on the editor's text: { analyses: [...], clean }.
     analyse: (text, mode) => json(call('velmaro_analyse', encoder.encode(text), mode)),
     // The bytes of the file that "Guardar como..." writes of the text.
