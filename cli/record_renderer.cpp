@@ -31,15 +31,14 @@ void RecordRenderer::add(const FindingRecord& r, bool first) {
   if (!current_.after.empty()) handOn();
   Batch& b = current_;
   const auto at = [&](std::string_view s) {
-    const auto offset = static_cast<std::uint32_t>(b.texts.size());
+    const std::size_t offset = b.texts.size();
     b.texts.append(s);
     return offset;
   };
-  const std::uint32_t subjectAt = at(r.subject);
-  const std::uint32_t textAt = at(r.text);
-  b.records.push_back({r.kind, first, r.start, r.end, r.first, subjectAt,
-                       static_cast<std::uint32_t>(r.subject.size()), textAt,
-                       static_cast<std::uint32_t>(r.text.size())});
+  const std::size_t subjectAt = at(r.subject);
+  const std::size_t textAt = at(r.text);
+  b.records.push_back(
+      {r.kind, first, r.start, r.end, r.first, subjectAt, r.subject.size(), textAt, r.text.size()});
   if (b.records.size() >= kBatchRecords || b.texts.size() >= kBatchBytes) handOn();
 }
 

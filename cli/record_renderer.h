@@ -60,7 +60,7 @@ class RecordRenderer {
       FindingKind kind;
       bool first;
       Place start, end, firstPlace;
-      std::uint32_t subjectAt, subjectSize, textAt, textSize;
+      std::size_t subjectAt, subjectSize, textAt, textSize;  // in `texts`
     };
     std::vector<Stored> records;
     std::string texts;

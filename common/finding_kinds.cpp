@@ -96,7 +96,7 @@ constexpr std::array<KindInfo, 12> kKinds{{
      "\n"
      "Por qué: un nombre se declaró otra vez. La línea es una sola aunque se repitan\n"
      "varios nombres; su número es la línea de la primera repetición, y la línea no\n"
-     "nombra la variable (las salidas de velmaro-check para herramientas sí la dan).\n"
+     "nombra la variable (la salida JSON de velmaro-check sí: en \"subject\").\n"
      "Esta comprobación solo se hace en un texto que tiene solo declaraciones: si\n"
      "siguen instrucciones, los nombres repetidos no se buscan.\n"
      "\n"

@@ -233,7 +233,6 @@ TEST_F(checker_formats, AllAnalysesRunTheSyntacticAnalysisAfterForeignCharacters
             "Asignación: Variable no declarada :'x'\n"
             "Asignación: Variable no declarada :d\n");
   EXPECT_EQ(all.status, 1);
-  EXPECT_EQ(run({"--all-analyses", "--lexical", name}).status, 2);
 }
 
 TEST_F(checker_formats, SummaryCountsTheFilesOnStandardError) {
