@@ -26,7 +26,8 @@ bool check(std::string_view text, Mode mode, bool withTables, Recorder& window,
     const SyntacticOutcome outcome =
         syntacticAnalysis(text, window, withTables ? &tables : nullptr, findings);
     errorBox |= window.shownErrorBox();
-    report({AnalysisName::Syntactic, window, std::nullopt, outcome, withTables ? &tables : nullptr});
+    report(
+        {AnalysisName::Syntactic, window, std::nullopt, outcome, withTables ? &tables : nullptr});
   }
   return errorBox;
 }

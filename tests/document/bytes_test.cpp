@@ -43,8 +43,10 @@ TEST(ByteRules, CasesAsTheQtCode) {
       "int a = 5;\r\na = a + b;",
       "a\nb\rc\r\nd\n\re\r",
       "\xEF\xBB\xBF",
-      "\xEF\xBB\xBF" "int \xC3\xB1 = 1;",
-      "\xEF\xBB\xBF\xEF\xBB\xBF" "a",
+      "\xEF\xBB\xBF"
+      "int \xC3\xB1 = 1;",
+      "\xEF\xBB\xBF\xEF\xBB\xBF"
+      "a",
       "\xEF\xBB\xBF\xC3\x28 \xE2\x82",
       "caf\xE9 \x80\x81\x8D\x8F\x90\x9D\x9F\xFF",
       "\xC3",

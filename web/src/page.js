@@ -90,7 +90,8 @@ const view = new EditorView({
 });
 $('caret').textContent = caretText(view.state);
 
-const state = {
+// The command states: the window's seven booleans, in their start values.
+const kStart = Object.freeze({
   editorShown: false,
   editorEnabled: true,
   paneShown: false,
@@ -98,7 +99,8 @@ const state = {
   syntactic: false,
   save: false,
   modify: false,
-};
+});
+const state = { ...kStart };
 
 function show() {
   $('editor-area').hidden = !state.editorShown;
@@ -110,7 +112,6 @@ function show() {
   const on = state.editorEnabled;
   view.dispatch({ effects: editable.reconfigure(on ? [] : disabled) });
   view.contentDOM.setAttribute('aria-disabled', String(!on));
-  document.body.dataset.states = JSON.stringify(state);
 }
 
 function enableEditorWithFocus() {
@@ -183,12 +184,9 @@ function box(title, text, { error = false, question = false } = {}) {
 
 // ---- The results pane
 
-let paneRecords = [];
-
 function renderPane(pane, lineCount, findings) {
   const out = $('txterror');
   out.replaceChildren();
-  paneRecords = [];
   const parts = pane.split('\r\n');
   if (parts[parts.length - 1] === '') parts.pop();
   let next = 0;
@@ -207,7 +205,6 @@ function renderPane(pane, lineCount, findings) {
       });
       for (const type of ['mouseenter', 'focus']) line.addEventListener(type, () => explain(line, record));
       for (const type of ['mouseleave', 'blur']) line.addEventListener(type, () => explain(null));
-      paneRecords.push(record);
     } else {
       line = document.createElement('div');
       line.className = 'line';
@@ -361,15 +358,7 @@ function mnuayuda() {
 
 // A fresh main window in its start state.
 function startState() {
-  Object.assign(state, {
-    editorShown: false,
-    editorEnabled: true,
-    paneShown: false,
-    lexical: false,
-    syntactic: false,
-    save: false,
-    modify: false,
-  });
+  Object.assign(state, kStart);
   $('Label1').textContent = kEditorCaption;
   setText('');
   renderPane('', 0, []);
