@@ -220,14 +220,16 @@ function fixture(name, bytes) {
   return file;
 }
 
+const opened = (page) => page.$eval('body', (b) => b.dataset.opened || '0');
+const waitForOpen = (page, before) =>
+  page.waitForFunction((n) => (document.body.dataset.opened || '0') !== n, {}, before);
+
 async function openWithDialog(page, file) {
+  const before = await opened(page);
   const [chooser] = await Promise.all([page.waitForFileChooser(), click(page, 'mnuabrir')]);
   await chooser.accept([file]);
-  await page.waitForFunction(
-    (name) => document.getElementById('Label1').textContent === name,
-    {},
-    path.basename(file),
-  );
+  await waitForOpen(page, before);
+  assert.equal(await page.$eval('#Label1', (l) => l.textContent), path.basename(file));
 }
 
 test('Abrir: Windows-1252, UTF-8 with a mark, a dropped file; Guardar como... downloads the bytes', async () => {
@@ -250,6 +252,7 @@ test('Abrir: Windows-1252, UTF-8 with a mark, a dropped file; Guardar como... do
   assert.equal(await caret(page), 'Línea 1, Columna 15');
 
   // A file dropped on the page opens as with "Abrir", into the disabled editor.
+  const beforeDrop = await opened(page);
   await page.evaluate(() => {
     const transfer = new DataTransfer();
     transfer.items.add(new File([new Uint8Array([0x69, 0x6e, 0x74, 0x20, 0xe9, 0x3b])], 'suelto.txt'));
@@ -257,7 +260,8 @@ test('Abrir: Windows-1252, UTF-8 with a mark, a dropped file; Guardar como... do
       new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }),
     );
   });
-  await page.waitForFunction(() => document.getElementById('Label1').textContent === 'suelto.txt');
+  await waitForOpen(page, beforeDrop);
+  assert.equal(await page.$eval('#Label1', (l) => l.textContent), 'suelto.txt');
   assert.equal(await editorText(page), 'int é;');
   assert.equal((await states(page)).editorEnabled, false);
 

@@ -184,35 +184,65 @@ function box(title, text, { error = false, question = false } = {}) {
 
 // ---- The results pane
 
-function renderPane(pane, lineCount, findings) {
-  const out = $('txterror');
-  out.replaceChildren();
-  const parts = pane.split('\r\n');
-  if (parts[parts.length - 1] === '') parts.pop();
-  let next = 0;
-  parts.slice(0, lineCount).forEach((text) => {
-    const record = next < findings.length && findings[next].text === text ? findings[next++] : null;
+// The pane of the analysis under way. Its lines appear as the window showed
+// them: those written before each box, then the rest; each line with its
+// record is a link to the record's place.
+const pane = { lines: [], findings: [], shown: 0, next: 0 };
+
+function startPane(text, findings) {
+  $('txterror').replaceChildren();
+  explain(null);
+  pane.lines = text.split('\r\n');
+  if (pane.lines[pane.lines.length - 1] === '') pane.lines.pop();
+  pane.findings = findings;
+  pane.shown = 0;
+  pane.next = 0;
+}
+
+function showPaneLines(count) {
+  const lines = document.createDocumentFragment();
+  for (; pane.shown < Math.min(count, pane.lines.length); ++pane.shown) {
+    const text = pane.lines[pane.shown];
+    const f = pane.findings;
     let line;
-    if (record) {
+    if (pane.next < f.length && f[pane.next].text === text) {
+      const record = f[pane.next];
       line = document.createElement('a');
       line.href = `#linea-${record.line}-columna-${record.column}`;
       line.className = 'line finding';
-      line.dataset.kind = record.kind;
+      line.dataset.record = String(pane.next++);
       line.setAttribute('aria-describedby', 'explanation');
-      line.addEventListener('click', (e) => {
-        e.preventDefault();
-        goTo(record);
-      });
-      for (const type of ['mouseenter', 'focus']) line.addEventListener(type, () => explain(line, record));
-      for (const type of ['mouseleave', 'blur']) line.addEventListener(type, () => explain(null));
     } else {
       line = document.createElement('div');
       line.className = 'line';
     }
     line.textContent = text;
-    out.append(line);
-  });
+    lines.append(line);
+  }
+  $('txterror').append(lines);
 }
+
+const recordOf = (target) => {
+  const line = target instanceof Element ? target.closest('a.finding') : null;
+  return line ? [line, pane.findings[Number(line.dataset.record)]] : [null, null];
+};
+$('txterror').addEventListener('click', (e) => {
+  const [line, record] = recordOf(e.target);
+  if (!line) return;
+  e.preventDefault();
+  goTo(record);
+});
+for (const type of ['mouseover', 'focusin'])
+  $('txterror').addEventListener(type, (e) => {
+    const [line, record] = recordOf(e.target);
+    if (line) explain(line, record);
+  });
+for (const type of ['mouseout', 'focusout'])
+  $('txterror').addEventListener(type, (e) => {
+    const [line] = recordOf(e.target);
+    const [into] = recordOf(e.relatedTarget);
+    if (line && into !== line) explain(null);
+  });
 
 function explain(line, record) {
   const tip = $('explanation');
@@ -267,7 +297,7 @@ function mnunuevo() {
   state.editorShown = true;
   state.editorEnabled = true;
   setText('');
-  renderPane('', 0, []);
+  startPane('', []);
   state.paneShown = false;
   state.lexical = true;
   state.syntactic = false;
@@ -287,6 +317,8 @@ async function openFile(file) {
   await engineReady;
   $('Label1').textContent = file.name;
   setText(engine.open(bytes).text);
+  // Counted, for the tests: a file opened.
+  document.body.dataset.opened = String(Number(document.body.dataset.opened || 0) + 1);
 }
 
 function mnuabrir() {
@@ -332,15 +364,16 @@ async function analyse(mode) {
   const run = engine.analyse(view.state.doc.toString(), mode).analyses[0];
   const wasShown = state.paneShown;
   underline([]);
+  startPane(run.pane, run.findings);
   for (const d of run.dialogs) {
-    renderPane(run.pane, d.pane_lines, run.findings);
+    showPaneLines(d.pane_lines);
     state.paneShown = wasShown || d.pane_lines > 0;
     show();
     const question = d.title === 'Correccion';
     const yes = await box(d.title, d.text, { error: !question, question });
     if (question && yes) enableEditorWithFocus();
   }
-  renderPane(run.pane, Infinity, run.findings);
+  showPaneLines(Infinity);
   state.paneShown = run.analysis === 'lexical' ? run.pane_visible : wasShown || run.pane_visible;
   if (run.editor_enabled) state.editorEnabled = true;
   if (run.enables_syntactic) state.syntactic = true;
@@ -361,7 +394,7 @@ function startState() {
   Object.assign(state, kStart);
   $('Label1').textContent = kEditorCaption;
   setText('');
-  renderPane('', 0, []);
+  startPane('', []);
   show();
 }
 
