@@ -313,7 +313,14 @@ function mnumod() {
 async function openFile(file) {
   state.editorShown = true;
   show();
-  const bytes = new Uint8Array(await file.arrayBuffer());
+  let bytes;
+  try {
+    bytes = new Uint8Array(await file.arrayBuffer());
+  } catch {
+    // As the window's error box: the file's name and the reason, in Spanish.
+    await box('VELMARO', `${file.name}:\nNo se pudo leer el archivo`);
+    return;
+  }
   await engineReady;
   $('Label1').textContent = file.name;
   setText(engine.open(bytes).text);
