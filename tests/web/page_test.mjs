@@ -151,10 +151,18 @@ test('a lesson: Nuevo, typing, both analyses, Yes and No, Modificar, a finding l
     'Editor',
   );
 
+  // Every control by its accessible name, as a screen reader finds it.
+  for (const name of ['Nuevo', 'Abrir', 'Guardar como...', 'Análisis Léxico', 'Informacion', 'Integrantes'])
+    assert.ok(await page.$(`aria/${name}[role="button"]`), name);
+  assert.ok(await page.$('aria/Editor[role="textbox"]'));
+
   await typeInEditor(page, 'int a = 5;\na = a + b;');
   assert.equal(await caret(page), 'Línea 2, Columna 11');
   await click(page, 'mnulexico');
   assert.deepEqual(await paneLines(page), ['Análisis de Léxico Correcto']);
+  assert.ok(await page.$('aria/Resultados[role="region"]'));
+  for (const name of ['Análisis Sintáctico', 'Modificar'])
+    assert.ok(await page.$(`aria/${name}[role="button"]`), name);
   assert.deepEqual(await states(page), {
     ...afterNew,
     editorEnabled: false,
