@@ -17,7 +17,7 @@ bool check(std::string_view text, Mode mode, bool withTables, Recorder& window,
   if (mode != Mode::SyntacticOnly) {
     const LexicalOutcome outcome = lexicalCheck(text, window, findings);
     errorBox |= window.shownErrorBox();
-    report({AnalysisName::Lexical, window, std::nullopt, nullptr});
+    report({AnalysisName::Lexical, window, outcome, std::nullopt, nullptr});
     runSyntactic = mode == Mode::All || (mode == Mode::Both && outcome.enablesSyntactic);
   }
   if (runSyntactic) {
@@ -26,7 +26,8 @@ bool check(std::string_view text, Mode mode, bool withTables, Recorder& window,
     const SyntacticOutcome outcome =
         syntacticAnalysis(text, window, withTables ? &tables : nullptr, findings);
     errorBox |= window.shownErrorBox();
-    report({AnalysisName::Syntactic, window, outcome, withTables ? &tables : nullptr});
+    report(
+        {AnalysisName::Syntactic, window, std::nullopt, outcome, withTables ? &tables : nullptr});
   }
   return errorBox;
 }

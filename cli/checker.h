@@ -31,6 +31,7 @@ class CheckerWindow : public Recorder {
 struct AnalysisRun {
   AnalysisName analysis;
   const Recorder& window;
+  std::optional<LexicalOutcome> lexical;
   std::optional<SyntacticOutcome> syntactic;
   const AnalysisTables* tables = nullptr;
 };

@@ -3,20 +3,44 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <thread>
+#include <cstdlib>
 #include <vector>
 
+#if !defined(VELMARO_SINGLE_THREADED)
+#include <thread>
+#endif
 #if defined(__linux__)
 #include <sched.h>
 #endif
 
 namespace velmaro {
 
+// A single-threaded build (VELMARO_SINGLE_THREADED, for WebAssembly without
+// threads) starts no thread at all: every pass runs on the calling thread.
+#if defined(VELMARO_SINGLE_THREADED)
+inline constexpr bool kThreaded = false;
+
+// Stands in for a thread where none may start; nothing constructs it, since
+// every caller asks kThreaded first.
+class WorkerThread {
+ public:
+  template <class Work>
+  explicit WorkerThread(Work&&) {
+    std::abort();
+  }
+};
+#else
+inline constexpr bool kThreaded = true;
+using WorkerThread = std::jthread;
+#endif
+
 // How many threads a pass over a big text uses at most: as many as the
 // processors this process may run on (taskset, cgroups' cpusets), which can
 // be far fewer than the machine has. Asked once: a checker of many small
 // files asks for every file.
 inline std::size_t workerCount() {
+  if constexpr (!kThreaded) return 1;
+#if !defined(VELMARO_SINGLE_THREADED)
   static const std::size_t count = [] {
     std::size_t processors = std::thread::hardware_concurrency();
 #if defined(__linux__)
@@ -27,6 +51,7 @@ inline std::size_t workerCount() {
     return std::clamp<std::size_t>(processors, 1, 16);
   }();
   return count;
+#endif
 }
 
 // Runs work(i) for every i below n, each on a thread of its own, the last one
@@ -34,10 +59,14 @@ inline std::size_t workerCount() {
 template <class Work>
 void runEach(std::size_t n, Work&& work) {
   if (n == 0) return;
-  std::vector<std::jthread> threads;
-  threads.reserve(n - 1);
-  for (std::size_t i = 0; i + 1 < n; ++i) threads.emplace_back([&work, i] { work(i); });
-  work(n - 1);
+  if constexpr (!kThreaded) {
+    for (std::size_t i = 0; i < n; ++i) work(i);
+  } else {
+    std::vector<WorkerThread> threads;
+    threads.reserve(n - 1);
+    for (std::size_t i = 0; i + 1 < n; ++i) threads.emplace_back([&work, i] { work(i); });
+    work(n - 1);
+  }
 }
 
 }  // namespace velmaro

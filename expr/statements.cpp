@@ -299,7 +299,7 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window, std
   // walked ones in order. The walkers stay at most kAhead pieces ahead of the
   // piece the writer waits for, so that the findings kept between walking and
   // writing stay few.
-  const std::size_t walkers = std::min(workerCount(), pieces.size() / 2);
+  const std::size_t walkers = kThreaded ? std::min(workerCount(), pieces.size() / 2) : 0;
   const std::size_t kAhead = 2 * walkers;
   std::atomic<std::size_t> waitedFor{0};
   std::atomic<std::size_t> next{0};
@@ -329,7 +329,7 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window, std
     }
     pieces[k].walked.wait(false);
   };
-  std::vector<std::jthread> threads;
+  std::vector<WorkerThread> threads;
   // Whichever way this thread leaves, the walkers are let go before they are
   // joined: no piece is taken any more and none waits for the writer, also
   // when the window throws.

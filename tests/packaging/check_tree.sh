@@ -29,6 +29,11 @@ expected=(
   share/doc/velmaro/copyright share/doc/velmaro/changelog.gz
 )
 for size in "${sizes[@]}"; do expected+=("share/icons/hicolor/${size}x$size/apps/$id.png"); done
+# The page, which scripts/web builds (scripts/test does before the tests).
+for file in index.html velmaro.js velmaro.css velmaro.svg velmaro-engine.js velmaro-engine.wasm \
+  LICENSES.txt; do
+  expected+=("share/velmaro/web/$file")
+done
 for file in "${expected[@]}"; do
   [ -f "$usr/$file" ] || fail "/usr/$file is not installed"
 done

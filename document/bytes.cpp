@@ -1,0 +1,208 @@
+#include "document/bytes.h"
+
+#include <array>
+#include <cstdint>
+
+namespace velmaro::bytes {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The code points of Windows-1252's bytes 0x80 to 0x9F. The five bytes that
+// the code page leaves free stand for the C1 controls of the same number.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The length of the whole, valid UTF-8 sequence at `pos`, or 0 when none
+// starts there; `c` receives its code point.
+std::size_t sequenceAt(std::string_view s, std::size_t pos, char32_t& c) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[pos + i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) {
+    c = lead;
+    return 1;
+  }
+  std::size_t length;
+  char32_t min;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, min = 0x80, c = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, min = 0x800, c = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, min = 0x10000, c = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (s.size() - pos < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (byte(i) & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return length;
+}
+
+bool isValidUtf8(std::string_view s) {
+  char32_t c;
+  for (std::size_t pos = 0; pos < s.size();) {
+    const std::size_t length = sequenceAt(s, pos, c);
+    if (length == 0) return false;
+    pos += length;
+  }
+  return true;
+}
+
+std::string withReplacements(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  char32_t c;
+  for (std::size_t pos = 0; pos < s.size();) {
+    const std::size_t length = sequenceAt(s, pos, c);
+    if (length == 0) {
+      appendUtf8(out, 0xFFFD);
+      ++pos;
+    } else {
+      out.append(s.substr(pos, length));
+      pos += length;
+    }
+  }
+  return out;
+}
+
+std::string fromWindows1252(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + s.size() / 8);
+  for (const char ch : s) {
+    const auto b = static_cast<unsigned char>(ch);
+    appendUtf8(out, b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b);
+  }
+  return out;
+}
+
+// The Windows-1252 byte of a code point; false when the code page has none.
+bool windows1252Byte(char32_t c, char& byte) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+    byte = static_cast<char>(c);
+    return true;
+  }
+  for (std::size_t i = 0; i < kHigh.size(); ++i)
+    if (kHigh[i] == c) {
+      byte = static_cast<char>(0x80 + i);
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+Decoded decode(std::string_view bytes) {
+  if (bytes.starts_with(kByteOrderMark)) {
+    bytes.remove_prefix(kByteOrderMark.size());
+    return {isValidUtf8(bytes) ? std::string(bytes) : withReplacements(bytes),
+            Encoding::Utf8WithMark};
+  }
+  if (isValidUtf8(bytes)) return {std::string(bytes), Encoding::Utf8};
+  return {fromWindows1252(bytes), Encoding::Windows1252};
+}
+
+std::string withCrLfLineEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16 + 2);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += "\r\n";
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+LineEnds lineEndsOf(std::string_view text) {
+  bool crLf = false, cr = false, lf = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      crLf = true;
+      ++i;
+    } else if (text[i] == '\r') {
+      cr = true;
+    } else if (text[i] == '\n') {
+      lf = true;
+    }
+  }
+  const int kinds = crLf + cr + lf;
+  if (kinds == 0) return LineEnds::None;
+  if (kinds > 1) return LineEnds::Mixed;
+  return crLf ? LineEnds::CrLf : cr ? LineEnds::Cr : LineEnds::Lf;
+}
+
+Encoded encode(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  bool encodable = true;
+  char32_t c;
+  for (std::size_t pos = 0; encodable && pos < text.size();) {
+    const std::size_t length = sequenceAt(text, pos, c);
+    char byte;
+    encodable = length > 0 && windows1252Byte(c, byte);
+    if (encodable) bytes += byte;
+    pos += length;
+  }
+  if (encodable && (bytes == text || !isValidUtf8(bytes)))
+    return {std::move(bytes), Encoding::Windows1252};
+  std::string marked(kByteOrderMark);
+  marked.append(text);
+  return {std::move(marked), Encoding::Utf8WithMark};
+}
+
+std::string_view nameOf(Encoding encoding) {
+  switch (encoding) {
+    case Encoding::Utf8:
+      return "utf-8";
+    case Encoding::Utf8WithMark:
+      return "utf-8-bom";
+    case Encoding::Windows1252:
+      break;
+  }
+  return "windows-1252";
+}
+
+std::string_view nameOf(LineEnds ends) {
+  switch (ends) {
+    case LineEnds::CrLf:
+      return "crlf";
+    case LineEnds::Lf:
+      return "lf";
+    case LineEnds::Cr:
+      return "cr";
+    case LineEnds::Mixed:
+      return "mixed";
+    case LineEnds::None:
+      break;
+  }
+  return "none";
+}
+
+}  // namespace velmaro::bytes

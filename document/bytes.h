@@ -1,0 +1,44 @@
+// A document file's bytes and the analysis text, by byte rules alone and with
+// nothing but the standard library, for the page's WebAssembly engine. The
+// same rules as document.h, whose Qt code the tests hold this against.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmaro::bytes {
+
+enum class Encoding { Utf8WithMark, Utf8, Windows1252 };
+enum class LineEnds { CrLf, Lf, Cr, Mixed, None };
+
+struct Decoded {
+  std::string text;  // UTF-8, without a byte-order mark
+  Encoding encoding;
+};
+
+// A UTF-8 byte-order mark means UTF-8; otherwise valid UTF-8 is UTF-8;
+// anything else is Windows-1252, where every byte maps to a character. In
+// UTF-8, every byte that starts no whole, valid sequence becomes one U+FFFD.
+Decoded decode(std::string_view bytes);
+
+// CR LF, a lone LF and a lone CR each become one CR LF.
+std::string withCrLfLineEnds(std::string_view text);
+
+// The line ends that a decoded text holds, before withCrLfLineEnds.
+LineEnds lineEndsOf(std::string_view text);
+
+struct Encoded {
+  std::string bytes;
+  Encoding encoding;  // Windows1252 or Utf8WithMark
+};
+
+// A text (UTF-8) as a document file's bytes: Windows-1252 when every
+// character has a byte there and the bytes do not read back as other UTF-8,
+// else UTF-8 with a byte-order mark, so that decode() gives the text back.
+Encoded encode(std::string_view text);
+
+// The names that velmaro-check's JSON gives them: "utf-8", "crlf" …
+std::string_view nameOf(Encoding encoding);
+std::string_view nameOf(LineEnds ends);
+
+}  // namespace velmaro::bytes

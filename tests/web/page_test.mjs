@@ -1,0 +1,424 @@
+// The page in Debian's Chromium, driven by puppeteer-core: a lesson with both
+// analyses and the answers to their boxes, the command states after each step,
+// findings as links to their places, files opened (Windows-1252, UTF-8 with a
+// mark, dropped on the page) and saved, the information and members
+// sections, the keyboard alone, and a program full of markup. The console
+// must stay free of errors and of Content-Security-Policy violations, and
+// nothing may be fetched but the page's own files.
+// Environment: VELMARO_WEB (the built page), VELMARO_CHECK (for --explain).
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { startBrowser } from './browser.mjs';
+
+const checker = process.env.VELMARO_CHECK;
+let browser, origin, session, scratch;
+
+before(async () => {
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'velmaro-page-'));
+  session = await startBrowser(process.env.VELMARO_WEB);
+  ({ browser, origin } = session);
+});
+
+after(async () => {
+  await session?.close();
+  if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+// A fresh page, loaded and ready, whose console and policy are watched.
+async function openPage() {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error' || m.type() === 'warn') problems.push(`${m.type()}: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.on('dialog', (d) => {
+    problems.push(`a dialog of the browser: ${d.message()}`);
+    d.dismiss();
+  });
+  page.on('request', (r) => {
+    if (!r.url().startsWith(origin) && !r.url().startsWith('blob:') && !r.url().startsWith('data:'))
+      problems.push(`request to ${r.url()}`);
+  });
+  await page.evaluateOnNewDocument(() => {
+    document.addEventListener('securitypolicyviolation', (e) =>
+      console.error(`CSP violation: ${e.violatedDirective} ${e.blockedURI}`),
+    );
+  });
+  await page.goto(`${origin}/index.html`);
+  await page.waitForSelector('body[data-ready="true"]');
+  page.problems = problems;
+  return page;
+}
+
+function expectQuiet(page) {
+  assert.deepEqual(page.problems, []);
+}
+
+// The command states as the page shows them.
+const states = (page) =>
+  page.evaluate(() => {
+    const $ = (id) => document.getElementById(id);
+    return {
+      editorShown: !$('editor-area').hidden,
+      editorEnabled:
+        $('txtarchivo').shadowRoot.querySelector('.cm-content').getAttribute('aria-disabled') !==
+        'true',
+      paneShown: !$('pane-area').hidden,
+      lexical: !$('mnulexico').disabled,
+      syntactic: !$('mnusin').disabled,
+      save: !$('mnuguardar').disabled,
+      modify: !$('mnumod').hidden,
+    };
+  });
+
+const kStart = {
+  editorShown: false,
+  editorEnabled: true,
+  paneShown: false,
+  lexical: false,
+  syntactic: false,
+  save: false,
+  modify: false,
+};
+
+const paneLines = (page) =>
+  page.$$eval('#txterror .line', (lines) => lines.map((l) => l.textContent));
+const editorText = (page) =>
+  page.$$eval('pierce/.cm-line', (lines) => lines.map((l) => l.textContent).join('\n'));
+const caret = (page) => page.$eval('#caret', (c) => c.textContent);
+// The focused element: its id, or its class inside the editor's shadow root.
+const focused = (page) =>
+  page.evaluate(() => {
+    const a = document.activeElement;
+    return a?.shadowRoot ? a.shadowRoot.activeElement?.className : a?.id;
+  });
+const editorSelection = (page) =>
+  page.evaluate(() => document.getElementById('txtarchivo').shadowRoot.getSelection().toString());
+
+// Waits for the box, checks it and answers with the button of that caption.
+async function answerBox(page, title, text, buttons, press) {
+  await page.waitForSelector('#box[open]');
+  const seen = await page.evaluate(() => ({
+    title: document.getElementById('box-title').textContent,
+    text: document.getElementById('box-text').textContent,
+    buttons: [...document.querySelectorAll('#box-buttons button')].map((b) => b.textContent),
+    modal: document.getElementById('box').matches(':modal'),
+    icon: !document.getElementById('box-icon').hidden,
+  }));
+  assert.deepEqual(seen, { title, text, buttons, modal: true, icon: title === 'Error' });
+  if (press) {
+    const shown = await page.$eval('#box', (b) => b.dataset.shown);
+    const [button] = await page.$$(`xpath/.//dialog[@id="box"]//button[text()="${press}"]`);
+    await button.click();
+    await waitForAnswer(page, shown);
+  }
+}
+
+// Until the box is closed, or another has taken its place.
+const waitForAnswer = (page, shown) =>
+  page.waitForFunction(
+    (n) => {
+      const b = document.getElementById('box');
+      return !b.open || b.dataset.shown !== n;
+    },
+    {},
+    shown,
+  );
+
+async function click(page, id) {
+  await page.click(`#${id}`);
+}
+
+async function typeInEditor(page, text) {
+  await page.click('pierce/.cm-content');
+  await page.keyboard.type(text);
+}
+
+test('a lesson: Nuevo, typing, both analyses, Yes and No, Modificar, a finding link', async () => {
+  const page = await openPage();
+  assert.deepEqual(await states(page), kStart);
+
+  await click(page, 'mnunuevo');
+  const afterNew = { ...kStart, editorShown: true, lexical: true, save: true };
+  assert.deepEqual(await states(page), afterNew);
+  assert.equal(
+    await page.$eval('pierce/.cm-content', (e) => e.getAttribute('aria-label')),
+    'Editor',
+  );
+
+  // Every control by its accessible name, as a screen reader finds it.
+  for (const name of ['Nuevo', 'Abrir', 'Guardar como...', 'Análisis Léxico', 'Informacion', 'Integrantes'])
+    assert.ok(await page.$(`aria/${name}[role="button"]`), name);
+  assert.ok(await page.$('aria/Editor[role="textbox"]'));
+
+  await typeInEditor(page, 'int a = 5;\na = a + b;');
+  assert.equal(await caret(page), 'Línea 2, Columna 11');
+  await click(page, 'mnulexico');
+  assert.deepEqual(await paneLines(page), ['Análisis de Léxico Correcto']);
+  assert.ok(await page.$('aria/Resultados[role="region"]'));
+  for (const name of ['Análisis Sintáctico', 'Modificar'])
+    assert.ok(await page.$(`aria/${name}[role="button"]`), name);
+  assert.deepEqual(await states(page), {
+    ...afterNew,
+    editorEnabled: false,
+    paneShown: true,
+    syntactic: true,
+    modify: true,
+  });
+
+  // No: the editor stays disabled.
+  await click(page, 'mnusin');
+  await answerBox(page, 'Error', 'Existen expresiones invalidas', ['Aceptar'], 'Aceptar');
+  await answerBox(page, 'Correccion', '¿Desea Corregirlos?', ['Sí', 'No'], 'No');
+  assert.deepEqual(await paneLines(page), ['Asignación: Variable no declarada :b']);
+  const afterSyntactic = { ...afterNew, editorEnabled: false, paneShown: true, syntactic: true, modify: true };
+  assert.deepEqual(await states(page), afterSyntactic);
+
+  // The link selects the subject: line 2, columns 9 to 10.
+  await page.click('#txterror a.finding');
+  assert.equal(await caret(page), 'Línea 2, Columna 10');
+  assert.deepEqual(
+    await page.$$eval('pierce/.cm-finding', (marks) => marks.map((m) => m.textContent)),
+    ['b'],
+  );
+  // Its explanation is the one that --explain gives.
+  await page.hover('#txterror a.finding');
+  const explanation = execFileSync(checker, ['--explain', 'VM403']).toString('utf8');
+  const tip = await page.$eval('#explanation', (t) => (t.hidden ? '' : t.textContent));
+  assert.ok(tip.includes(explanation.split('\n\n').slice(1).join('\n\n').trim()), tip);
+
+  await click(page, 'mnumod');
+  assert.deepEqual(await states(page), { ...afterSyntactic, editorEnabled: true });
+  assert.match(await focused(page), /cm-content/);
+
+  // Yes: the editor comes back with the focus, and the link selects in it.
+  await click(page, 'mnusin');
+  await answerBox(page, 'Error', 'Existen expresiones invalidas', ['Aceptar'], 'Aceptar');
+  await answerBox(page, 'Correccion', '¿Desea Corregirlos?', ['Sí', 'No'], 'Sí');
+  assert.deepEqual(await states(page), { ...afterSyntactic, editorEnabled: true });
+  await page.click('#txterror a.finding');
+  assert.equal(await editorSelection(page), 'b');
+
+  // A later lexical check with a foreign character keeps the syntactic command.
+  await page.keyboard.press('End');
+  await page.keyboard.type(' #');
+  await click(page, 'mnulexico');
+  await answerBox(page, 'Error', 'Existen caracteres invalidos en las expresiones', ['Aceptar'], 'Aceptar');
+  await answerBox(page, 'Correccion', '¿Desea depurarlos?', ['Sí', 'No'], 'No');
+  assert.deepEqual(await paneLines(page), [' error 1: #..........Linea 2']);
+  assert.deepEqual(await states(page), afterSyntactic);
+
+  // Nuevo disables it again and empties the pane.
+  await click(page, 'mnunuevo');
+  assert.deepEqual(await states(page), afterNew);
+  assert.equal(await editorText(page), '');
+  expectQuiet(page);
+  await page.close();
+});
+
+// Writes a file for the page to open.
+function fixture(name, bytes) {
+  const file = path.join(scratch, name);
+  fs.writeFileSync(file, bytes);
+  return file;
+}
+
+const opened = (page) => page.$eval('body', (b) => b.dataset.opened || '0');
+const waitForOpen = (page, before) =>
+  page.waitForFunction((n) => (document.body.dataset.opened || '0') !== n, {}, before);
+
+async function openWithDialog(page, file) {
+  const before = await opened(page);
+  const [chooser] = await Promise.all([page.waitForFileChooser(), click(page, 'mnuabrir')]);
+  await chooser.accept([file]);
+  await waitForOpen(page, before);
+  assert.equal(await page.$eval('#Label1', (l) => l.textContent), path.basename(file));
+}
+
+test('Abrir: Windows-1252, UTF-8 with a mark, a dropped file; Guardar como... downloads the bytes', async () => {
+  const page = await openPage();
+  // Before "Nuevo": the text comes in, the commands stay as they were.
+  await openWithDialog(page, fixture('latin.txt', Buffer.from('int a\xF1o = 5;\ra = a\xF1o;\n', 'latin1')));
+  assert.equal(await editorText(page), 'int año = 5;\na = año;\n');
+  assert.deepEqual(await states(page), { ...kStart, editorShown: true });
+
+  await click(page, 'mnunuevo');
+  await openWithDialog(page, fixture('marca.txt', Buffer.from('\uFEFFString s = "日本";\r\n', 'utf8')));
+  assert.equal(await editorText(page), 'String s = "日本";\n');
+  await click(page, 'mnulexico');
+  // The foreign characters quoted by the pane, and their places.
+  assert.deepEqual(await paneLines(page), [' error 1: 日..........Linea 1', ' error 2: 本..........Linea 1']);
+  await answerBox(page, 'Error', 'Existen caracteres invalidos en las expresiones', ['Aceptar'], 'Aceptar');
+  await answerBox(page, 'Correccion', '¿Desea depurarlos?', ['Sí', 'No'], 'No');
+  const links = await page.$$('#txterror a.finding');
+  await links[1].click();
+  assert.equal(await caret(page), 'Línea 1, Columna 15');
+
+  // A file dropped on the page opens as with "Abrir", into the disabled editor.
+  const beforeDrop = await opened(page);
+  await page.evaluate(() => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array([0x69, 0x6e, 0x74, 0x20, 0xe9, 0x3b])], 'suelto.txt'));
+    document.getElementById('txterror').dispatchEvent(
+      new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }),
+    );
+  });
+  await waitForOpen(page, beforeDrop);
+  assert.equal(await page.$eval('#Label1', (l) => l.textContent), 'suelto.txt');
+  assert.equal(await editorText(page), 'int é;');
+  assert.equal((await states(page)).editorEnabled, false);
+
+  // Saving: the name asked for, the caption set, the bytes in Windows-1252
+  // with one CR LF after the text.
+  const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await click(page, 'mnuguardar');
+  await page.waitForSelector('#save-box[open]');
+  assert.equal(await page.$eval('#save-name', (i) => i.value), 'suelto.txt');
+  await page.$eval('#save-name', (i) => (i.value = ''));
+  await page.type('#save-name', 'salida.txt');
+  await page.keyboard.press('Enter');
+  const saved = path.join(downloads, 'salida.txt');
+  for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await new Promise((r) => setTimeout(r, 50));
+  assert.deepEqual([...fs.readFileSync(saved)], [0x69, 0x6e, 0x74, 0x20, 0xe9, 0x3b, 0x0d, 0x0a]);
+  assert.equal(await page.$eval('#Label1', (l) => l.textContent), 'salida.txt');
+  // Read back, it is the text and one line end more.
+  await openWithDialog(page, saved);
+  assert.equal(await editorText(page), 'int é;\n');
+
+  // Cancelling the save changes nothing.
+  await click(page, 'mnuguardar');
+  await page.waitForSelector('#save-box[open]');
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#save-box:not([open])');
+  assert.equal(await page.$eval('#Label1', (l) => l.textContent), 'salida.txt');
+  expectQuiet(page);
+  await page.close();
+});
+
+test('Informacion and Integrantes: the sections, and a fresh window after SALIR', async () => {
+  const page = await openPage();
+  await click(page, 'mnunuevo');
+  await typeInEditor(page, 'int a;');
+  await click(page, 'mnuinfo');
+  const info = await page.$eval('#form2', (f) => (f.hidden ? '' : f.textContent));
+  for (const text of ['Informacion', 'VELMARO', 'para la asignatura de:', 'Catedratico:'])
+    assert.ok(info.includes(text), text);
+  assert.equal(await focused(page), 'form2-back');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.$eval('#form2', (f) => f.hidden), true);
+
+  await click(page, 'mnuayuda');
+  assert.equal(await page.$eval('#form1', (f) => f.hidden), true);
+  assert.deepEqual(
+    await page.$$eval('#form3 li', (names) => names.length),
+    5,
+  );
+  assert.ok((await page.$eval('#form3 legend', (l) => l.textContent)) === 'INTEGRANTES DEL EQUIPO');
+  await click(page, 'form3-exit');
+  assert.equal(await page.$eval('#form1', (f) => f.hidden), false);
+  assert.deepEqual(await states(page), kStart);
+  assert.equal(await editorText(page), '');
+  assert.equal(await page.$eval('#Label1', (l) => l.textContent), 'INTRODUZCA  CADENAS A ANALIZAR');
+  expectQuiet(page);
+  await page.close();
+});
+
+// Presses Tab until `id` has the focus.
+async function tabTo(page, id) {
+  for (let i = 0; i < 20; ++i) {
+    const now = await focused(page);
+    if (now === id || (id === 'editor' && /cm-content/.test(now))) return;
+    await page.keyboard.press('Tab');
+  }
+  assert.fail(`Tab never reached ${id}`);
+}
+
+test('the keyboard alone: commands, the editor, boxes that keep the focus, a finding link', async () => {
+  const page = await openPage();
+  await tabTo(page, 'mnunuevo');
+  await page.keyboard.press('Enter');
+  await tabTo(page, 'editor');
+  await page.keyboard.type('int a = 5;\na = a + b;');
+  await tabTo(page, 'mnulexico');
+  await page.keyboard.press('Enter');
+  assert.deepEqual(await paneLines(page), ['Análisis de Léxico Correcto']);
+  await tabTo(page, 'mnusin');
+  await page.keyboard.press('Enter');
+  await answerBox(page, 'Error', 'Existen expresiones invalidas', ['Aceptar'], null);
+  let shown = await page.$eval('#box', (b) => b.dataset.shown);
+  await page.keyboard.press('Enter');
+  await waitForAnswer(page, shown);
+  await answerBox(page, 'Correccion', '¿Desea Corregirlos?', ['Sí', 'No'], null);
+  // The focus stays in the box, whatever Tab does.
+  for (let i = 0; i < 4; ++i) {
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.getElementById('box').contains(document.activeElement)), true);
+  }
+  // Escape answers No.
+  shown = await page.$eval('#box', (b) => b.dataset.shown);
+  await page.keyboard.press('Escape');
+  await waitForAnswer(page, shown);
+  assert.equal((await states(page)).editorEnabled, false);
+  // The pane's link, reached with Tab, selects the finding's subject.
+  await page.focus('#txterror');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Asignación: Variable no declarada :b');
+  assert.equal(await page.$eval('#explanation', (t) => t.hidden), false);
+  await page.keyboard.press('Enter');
+  assert.equal(await caret(page), 'Línea 2, Columna 10');
+  // Modificar, then the caret in the editor.
+  await tabTo(page, 'mnumod');
+  await page.keyboard.press('Enter');
+  assert.match(await focused(page), /cm-content/);
+  expectQuiet(page);
+  await page.close();
+});
+
+test('a program full of markup and script-like text stays text', async () => {
+  const page = await openPage();
+  const hostile =
+    '<img src=x onerror="alert(1)"><script>alert(2)</script>\r\n' +
+    'int a = 5; &amp; "comillas" \'apóstrofo\' javascript:alert(3)\r\n' +
+    '<style>body{display:none}</style><iframe src="http://127.0.0.2/"></iframe>\r\n';
+  // A clean check first enables the syntactic analysis, as a person would.
+  await click(page, 'mnunuevo');
+  await typeInEditor(page, 'int a;');
+  await click(page, 'mnulexico');
+  await openWithDialog(page, fixture('marcas.txt', Buffer.from(hostile, 'utf8')));
+  await click(page, 'mnulexico');
+  await answerBox(page, 'Error', 'Existen caracteres invalidos en las expresiones', ['Aceptar'], 'Aceptar');
+  await answerBox(page, 'Correccion', '¿Desea depurarlos?', ['Sí', 'No'], 'No');
+  const lines = await paneLines(page);
+  assert.ok(lines.includes(' error 1: <..........Linea 1'), lines.join('\n'));
+  assert.ok(lines.includes(' error 7: &..........Linea 2'), lines.join('\n'));
+  await click(page, 'mnusin');
+  await answerBox(page, 'Error', 'Existen expresiones invalidas', ['Aceptar'], 'Aceptar');
+  await answerBox(page, 'Correccion', '¿Desea Corregirlos?', ['Sí', 'No'], 'No');
+  const quoted = await paneLines(page);
+  assert.ok(quoted.includes('Expresión Incorrecta:"><script>alert'), quoted.join('\n'));
+  // Nothing of the text became an element.
+  const elements = await page.evaluate(() => ({
+    img: document.querySelectorAll('img').length,
+    script: [...document.scripts].map((s) => s.getAttribute('src')),
+    style: document.querySelectorAll('style').length,
+    iframe: document.querySelectorAll('iframe').length,
+    visible: getComputedStyle(document.body).display,
+  }));
+  assert.deepEqual(elements, {
+    img: 0,
+    script: ['velmaro-engine.js', 'velmaro.js'],
+    style: 0,
+    iframe: 0,
+    visible: 'block',
+  });
+  assert.equal(await editorText(page), hostile.replaceAll('\r\n', '\n'));
+  expectQuiet(page);
+  await page.close();
+});
