@@ -229,7 +229,7 @@ TEST(Records, PartsAndPiecesGiveTheRecordsOfOnePlainRun) {
     expectOneRecordPerLine(window, records);
     return records.list;
   };
-  const auto plainWalk = walk(text.size());
+  const auto plainWalk = walk(text.size() + 1);  // shorter than a piece: the plain walk
   ASSERT_FALSE(plainWalk.empty());
   for (std::size_t pieceSize : {2u, 7u, 64u, 1000u}) EXPECT_EQ(walk(pieceSize), plainWalk);
 }
