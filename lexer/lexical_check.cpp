@@ -1,10 +1,9 @@
 #include "lexer/lexical_check.h"
 
 #include <algorithm>
-#include <atomic>
 #include <vector>
 
-#include "common/parallel.h"
+#include "common/guessed_parts.h"
 #include "common/place.h"
 #include "common/text.h"
 #include "lexer/block_scan.h"
@@ -97,21 +96,19 @@ LexicalOutcome lexicalCheck(std::string_view text, Window& window, FindingSink* 
       bool clean = true;
     };
     std::vector<Part> parts(cuts.size() - 1);
-    std::atomic<std::size_t> next{0};
-    runEach(std::min(workerCount(), parts.size()), [&](std::size_t) {
-      for (std::size_t k; (k = next++) < parts.size();) {
-        std::size_t lines = 0;
-        checkRange(text, cuts[k], cuts[k + 1], lines, [&](std::string_view, std::size_t) {
-          parts[k].clean = false;
-          return false;
+    takeAgreeingParts(
+        parts.size(),
+        [&](std::size_t k) {
+          checkRange(text, cuts[k], cuts[k + 1], parts[k].lines,
+                     [&](std::string_view, std::size_t) { return parts[k].clean = false; });
+          return parts[k].clean;
+        },
+        [&](std::size_t k) {
+          if (!parts[k].clean) return false;
+          line += parts[k].lines;
+          pos = cuts[k + 1];
+          return true;
         });
-        parts[k].lines = lines;
-      }
-    });
-    for (std::size_t k = 0; k < parts.size() && parts[k].clean; ++k) {
-      line += parts[k].lines;
-      pos = cuts[k + 1];
-    }
   }
 
   PaneBatch pane(window);
