@@ -198,11 +198,11 @@ struct Piece {
 };
 
 // Where the text may be cut without changing its tokens: right after a
-// delimiter that the scanner reads as such (not a CR, and not the character
-// swallowed after one).
+// delimiter that the scanner reads as a token or a space (not a CR, and not
+// one that a CR takes along).
 std::size_t seamAtOrAfter(std::string_view text, std::size_t pos) {
-  for (; pos < text.size(); ++pos)
-    if (pos >= 2 && isDelimiter(text[pos - 1]) && text[pos - 1] != '\r' && text[pos - 2] != '\r')
+  for (pos = std::max<std::size_t>(pos, 1); pos < text.size(); ++pos)
+    if (isDelimiter(text[pos - 1]) && text[pos - 1] != '\r' && mayCutAt(text, pos - 1))
       return pos;
   return text.size();
 }

@@ -18,16 +18,6 @@ constexpr std::string_view kNoExpressions = "No hay expresiones a evaluar";
 constexpr std::string_view kInvalidCharacters = "Existen caracteres invalidos en las expresiones";
 constexpr std::string_view kCleanUpQuestion = "¿Desea depurarlos?";
 
-// One flag per byte: true for the ASCII members of the alphabet. Every byte of
-// a multi-byte character is above 127, hence foreign, like the character.
-struct AlphabetTable {
-  bool member[256] = {};
-  constexpr AlphabetTable() {
-    for (char c : kAlphabet) member[static_cast<unsigned char>(c)] = true;
-  }
-};
-constexpr AlphabetTable kMembers;
-
 // The pieces of the finding line of a foreign character, handed to `add`.
 using Pieces = std::initializer_list<std::string_view>;
 template <class Add>
@@ -45,13 +35,12 @@ void checkRange(std::string_view text, std::size_t pos, std::size_t end, std::si
   while (pos < end) {
     const auto byte = static_cast<unsigned char>(text[pos]);
     if (byte == '\r') {
-      // The character after a CR (the LF of a CR LF pair) is never examined.
+      // The character a CR takes along (the LF of a CR LF pair) is never examined.
       ++line;
-      ++pos;
-      if (pos < text.size()) pos += charLength(text, pos);
+      pos = afterLineEnd(text, pos);
       continue;
     }
-    if (kMembers.member[byte]) {
+    if (isMember(byte)) {
       // A run of members is scanned in blocks; the last partial block, byte
       // by byte. A foreign byte never starts a run, so it skips the blocks.
       const Run run = cleanPrefix(text.data() + pos, end - pos);
@@ -65,12 +54,10 @@ void checkRange(std::string_view text, std::size_t pos, std::size_t end, std::si
   }
 }
 
-// Where a big text may be cut for checking its parts at once: at an ASCII
-// byte (no character is cut) that no CR comes right before (none swallows it).
+// Where a big text may be cut for checking its parts at once.
 std::size_t cutAtOrAfter(std::string_view text, std::size_t pos) {
-  for (; pos < text.size(); ++pos)
-    if (static_cast<unsigned char>(text[pos]) < 0x80 && text[pos - 1] != '\r') return pos;
-  return text.size();
+  while (!mayCutAt(text, pos)) ++pos;
+  return pos;
 }
 
 }  // namespace

@@ -34,6 +34,18 @@ constexpr Alphabet buildAlphabet() {
 
 inline constexpr Alphabet kAlphabet = buildAlphabet();
 
+// The alphabet as one flag per byte: true for its members, all ASCII. Every
+// byte of a multi-byte character is above 127, hence foreign, like the
+// character. The block scans are built from it or checked against it.
+struct AlphabetTable {
+  bool member[256] = {};
+  constexpr AlphabetTable() {
+    for (char c : kAlphabet) member[static_cast<unsigned char>(c)] = true;
+  }
+  constexpr bool operator()(unsigned char byte) const { return member[byte]; }
+};
+inline constexpr AlphabetTable isMember;
+
 // What the window does with its menu after the check.
 struct LexicalOutcome {
   std::size_t errors = 0;

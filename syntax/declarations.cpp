@@ -238,12 +238,12 @@ std::optional<std::size_t> handoffOf(const LoopEnd& end) {
 }
 
 // Where a part may start on the guess that a pass starts there: right after a
-// ";" that the scanner reads as a token (one right after a CR is swallowed).
+// ";" that the scanner reads as a token (one that a CR takes along is none).
 std::size_t partStartAtOrAfter(std::string_view text, std::size_t pos) {
-  for (pos = std::max<std::size_t>(pos, 2); pos < text.size(); ++pos) {
+  for (pos = std::max<std::size_t>(pos, 1); pos < text.size(); ++pos) {
     pos = text.find(';', pos - 1) + 1;  // a text with few ";" is searched quickly
     if (pos == 0 || pos >= text.size()) break;
-    if (text[pos - 2] != '\r') return pos;
+    if (mayCutAt(text, pos - 1)) return pos;
   }
   return text.size();
 }
