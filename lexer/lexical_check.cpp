@@ -62,7 +62,8 @@ std::size_t cutAtOrAfter(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
-LexicalOutcome lexicalCheck(std::string_view text, Window& window, FindingSink* findings) {
+LexicalOutcome lexicalCheck(std::string_view text, Window& window, std::size_t partSize,
+                            FindingSink* findings) {
   window.disableEditor();
   window.clearPane();
 
@@ -73,11 +74,10 @@ LexicalOutcome lexicalCheck(std::string_view text, Window& window, FindingSink* 
   // A big text is first checked in parts on several threads, for the clean
   // parts at its start: only their lines are counted. From the first part
   // with a foreign character on, the check goes on in order, writing.
-  constexpr std::size_t kPart = std::size_t(4) << 20;
-  if (text.size() >= 2 * kPart) {
+  if (partSize > 0 && text.size() >= 2 * partSize) {
     std::vector<std::size_t> cuts{0};
     while (cuts.back() < text.size())
-      cuts.push_back(cutAtOrAfter(text, std::min(text.size(), cuts.back() + kPart)));
+      cuts.push_back(cutAtOrAfter(text, std::min(text.size(), cuts.back() + partSize)));
     struct Part {
       std::size_t lines = 0;
       bool clean = true;
