@@ -202,8 +202,7 @@ struct Piece {
 // one that a CR takes along).
 std::size_t seamAtOrAfter(std::string_view text, std::size_t pos) {
   for (pos = std::max<std::size_t>(pos, 1); pos < text.size(); ++pos)
-    if (isDelimiter(text[pos - 1]) && text[pos - 1] != '\r' && mayCutAt(text, pos - 1))
-      return pos;
+    if (isDelimiter(text[pos - 1]) && text[pos - 1] != '\r' && mayCutAt(text, pos - 1)) return pos;
   return text.size();
 }
 

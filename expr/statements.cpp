@@ -58,8 +58,8 @@ void walkStatements(std::string_view text, const DeclaredNames& names, Window& w
   pane.flush();
 }
 
-void otro(std::string_view text, const DeclaredNames& names, Window& window,
-          std::size_t pieceSize, FindingSink* findings) {
+void otro(std::string_view text, const DeclaredNames& names, Window& window, std::size_t pieceSize,
+          FindingSink* findings) {
   if (text.size() < pieceSize)
     walkStatements(text, names, window, findings);
   else

@@ -19,8 +19,8 @@ inline constexpr std::size_t kStatementPieceSize = std::size_t(1) << 18;
 // when the pane holds any text. When `findings` is given, it receives the
 // record of every finding line. Texts shorter than `pieceSize` take the plain
 // walk, longer ones are walked in pieces of about that size.
-void otro(std::string_view text, const DeclaredNames& names, Window& window,
-          std::size_t pieceSize, FindingSink* findings = nullptr);
+void otro(std::string_view text, const DeclaredNames& names, Window& window, std::size_t pieceSize,
+          FindingSink* findings = nullptr);
 inline void otro(std::string_view text, const DeclaredNames& names, Window& window,
                  FindingSink* findings = nullptr) {
   otro(text, names, window, kStatementPieceSize, findings);

@@ -152,9 +152,8 @@ TEST(Otro, PiecesFullOfFindingsGiveTheRecordsOfThePlainWalk) {
   ASSERT_GT(plain.first.size(), std::size_t(3) << 20);
   for (std::size_t pieceSize : {std::size_t(200'000), text.size()}) {
     SCOPED_TRACE(pieceSize);
-    EXPECT_TRUE(walk([&](Window& w, FindingSink& r) {
-                  otro(text, names, w, pieceSize, &r);
-                }) == plain);
+    EXPECT_TRUE(walk([&](Window& w, FindingSink& r) { otro(text, names, w, pieceSize, &r); }) ==
+                plain);
   }
 }
 
