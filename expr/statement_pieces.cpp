@@ -131,20 +131,21 @@ struct Piece {
     Ahead ring[kRing];
     std::size_t scanned = 0;
     FilteredScanner scanner(text);
+    // The slot is set field by field: a whole new Ahead, built on the stack
+    // and copied, was read back before its bytes were all stored.
     const auto scan = [&] {
-      Ahead& a = ring[scanned % kRing];
       Token token;
-      a = {};
-      if (scanner.next(token)) {
-        a.text = token.text;
-        if (names.mayBeRecorded(a.text)) {
-          a.hash = DeclaredNames::hashOf(a.text);
-          names.prefetch(a.hash);
-        }
-        ++scanned;
-        return true;
+      if (!scanner.next(token)) return false;
+      Ahead& a = ring[scanned++ % kRing];
+      a.text = token.text;
+      a.hash = 0;
+      a.operand = -1;
+      if constexpr (kRecords) a.where = {};
+      if (names.mayBeRecorded(a.text)) {
+        a.hash = DeclaredNames::hashOf(a.text);
+        names.prefetch(a.hash);
       }
-      return false;
+      return true;
     };
     // Places are counted only for the tokens of a test that failed, and then
     // for all three of them in text order, so that the counting never goes
