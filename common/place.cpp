@@ -17,9 +17,8 @@ Place PlaceCounter::at(std::size_t pos) {
   while (pos_ < pos) {
     const void* cr = std::memchr(data + pos_, '\r', pos - pos_);
     if (!cr) break;
-    std::size_t next = static_cast<std::size_t>(static_cast<const char*>(cr) - data) + 1;
-    if (next < text_.size()) next += charLength(text_, next);
-    pos_ = lineStart_ = next;
+    pos_ = lineStart_ =
+        afterLineEnd(text_, static_cast<std::size_t>(static_cast<const char*>(cr) - data));
     place_ = {place_.line + 1, 1};
   }
   // Columns: eight ASCII bytes at a time, other characters one by one.

@@ -31,6 +31,22 @@ inline std::size_t charLength(std::string_view text, std::size_t pos) {
   return len;
 }
 
+// Where the line after the CR at byte `cr` starts: a CR ends a line and
+// takes the character after it along (the LF of a CR LF pair, or any other).
+inline std::size_t afterLineEnd(std::string_view text, std::size_t cr) {
+  const std::size_t next = cr + 1;
+  return next < text.size() ? next + charLength(text, next) : next;
+}
+
+// Whether a pass over the text may start afresh at byte `pos`, as one over
+// the whole text would go on there: a character starts there, and no CR
+// stands right before it to take it along. A CR that was itself taken along
+// refuses the cut too, which only moves the cut on.
+inline bool mayCutAt(std::string_view text, std::size_t pos) {
+  if (pos == 0 || pos >= text.size()) return true;
+  return !isContinuationByte(static_cast<unsigned char>(text[pos])) && text[pos - 1] != '\r';
+}
+
 // Number of characters (code points) of a well-formed UTF-8 text.
 inline std::size_t charCount(std::string_view text) {
   std::size_t count = 0;

@@ -11,16 +11,24 @@
 
 namespace velmaro {
 
+// Texts from this size on are walked in pieces by several threads.
+inline constexpr std::size_t kStatementPieceSize = std::size_t(1) << 18;
+
 // Walks the statement tokens of the text from the first (the declarations in
 // front of the first statement included), then shows the correction prompt
 // when the pane holds any text. When `findings` is given, it receives the
-// record of every finding line.
-void otro(std::string_view text, const DeclaredNames& names, Window& window,
-          FindingSink* findings = nullptr);
-
-// The same walk, with the text cut into pieces of about `pieceSize` bytes that
-// several threads walk at once; big texts are walked so, 256 KiB a piece.
+// record of every finding line. Texts shorter than `pieceSize` take the plain
+// walk, longer ones are walked in pieces of about that size.
 void otro(std::string_view text, const DeclaredNames& names, Window& window, std::size_t pieceSize,
           FindingSink* findings = nullptr);
+inline void otro(std::string_view text, const DeclaredNames& names, Window& window,
+                 FindingSink* findings = nullptr) {
+  otro(text, names, window, kStatementPieceSize, findings);
+}
+
+// The plain walk, token after token: writes the finding lines (and records)
+// of the statement checker, without the prompt.
+void walkStatements(std::string_view text, const DeclaredNames& names, Window& window,
+                    FindingSink* findings = nullptr);
 
 }  // namespace velmaro

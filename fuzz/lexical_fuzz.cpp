@@ -1,5 +1,6 @@
 // The lexical check on arbitrary bytes, against a plain character-by-character
 // model of the check and the shape of its pane.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -118,6 +119,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a character's record ends right after it", line);
   }
   require(pane == expected, "the findings of a character-by-character check", pane);
+  // In parts of a few bytes, the check shows the same and records the same.
+  Recorder parts;
+  parts.answers = window.answers;
+  velmaro::FindingList partRecords;
+  velmaro::lexicalCheck(text, parts, std::max<std::size_t>(1 + size % 7, size / 8), &partRecords);
+  require(parts.pane() == pane && partRecords.list == records.list,
+          "the check in parts gives the lines and records of one check", pane);
   require(dialogs.size() == 2 && dialogs[0].kind == RecordedDialog::Kind::Error &&
               dialogs[0].text == "Existen caracteres invalidos en las expresiones" &&
               dialogs[1].kind == RecordedDialog::Kind::Question &&

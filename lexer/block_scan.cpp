@@ -17,21 +17,13 @@ unsigned ones(std::uint64_t bits) {  // without relying on a popcount instructio
   return unsigned((bits * 0x0101010101010101ull) >> 56);
 }
 
-struct MemberTable {
-  bool member[256] = {};
-  constexpr MemberTable() {
-    for (char c : kAlphabet) member[static_cast<unsigned char>(c)] = true;
-  }
-};
-constexpr MemberTable kMembers;
-
 }  // namespace
 
 Masks masksPortable(const char* block) {
   Masks m;
   for (unsigned i = 0; i < kBlock; ++i) {
     const auto b = static_cast<unsigned char>(block[i]);
-    m.foreign |= std::uint64_t(!kMembers.member[b]) << i;
+    m.foreign |= std::uint64_t(!isMember(b)) << i;
     m.cr |= std::uint64_t(b == '\r') << i;
     m.lf |= std::uint64_t(b == '\n') << i;
   }
@@ -49,6 +41,25 @@ __m128i inRange(__m128i x, char lo, char hi) {
 __m128i is(__m128i x, char c) {
   return _mm_cmpeq_epi8(x, _mm_set1_epi8(c));
 }
+
+// The alphabet as SSE2 compares it: three ranges and eight single bytes,
+// checked against the table byte by byte when this file is compiled.
+struct ByteRange {
+  char lo, hi;
+};
+constexpr ByteRange kRanges[] = {{'(', '9'}, {'A', '['}, {'a', '{'}};
+constexpr char kSingles[] = {'\r', ' ', '"', ';', '=', ']', '_', '}'};
+constexpr bool rangesAreTheAlphabet() {
+  for (unsigned b = 0; b < 256; ++b) {
+    bool in = false;
+    for (ByteRange r : kRanges)
+      in = in || (b >= static_cast<unsigned char>(r.lo) && b <= static_cast<unsigned char>(r.hi));
+    for (char c : kSingles) in = in || b == static_cast<unsigned char>(c);
+    if (in != isMember(static_cast<unsigned char>(b))) return false;
+  }
+  return true;
+}
+static_assert(rangesAreTheAlphabet(), "the SSE2 ranges are the alphabet");
 
 // The alphabet by nibbles: a byte is a member when the bit of its high nibble
 // is set in the entry of its low nibble. Bytes above 127 find no bit.
@@ -72,10 +83,9 @@ Masks masksSse2(const char* block) {
   Masks m;
   for (unsigned part = 0; part < 4; ++part) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
-    __m128i member = _mm_or_si128(_mm_or_si128(inRange(x, '(', '9'), inRange(x, 'A', '[')),
-                                  inRange(x, 'a', '{'));
-    for (char c : {'\r', ' ', '"', ';', '=', ']', '_', '}'})
-      member = _mm_or_si128(member, is(x, c));
+    __m128i member = _mm_setzero_si128();
+    for (ByteRange r : kRanges) member = _mm_or_si128(member, inRange(x, r.lo, r.hi));
+    for (char c : kSingles) member = _mm_or_si128(member, is(x, c));
     const unsigned shift = 16 * part;
     m.foreign |= std::uint64_t(~unsigned(_mm_movemask_epi8(member)) & 0xFFFF) << shift;
     m.cr |= std::uint64_t(unsigned(_mm_movemask_epi8(is(x, '\r')))) << shift;

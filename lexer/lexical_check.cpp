@@ -1,10 +1,9 @@
 #include "lexer/lexical_check.h"
 
 #include <algorithm>
-#include <atomic>
 #include <vector>
 
-#include "common/parallel.h"
+#include "common/guessed_parts.h"
 #include "common/place.h"
 #include "common/text.h"
 #include "lexer/block_scan.h"
@@ -18,16 +17,6 @@ constexpr std::string_view kNothingToCheck = "No se pudo efectuar el Analisis LÃ
 constexpr std::string_view kNoExpressions = "No hay expresiones a evaluar";
 constexpr std::string_view kInvalidCharacters = "Existen caracteres invalidos en las expresiones";
 constexpr std::string_view kCleanUpQuestion = "Â¿Desea depurarlos?";
-
-// One flag per byte: true for the ASCII members of the alphabet. Every byte of
-// a multi-byte character is above 127, hence foreign, like the character.
-struct AlphabetTable {
-  bool member[256] = {};
-  constexpr AlphabetTable() {
-    for (char c : kAlphabet) member[static_cast<unsigned char>(c)] = true;
-  }
-};
-constexpr AlphabetTable kMembers;
 
 // The pieces of the finding line of a foreign character, handed to `add`.
 using Pieces = std::initializer_list<std::string_view>;
@@ -46,13 +35,12 @@ void checkRange(std::string_view text, std::size_t pos, std::size_t end, std::si
   while (pos < end) {
     const auto byte = static_cast<unsigned char>(text[pos]);
     if (byte == '\r') {
-      // The character after a CR (the LF of a CR LF pair) is never examined.
+      // The character a CR takes along (the LF of a CR LF pair) is never examined.
       ++line;
-      ++pos;
-      if (pos < text.size()) pos += charLength(text, pos);
+      pos = afterLineEnd(text, pos);
       continue;
     }
-    if (kMembers.member[byte]) {
+    if (isMember(byte)) {
       // A run of members is scanned in blocks; the last partial block, byte
       // by byte. A foreign byte never starts a run, so it skips the blocks.
       const Run run = cleanPrefix(text.data() + pos, end - pos);
@@ -66,17 +54,16 @@ void checkRange(std::string_view text, std::size_t pos, std::size_t end, std::si
   }
 }
 
-// Where a big text may be cut for checking its parts at once: at an ASCII
-// byte (no character is cut) that no CR comes right before (none swallows it).
+// Where a big text may be cut for checking its parts at once.
 std::size_t cutAtOrAfter(std::string_view text, std::size_t pos) {
-  for (; pos < text.size(); ++pos)
-    if (static_cast<unsigned char>(text[pos]) < 0x80 && text[pos - 1] != '\r') return pos;
-  return text.size();
+  while (!mayCutAt(text, pos)) ++pos;
+  return pos;
 }
 
 }  // namespace
 
-LexicalOutcome lexicalCheck(std::string_view text, Window& window, FindingSink* findings) {
+LexicalOutcome lexicalCheck(std::string_view text, Window& window, std::size_t partSize,
+                            FindingSink* findings) {
   window.disableEditor();
   window.clearPane();
 
@@ -87,31 +74,28 @@ LexicalOutcome lexicalCheck(std::string_view text, Window& window, FindingSink* 
   // A big text is first checked in parts on several threads, for the clean
   // parts at its start: only their lines are counted. From the first part
   // with a foreign character on, the check goes on in order, writing.
-  constexpr std::size_t kPart = std::size_t(4) << 20;
-  if (text.size() >= 2 * kPart) {
+  if (partSize > 0 && text.size() >= 2 * partSize) {
     std::vector<std::size_t> cuts{0};
     while (cuts.back() < text.size())
-      cuts.push_back(cutAtOrAfter(text, std::min(text.size(), cuts.back() + kPart)));
+      cuts.push_back(cutAtOrAfter(text, std::min(text.size(), cuts.back() + partSize)));
     struct Part {
       std::size_t lines = 0;
       bool clean = true;
     };
     std::vector<Part> parts(cuts.size() - 1);
-    std::atomic<std::size_t> next{0};
-    runEach(std::min(workerCount(), parts.size()), [&](std::size_t) {
-      for (std::size_t k; (k = next++) < parts.size();) {
-        std::size_t lines = 0;
-        checkRange(text, cuts[k], cuts[k + 1], lines, [&](std::string_view, std::size_t) {
-          parts[k].clean = false;
-          return false;
+    takeAgreeingParts(
+        parts.size(),
+        [&](std::size_t k) {
+          checkRange(text, cuts[k], cuts[k + 1], parts[k].lines,
+                     [&](std::string_view, std::size_t) { return parts[k].clean = false; });
+          return parts[k].clean;
+        },
+        [&](std::size_t k) {
+          if (!parts[k].clean) return false;
+          line += parts[k].lines;
+          pos = cuts[k + 1];
+          return true;
         });
-        parts[k].lines = lines;
-      }
-    });
-    for (std::size_t k = 0; k < parts.size() && parts[k].clean; ++k) {
-      line += parts[k].lines;
-      pos = cuts[k + 1];
-    }
   }
 
   PaneBatch pane(window);

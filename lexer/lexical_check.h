@@ -34,6 +34,18 @@ constexpr Alphabet buildAlphabet() {
 
 inline constexpr Alphabet kAlphabet = buildAlphabet();
 
+// The alphabet as one flag per byte: true for its members, all ASCII. Every
+// byte of a multi-byte character is above 127, hence foreign, like the
+// character. The block scans are built from it or checked against it.
+struct AlphabetTable {
+  bool member[256] = {};
+  constexpr AlphabetTable() {
+    for (char c : kAlphabet) member[static_cast<unsigned char>(c)] = true;
+  }
+  constexpr bool operator()(unsigned char byte) const { return member[byte]; }
+};
+inline constexpr AlphabetTable isMember;
+
 // What the window does with its menu after the check.
 struct LexicalOutcome {
   std::size_t errors = 0;
@@ -44,6 +56,14 @@ struct LexicalOutcome {
 // Runs the whole check on the analysis text: disables the editor, writes one
 // finding line per foreign character (or the status text) and shows the boxes.
 // When `findings` is given, it receives the record of every finding line.
-LexicalOutcome lexicalCheck(std::string_view text, Window& window, FindingSink* findings = nullptr);
+// Texts of at least twice `partSize` bytes first have their clean start
+// checked in parts of about that size at once.
+inline constexpr std::size_t kLexicalPartSize = std::size_t(4) << 20;
+LexicalOutcome lexicalCheck(std::string_view text, Window& window, std::size_t partSize,
+                            FindingSink* findings = nullptr);
+inline LexicalOutcome lexicalCheck(std::string_view text, Window& window,
+                                   FindingSink* findings = nullptr) {
+  return lexicalCheck(text, window, kLexicalPartSize, findings);
+}
 
 }  // namespace velmaro::lexer

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/guessed_parts.h"
 #include "common/number.h"
 #include "common/parallel.h"
 #include "common/place.h"
@@ -80,8 +81,8 @@ struct LoopEnd {
   enum Kind : std::uint8_t {
     Handoff,  // at a token that starts no declaration and is not passed over
     OutOfTokens,
-    Reached,    // a pass starts at or after the end of the part
-    Abandoned,  // a guessed part wrote a finding
+    Stopped,    // a guessed part: before a pass, at its own asking
+    Abandoned,  // a guessed part: its guess failed
   };
   Kind kind;
   std::size_t position = 0;  // the token of a hand-off, or where the next pass starts
@@ -89,27 +90,26 @@ struct LoopEnd {
 
 class DeclarationLoop {
  public:
-  // The loop starts its first pass at token `position` of `tokens`. It stops
-  // at the first pass that starts at or after `partEnd` in the text, when
-  // given, and at the first pass after a finding when `abandon` is set.
-  // Each finding goes to `records` too, when given.
+  // The loop starts its first pass at token `position` of `tokens`. Each
+  // finding goes to `records` too, when given.
   DeclarationLoop(TokenCursor& tokens, DeclaredNames& names, Window& window,
-                  std::size_t position = 0, const char* partEnd = nullptr, bool abandon = false,
-                  RecordWriter* records = nullptr)
-      : tokens_(tokens),
-        names_(names),
-        window_(window),
-        i_(position),
-        partEnd_(partEnd),
-        abandon_(abandon),
-        records_(records) {}
+                  std::size_t position = 0, RecordWriter* records = nullptr)
+      : tokens_(tokens), names_(names), window_(window), i_(position), records_(records) {}
 
+  // Pass after pass, each starting at a keyword or a token passed over,
+  // until a token that starts no declaration (the hand-off) or the end of
+  // the tokens.
   LoopEnd run() {
+    return run([](std::size_t) { return false; });
+  }
+
+  // The same, asking stopBefore(position) before each pass whether to stop
+  // there instead.
+  template <class StopBefore>
+  LoopEnd run(StopBefore&& stopBefore) {
     if (!tokens_.exists(i_)) return {LoopEnd::OutOfTokens};
     for (;;) {
-      if (abandon_ && !window_.paneIsEmpty()) return {LoopEnd::Abandoned};
-      if (partEnd_ && tokens_.exists(i_) && tokens_.at(i_).text.data() >= partEnd_)
-        return {LoopEnd::Reached, i_};
+      if (stopBefore(i_)) return {LoopEnd::Stopped, i_};
       const std::string_view token = tokens_.at(i_).text;
       PassEnd end = PassEnd::EndOfPassCheck;
       if (const Keyword* keyword = keywordOf(token))
@@ -212,8 +212,6 @@ class DeclarationLoop {
   DeclaredNames& names_;
   Window& window_;
   std::size_t i_ = 0;
-  const char* partEnd_;
-  bool abandon_;
   RecordWriter* records_;
 };
 
@@ -240,12 +238,12 @@ std::optional<std::size_t> handoffOf(const LoopEnd& end) {
 }
 
 // Where a part may start on the guess that a pass starts there: right after a
-// ";" that the scanner reads as a token (one right after a CR is swallowed).
+// ";" that the scanner reads as a token (one that a CR takes along is none).
 std::size_t partStartAtOrAfter(std::string_view text, std::size_t pos) {
-  for (pos = std::max<std::size_t>(pos, 2); pos < text.size(); ++pos) {
+  for (pos = std::max<std::size_t>(pos, 1); pos < text.size(); ++pos) {
     pos = text.find(';', pos - 1) + 1;  // a text with few ";" is searched quickly
     if (pos == 0 || pos >= text.size()) break;
-    if (text[pos - 2] != '\r') return pos;
+    if (mayCutAt(text, pos - 1)) return pos;
   }
   return text.size();
 }
@@ -268,11 +266,16 @@ struct GuessedPart {
       first = static_cast<std::size_t>(cursor.at(0).text.data() - text.data());
       firstLine = cursor.at(0).line;
     }
+    // The guess fails at the first finding; the part ends before the first
+    // pass that starts at or past its end.
     Unseen window;
-    loopEnd = DeclarationLoop(cursor, names, window, 0, text.data() + end, true).run();
+    loopEnd = DeclarationLoop(cursor, names, window).run([&](std::size_t position) {
+      return !window.paneIsEmpty() ||
+             (cursor.exists(position) && cursor.at(position).text.data() >= text.data() + end);
+    });
     // The loop may also run out of tokens right after a finding.
     if (!window.paneIsEmpty()) loopEnd = {LoopEnd::Abandoned};
-    if (loopEnd.kind == LoopEnd::Reached) {
+    if (loopEnd.kind == LoopEnd::Stopped) {
       const Token& token = cursor.at(loopEnd.position);
       stop = static_cast<std::size_t>(token.text.data() - text.data());
       stopLine = token.line;
@@ -302,39 +305,38 @@ std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames&
     for (std::size_t k = 0; k < starts.size(); ++k)
       parts.push_back(
           {starts[k], k + 1 < starts.size() ? starts[k + 1] : text.size(), DeclaredNames(text)});
-    // The threads take the parts in order, and no part after one that ends
-    // the loop or fails its guess is needed.
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> lastNeeded{parts.size() - 1};
-    runEach(std::min(workerCount(), parts.size()), [&](std::size_t) {
-      for (std::size_t k; (k = next++) <= lastNeeded;) {
-        parts[k].run(text);
-        if (parts[k].loopEnd.kind == LoopEnd::Reached) continue;
-        for (std::size_t seen = lastNeeded; k < seen;)
-          if (lastNeeded.compare_exchange_weak(seen, k)) break;
-      }
-    });
-    // A part's guess holds when the part before it held and ended right at
-    // the part's first token; the real loop takes over at the first that
-    // does not.
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-      GuessedPart& part = parts[k];
-      if (part.loopEnd.kind == LoopEnd::Abandoned || (k > 0 && part.first != from)) break;
-      const std::size_t lineAtStart = k == 0 ? 1 : line - (part.firstLine - 1);
-      names.take(std::move(part.names));
-      if (part.loopEnd.kind == LoopEnd::OutOfTokens) return std::nullopt;
-      if (part.loopEnd.kind == LoopEnd::Handoff) return position + part.loopEnd.position;
-      from = part.stop;
-      line = lineAtStart + (part.stopLine - 1);
-      position += part.loopEnd.position;
-    }
+    // No part after one that ends the loop or fails its guess is needed. A
+    // part's guess holds when the part before it held and ended right at the
+    // part's first token; the real loop takes over at the first that does not.
+    std::optional<LoopEnd> ended;
+    takeAgreeingParts(
+        parts.size(),
+        [&](std::size_t k) {
+          parts[k].run(text);
+          return parts[k].loopEnd.kind == LoopEnd::Stopped;
+        },
+        [&](std::size_t k) {
+          GuessedPart& part = parts[k];
+          if (part.loopEnd.kind == LoopEnd::Abandoned || (k > 0 && part.first != from))
+            return false;
+          const std::size_t lineAtStart = k == 0 ? 1 : line - (part.firstLine - 1);
+          names.take(std::move(part.names));
+          if (part.loopEnd.kind != LoopEnd::Stopped) {
+            ended = {part.loopEnd.kind, position + part.loopEnd.position};
+            return false;
+          }
+          from = part.stop;
+          line = lineAtStart + (part.stopLine - 1);
+          position += part.loopEnd.position;
+          return true;
+        });
+    if (ended) return handoffOf(*ended);
   }
   TokenCursor cursor(text, from, line, position);
   std::optional<RecordWriter> records;
   if (findings) records.emplace(*findings, AnalysisName::Syntactic, text);
-  return handoffOf(DeclarationLoop(cursor, names, window, position, nullptr, false,
-                                   records ? &*records : nullptr)
-                       .run());
+  return handoffOf(
+      DeclarationLoop(cursor, names, window, position, records ? &*records : nullptr).run());
 }
 
 std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames& names,

@@ -29,26 +29,15 @@ std::uint32_t DeclaredNames::hashOf(std::string_view name) {
   return static_cast<std::uint32_t>(hash >> 32);
 }
 
-namespace {
-
-// Names are short: a byte loop beats a call to memcmp.
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
-}  // namespace
-
 const DeclaredNames::Slot* DeclaredNames::find(std::string_view name, std::uint32_t hash) const {
   if (parts_.empty()) return nullptr;
   const Table& table = parts_[partOf(hash)].table;
   const std::size_t mask = table.size() - 1;
+  const std::uint64_t shortName = shortForm(name);
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const Slot& s = table[slot];
     if (s.index == kEmpty) return nullptr;
-    if (s.hash == hash && sameName(nameOf(recorded_[s.index]), name)) return &s;
+    if (holds(s, name, hash, shortName)) return &s;
   }
 }
 
@@ -107,17 +96,16 @@ std::optional<std::size_t> DeclaredNames::indexPart(std::size_t part,
   std::optional<std::size_t> firstRepeat;
   const auto insert = [&](std::size_t r) {
     const std::uint32_t hash = hashes[r];
+    const std::string_view name = nameOf(recorded_[r]);
+    const std::uint64_t shortName = shortForm(name);
     const std::size_t mask = p.table.size() - 1;
     std::size_t slot = hash & mask;
-    // The names themselves are read only when the hashes agree.
-    while (p.table[slot].index != kEmpty &&
-           !(p.table[slot].hash == hash &&
-             sameName(nameOf(recorded_[p.table[slot].index]), nameOf(recorded_[r]))))
+    while (p.table[slot].index != kEmpty && !holds(p.table[slot], name, hash, shortName))
       slot = (slot + 1) & mask;
     if (p.table[slot].index != kEmpty) {
       if (!firstRepeat) firstRepeat = r;
     } else {
-      p.table[slot] = {hash, static_cast<std::uint32_t>(r)};
+      p.table[slot] = {hash, static_cast<std::uint32_t>(r), shortName};
       if (++p.distinct * 2 > p.table.size()) grow(p);
     }
   };

@@ -91,13 +91,31 @@ class DeclaredNames {
   }
   // The line of the token at `place`, counted as the scanner counts it.
   std::size_t lineAt(std::size_t place) const;
-  // One slot per distinct name, open addressing: the index of its first record
-  // and half of its hash, which places the slot and spares most probes a look
-  // at the name itself.
+  // A name of up to seven bytes as one word, its length in the top byte; 0
+  // for a longer name.
+  static std::uint64_t shortForm(std::string_view name) {
+    if (name.size() > 7) return 0;
+    std::uint64_t word = std::uint64_t(name.size()) << 56;
+    for (std::size_t i = 0; i < name.size(); ++i)
+      word |= std::uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
+    return word;
+  }
+  // One slot per distinct name, open addressing: the index of its first record,
+  // half of its hash, which places the slot and spares most probes a look at
+  // the name, and the name's short form, so that a lookup of a short name
+  // never leaves the table: reading the record and then the name in the text
+  // would cost two more cache misses in a big index.
   struct Slot {
     std::uint32_t hash = 0;
     std::uint32_t index = kEmpty;
+    std::uint64_t shortName = 0;
   };
+  // Whether the slot holds `name`, whose hash and short form are given.
+  bool holds(const Slot& s, std::string_view name, std::uint32_t hash,
+             std::uint64_t shortName) const {
+    if (s.hash != hash || s.shortName != shortName) return false;
+    return shortName != 0 || nameOf(recorded_[s.index]) == name;
+  }
   using Table = std::vector<Slot, BigTableAllocator<Slot>>;
   // The index is cut into parts by the top bits of the hash, so that many
   // names can be indexed on several threads, one part a thread. A name and

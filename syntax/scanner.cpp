@@ -21,14 +21,11 @@ bool RawScanner::next(Token& token) {
     return true;
   }
   if (text_[pos_] == '\r') {
-    // A CR ends the token, counts a line and swallows the character after it,
-    // whatever it is. A CR at the very end skips past the end: no token follows.
+    // A CR ends the token and counts a line. A CR at the very end skips past
+    // the end: no token follows.
     ++line_;
-    ++pos_;
-    if (pos_ < text_.size())
-      pos_ += charLength(text_, pos_);
-    else
-      done_ = true;
+    if (pos_ + 1 == text_.size()) done_ = true;
+    pos_ = afterLineEnd(text_, pos_);
     start_ = pos_;
     return true;
   }

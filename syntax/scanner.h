@@ -74,9 +74,9 @@ class FilteredScanner {
       }
       const char c = data[pos_++];
       if (c == ' ') continue;
-      if (c == '\r') {  // the character after a CR is swallowed, whatever it is
+      if (c == '\r') {
         ++line_;
-        if (pos_ < size) pos_ += charLength(text_, pos_);
+        pos_ = afterLineEnd(text_, start);
         continue;
       }
       token = {text_.substr(start, 1), line_};

@@ -83,6 +83,17 @@ TEST(Declarado, ExactAndCaseSensitiveOverAllFiveLists) {
   EXPECT_FALSE(names.declarado("coun"));
   EXPECT_FALSE(names.declarado(""));
   EXPECT_FALSE(names.firstRepeatLine());
+  // Names of up to seven bytes are compared in the index, longer ones in the
+  // text: either side of that length, and a byte 0 that a short form must not
+  // take for the end of the name.
+  const std::string text("abcdefg abcdefgh abcdefghi x\0", 29);
+  const DeclaredNames lengths = recordAll(text, {Type::Int, Type::Int, Type::Int, Type::Int});
+  for (std::string_view name : {"abcdefg", "abcdefgh", "abcdefghi"})
+    EXPECT_TRUE(lengths.declarado(name)) << name;
+  EXPECT_TRUE(lengths.declarado(std::string_view("x\0", 2)));
+  for (std::string_view name : {"abcdef", "abcdefG", "abcdefgH", "abcdefghj", "x"})
+    EXPECT_FALSE(lengths.declarado(name)) << name;
+  EXPECT_FALSE(lengths.declarado(std::string_view("abcdefg\0", 8)));
 }
 
 // Many names are indexed on several threads, in parts: every name must stay

@@ -229,7 +229,7 @@ TEST(Records, PartsAndPiecesGiveTheRecordsOfOnePlainRun) {
     expectOneRecordPerLine(window, records);
     return records.list;
   };
-  const auto plainWalk = walk(text.size());
+  const auto plainWalk = walk(text.size() + 1);  // shorter than a piece: the plain walk
   ASSERT_FALSE(plainWalk.empty());
   for (std::size_t pieceSize : {2u, 7u, 64u, 1000u}) EXPECT_EQ(walk(pieceSize), plainWalk);
 }
@@ -247,6 +247,22 @@ TEST(Records, LexicalPartsGiveThePlacesOfOnePlainRun) {
   ASSERT_EQ(records.list.size(), 3u);
   const std::size_t at[] = {big.size() - 6, big.size() - 4, big.size() - 1};
   for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(records.list[k].start, placeOf(big, at[k])) << k;
+
+  // Parts of a few bytes, cut before and after CRs and inside characters of
+  // several bytes: the records and lines of the plain check.
+  std::string small;
+  for (int i = 0; i < 300; ++i)
+    small += i < 200 || i % 9 ? "a = b;\r\nc\r= d;\r\r\rñ" : "ñ#\r\n\rñ'";
+  const auto check = [&](std::size_t partSize) {
+    Recorder w;
+    FindingList r;
+    lexicalCheck(small, w, partSize, &r);
+    return std::pair(w.pane(), r.list);
+  };
+  const auto plain = check(0);
+  ASSERT_FALSE(plain.second.empty());
+  for (std::size_t partSize : {1u, 2u, 7u, 64u, 1000u})
+    EXPECT_TRUE(check(partSize) == plain) << partSize;
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ namespace velmaro {
 namespace {
 
 // A big text is walked in pieces by several threads: the findings must be
-// those of one walk, in the same order, wherever the seams fall.
+// those of the plain walk, in the same order, wherever the seams fall.
 TEST(Otro, PiecesGiveTheFindingsOfOneWalk) {
   std::string text;
   const char* const shapes[] = {
@@ -104,7 +104,7 @@ TEST(Otro, PiecesGiveTheFindingsOfOneWalk) {
   names.index();
 
   Recorder whole;
-  otro(text, names, whole, text.size());
+  otro(text, names, whole, text.size() + 1);  // shorter than a piece: the plain walk
   ASSERT_FALSE(whole.pane().empty());
   for (std::size_t pieceSize : {1u, 2u, 5u, 64u, 1000u}) {
     SCOPED_TRACE(pieceSize);
@@ -132,6 +132,29 @@ TEST(Otro, PiecesFullOfFindingsKeepThemAll) {
   EXPECT_TRUE(run.window.pane() == pane)
       << run.window.pane().size() << " bytes, not " << pane.size();
   EXPECT_EQ(boxes(run.window), prompts({std::size_t(kLines) * 4}));
+}
+
+// A piece past the first megabyte of findings, with records: the lines and
+// the records of the plain walk.
+TEST(Otro, PiecesFullOfFindingsGiveTheRecordsOfThePlainWalk) {
+  std::string text = "int a ;\r\n";
+  for (int i = 0; i < 40'000; ++i) text += i % 5 ? "b = a + ;\r\n" : "a\r\r= ñ (\r\n";
+  DeclaredNames names(text);
+  names.record(Type::Int, {std::string_view(text).substr(4, 1), 1});
+  names.index();
+  const auto walk = [&](auto&& how) {
+    Recorder window;
+    FindingList records;
+    how(window, records);
+    return std::pair(window.pane(), records.list);
+  };
+  const auto plain = walk([&](Window& w, FindingSink& r) { walkStatements(text, names, w, &r); });
+  ASSERT_GT(plain.first.size(), std::size_t(3) << 20);
+  for (std::size_t pieceSize : {std::size_t(200'000), text.size()}) {
+    SCOPED_TRACE(pieceSize);
+    EXPECT_TRUE(walk([&](Window& w, FindingSink& r) { otro(text, names, w, pieceSize, &r); }) ==
+                plain);
+  }
 }
 
 // A window that fails while walkers wait: the failure ends the walk, and

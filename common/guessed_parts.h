@@ -1,0 +1,41 @@
+// The speed-up that several passes share: a big text cut into parts, each
+// part run on a guess about the state the pass is in where the part starts
+// (a clean check so far, a declaration pass starting at its first token),
+// several parts at once; then the parts are taken in order as long as each
+// agrees with what was taken before it, and the plain pass goes on alone
+// from the end of the last one taken. A pass that guesses wrong loses only
+// time: what it shows comes from the plain pass or from parts whose guess
+// was checked.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+
+#include "common/parallel.h"
+
+namespace velmaro {
+
+// Runs run(k) for the parts k below `count` on up to workerCount() threads,
+// taking them in order; once run(k) answers false (its guess failed, or the
+// part ends the pass), no part after k is started any more. Then calls
+// take(k) for k = 0, 1, ... up to the last part run, for as long as take
+// answers true. Answers the number of parts taken.
+template <class Run, class Take>
+std::size_t takeAgreeingParts(std::size_t count, Run&& run, Take&& take) {
+  if (count == 0) return 0;
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> lastNeeded{count - 1};
+  runEach(std::min(workerCount(), count), [&](std::size_t) {
+    for (std::size_t k; (k = next++) <= lastNeeded;) {
+      if (run(k)) continue;
+      for (std::size_t seen = lastNeeded; k < seen;)
+        if (lastNeeded.compare_exchange_weak(seen, k)) break;
+    }
+  });
+  std::size_t taken = 0;
+  while (taken <= lastNeeded && take(taken)) ++taken;
+  return taken;
+}
+
+}  // namespace velmaro

@@ -1,0 +1,351 @@
+#include "expr/statement_pieces.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include "common/number.h"
+#include "common/parallel.h"
+#include "common/place.h"
+#include "expr/statement_rule.h"
+#include "syntax/scanner.h"
+
+namespace velmaro {
+
+namespace {
+
+using namespace statement_rule;
+
+// The walk's findings, written to the pane in blocks.
+class PaneWriter {
+ public:
+  explicit PaneWriter(Window& window) : batch_(window) {}
+  void operator()(const Finding& finding) {
+    batch_.add({messageOf(finding.kind), finding.quoted, kLineEnd});
+  }
+  void lines(std::string_view lines) {
+    if (!lines.empty()) batch_.add({lines});
+  }
+  void flush() { batch_.flush(); }
+
+ private:
+  PaneBatch batch_;
+};
+
+// One piece of a walk split across threads. The piece checks the tokens that
+// have both neighbours inside it and keeps its first and last two tokens, so
+// that the tokens at the seams are checked once the neighbours are known.
+struct Piece {
+  explicit Piece(std::string_view piece) : text(piece) {}
+
+  std::string_view text;
+  std::atomic<bool> walked{false};  // set by the walker when its findings are all kept
+  std::size_t count = 0;
+  std::string_view head[2];
+  std::string_view tail[2];  // the next-to-last and the last token
+
+  // The piece's findings. The first ones are written out as pane lines by
+  // the walker, so that the writer only copies them; past kLinesCap bytes,
+  // for the pieces whose every token is a finding, each further finding is
+  // kept in eight bytes: its kind and where its quoted token starts, plus one
+  // (zero for the empty text). The token's end is found again from the text:
+  // a token is a delimiter of its own or runs to the next one.
+  using Kept = std::uint64_t;
+  // For a caller that asked for records: each finding's kind, its quoted
+  // token kept the same way, and its place, counted from 1:1 at the piece.
+  struct KeptRecord {
+    Place start;
+    std::uint64_t quoted;
+    FindingKind kind;
+  };
+  struct Findings {
+    std::string lines;
+    std::vector<Kept> kept;
+    std::vector<KeptRecord> records;
+  };
+  Findings findings;
+  static constexpr std::size_t kLinesCap = std::size_t(1) << 20;
+  // With records: the places of the head and tail tokens and of the piece's
+  // end, counted from 1:1 at the piece.
+  Place headPlace[2];
+  Place tailPlace[2];
+  Place end;
+
+  void add(const Finding& f) {
+    const std::string_view message = messageOf(f.kind);
+    const std::size_t size = message.size() + f.quoted.size() + kLineEnd.size();
+    if (findings.kept.empty() && findings.lines.size() + size <= kLinesCap)
+      findings.lines.append(message).append(f.quoted).append(kLineEnd);
+    else
+      findings.kept.push_back(keep(f));
+  }
+
+  std::uint64_t offsetOf(std::string_view quoted) const {
+    return quoted.empty() ? 0 : std::uint64_t(quoted.data() - text.data()) + 1;
+  }
+  std::string_view quotedAt(std::uint64_t offset) const {
+    return offset == 0 ? std::string_view() : tokenAt(text, offset - 1);
+  }
+
+  Kept keep(const Finding& f) const { return offsetOf(f.quoted) | std::uint64_t(f.kind) << 56; }
+
+  Finding unpack(Kept kept) const {
+    const auto kind = static_cast<FindingKind>(kept >> 56);
+    return {kind, quotedAt(kept & ((std::uint64_t(1) << 56) - 1)), Side::After};
+  }
+
+  void walk(const DeclaredNames& names, bool records) {
+    if (records)
+      walk<true>(names);
+    else
+      walk<false>(names);
+  }
+
+  // Most operands are tested twice, as the next token of one operator and as
+  // the token before the next, and a lookup is a cache miss in a big index. So
+  // each token is hashed and its slot requested kAhead tokens before it is
+  // tested, and its answer is kept for its second test.
+  template <bool kRecords>
+  void walk(const DeclaredNames& names) {
+    struct Placed {
+      Place place;
+      bool known = false;
+    };
+    struct Unplaced {};
+    struct Ahead {
+      std::string_view text;
+      std::uint32_t hash = 0;
+      std::int8_t operand = -1;  // unknown yet
+      [[no_unique_address]] std::conditional_t<kRecords, Placed, Unplaced> where;
+    };
+    // The ring holds the three tokens of a test and the ones scanned ahead.
+    constexpr std::size_t kRing = 16;  // a power of two
+    constexpr std::size_t kAhead = kRing - 3;
+    Ahead ring[kRing];
+    std::size_t scanned = 0;
+    FilteredScanner scanner(text);
+    // The slot is set field by field: a whole new Ahead, built on the stack
+    // and copied, was read back before its bytes were all stored.
+    const auto scan = [&] {
+      Token token;
+      if (!scanner.next(token)) return false;
+      Ahead& a = ring[scanned++ % kRing];
+      a.text = token.text;
+      a.hash = 0;
+      a.operand = -1;
+      if constexpr (kRecords) a.where = {};
+      if (names.mayBeRecorded(a.text)) {
+        a.hash = DeclaredNames::hashOf(a.text);
+        names.prefetch(a.hash);
+      }
+      return true;
+    };
+    // Places are counted only for the tokens of a test that failed, and then
+    // for all three of them in text order, so that the counting never goes
+    // back: the tokens before have all been counted by then or never will.
+    PlaceCounter places(text);
+    [[maybe_unused]] const auto placeOf = [&](Ahead& a) {
+      if constexpr (kRecords) {
+        if (!a.where.known)
+          a.where = {places.at(static_cast<std::size_t>(a.text.data() - text.data())), true};
+        return a.where.place;
+      } else {
+        return Place{};
+      }
+    };
+    bool ended = false;
+    for (std::size_t i = 0; i < kAhead && !ended; ++i) ended = !scan();
+    const auto isOperand = [&](Ahead& a) {
+      if (a.operand < 0) a.operand = isNumber(a.text) || names.declarado(a.text, a.hash);
+      return a.operand == 1;
+    };
+    for (; count < scanned; ++count) {
+      if (!ended) ended = !scan();
+      if (count < 2) {
+        head[count] = ring[count].text;
+        if constexpr (kRecords) headPlace[count] = placeOf(ring[count]);
+        continue;
+      }
+      Ahead& p = ring[(count - 2) % kRing];
+      Ahead& t = ring[(count - 1) % kRing];
+      Ahead& n = ring[count % kRing];
+      check(
+          p.text, t.text, n.text,
+          [&](Side side) { return isOperand(side == Side::Before ? p : n); },
+          [&](const Finding& f) {
+            add(f);
+            if constexpr (kRecords) {
+              const Place before = placeOf(p), at = placeOf(t), after = placeOf(n);
+              const Place start = f.quoted.empty() ? at : f.side == Side::Before ? before : after;
+              findings.records.push_back({start, offsetOf(f.quoted), f.kind});
+            }
+          });
+    }
+    tail[0] = count >= 2 ? ring[(count - 2) % kRing].text : std::string_view();
+    tail[1] = count >= 1 ? ring[(count - 1) % kRing].text : std::string_view();
+    if constexpr (kRecords) {
+      if (count >= 2) tailPlace[0] = placeOf(ring[(count - 2) % kRing]);
+      if (count >= 1) tailPlace[1] = placeOf(ring[(count - 1) % kRing]);
+      end = places.at(text.size());
+    }
+  }
+};
+
+// Where the text may be cut without changing its tokens: right after a
+// delimiter that the scanner reads as a token or a space (not a CR, and not
+// one that a CR takes along).
+std::size_t seamAtOrAfter(std::string_view text, std::size_t pos) {
+  for (pos = std::max<std::size_t>(pos, 1); pos < text.size(); ++pos)
+    if (isDelimiter(text[pos - 1]) && text[pos - 1] != '\r' && mayCutAt(text, pos - 1)) return pos;
+  return text.size();
+}
+
+}  // namespace
+
+void walkInPieces(std::string_view text, const DeclaredNames& names, Window& window,
+                  std::size_t pieceSize, FindingSink* findings) {
+  std::deque<Piece> pieces;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end =
+        text.size() - start <= pieceSize ? text.size() : seamAtOrAfter(text, start + pieceSize);
+    pieces.emplace_back(text.substr(start, end - start));
+    start = end;
+  }
+
+  // Walker threads take the pieces in order, while this thread writes the
+  // walked ones in order. The walkers stay at most kAhead pieces ahead of the
+  // piece the writer waits for, so that the findings kept between walking and
+  // writing stay few.
+  const std::size_t walkers = kThreaded ? std::min(workerCount(), pieces.size() / 2) : 0;
+  const std::size_t kAhead = 2 * walkers;
+  std::atomic<std::size_t> waitedFor{0};
+  std::atomic<std::size_t> next{0};
+  // The findings' buffers of written pieces go to the next pieces walked, so
+  // that their memory is not given back and faulted in again piece by piece.
+  std::mutex spareMutex;
+  std::vector<Piece::Findings> spare;
+  const auto walk = [&] {
+    for (std::size_t k; (k = next++) < pieces.size();) {
+      for (std::size_t w; k >= (w = waitedFor.load()) + kAhead;) waitedFor.wait(w);
+      {
+        std::lock_guard lock(spareMutex);
+        if (!spare.empty()) {
+          pieces[k].findings = std::move(spare.back());
+          spare.pop_back();
+        }
+      }
+      pieces[k].walk(names, findings != nullptr);
+      pieces[k].walked.store(true);
+      pieces[k].walked.notify_one();
+    }
+  };
+  const auto await = [&](std::size_t k) {
+    if (k > waitedFor.load()) {
+      waitedFor.store(k);
+      waitedFor.notify_all();
+    }
+    pieces[k].walked.wait(false);
+  };
+  std::vector<WorkerThread> threads;
+  // Whichever way this thread leaves, the walkers are let go before they are
+  // joined: no piece is taken any more and none waits for the writer, also
+  // when the window throws.
+  struct LetGo {
+    std::atomic<std::size_t>& next;
+    std::atomic<std::size_t>& waitedFor;
+    std::size_t end;
+    ~LetGo() {
+      next.store(end);
+      waitedFor.store(end);
+      waitedFor.notify_all();
+    }
+  } letGo{next, waitedFor, pieces.size()};
+  if (walkers == 0)
+    for (Piece& piece : pieces) {
+      piece.walk(names, findings != nullptr);
+      piece.walked.store(true);
+    }
+  else
+    for (std::size_t t = 0; t < walkers; ++t) threads.emplace_back(walk);
+
+  // Writes the findings of each piece in the order of the walk, once its next
+  // token is known: its first token, its inner tokens, its last token. Past
+  // either end of the text the neighbour is empty.
+  PaneWriter emit(window);
+  // With records, each finding's record follows its line, with its place in
+  // the whole text: a piece's places are counted from 1:1 at the piece, and
+  // `start` is where the piece starts.
+  std::optional<RecordWriter> records;
+  if (findings) records.emplace(*findings, AnalysisName::Syntactic, text);
+  const auto record = [&](FindingKind kind, std::string_view quoted, Place start) {
+    records->join({messageOf(kind), quoted});
+    records->add(kind, start, quoted);
+  };
+  // The tests at a seam; an empty quoted token stands at the tested one.
+  const auto seamCheck = [&](std::string_view p, Place pp, std::string_view t, Place tp,
+                             std::string_view n, Place np) {
+    const auto isOperand = [&](Side side) {
+      const std::string_view x = side == Side::Before ? p : n;
+      return isNumber(x) || names.declarado(x);
+    };
+    check(p, t, n, isOperand, [&](const Finding& f) {
+      emit(f);
+      if (records)
+        record(f.kind, f.quoted, f.quoted.empty() ? tp : f.side == Side::Before ? pp : np);
+    });
+  };
+  Place start{1, 1};
+  std::string_view before;  // the last token of the pieces written so far
+  Place beforePlace;
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    await(k);
+    Piece& piece = pieces[k];
+    if (piece.count == 0) {
+      if (records) start = inWhole(start, piece.end);
+      continue;
+    }
+    std::size_t n = k + 1;
+    while (n < pieces.size() && (await(n), pieces[n].count == 0)) ++n;
+    const std::string_view after = n < pieces.size() ? pieces[n].head[0] : std::string_view();
+    Place afterPlace;
+    if (records && n < pieces.size()) {
+      Place at = inWhole(start, piece.end);
+      for (std::size_t j = k + 1; j < n; ++j) at = inWhole(at, pieces[j].end);
+      afterPlace = inWhole(at, pieces[n].headPlace[0]);
+    }
+    const auto whole = [&](Place relative) { return inWhole(start, relative); };
+    if (piece.count >= 2)
+      seamCheck(before, beforePlace, piece.head[0], whole(piece.headPlace[0]), piece.head[1],
+                whole(piece.headPlace[1]));
+    else
+      seamCheck(before, beforePlace, piece.head[0], whole(piece.headPlace[0]), after, afterPlace);
+    emit.lines(piece.findings.lines);
+    for (const Piece::Kept kept : piece.findings.kept) emit(piece.unpack(kept));
+    if (records)
+      for (const Piece::KeptRecord& r : piece.findings.records)
+        record(r.kind, piece.quotedAt(r.quoted), whole(r.start));
+    if (piece.count >= 2)
+      seamCheck(piece.tail[0], whole(piece.tailPlace[0]), piece.tail[1], whole(piece.tailPlace[1]),
+                after, afterPlace);
+    before = piece.tail[1];
+    if (records) {
+      beforePlace = whole(piece.tailPlace[1]);
+      start = whole(piece.end);
+    }
+    piece.findings.lines.clear();
+    piece.findings.kept.clear();
+    piece.findings.records.clear();
+    std::lock_guard lock(spareMutex);
+    spare.push_back(std::move(piece.findings));
+  }
+  emit.flush();
+}
+
+}  // namespace velmaro
