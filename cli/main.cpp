@@ -1,8 +1,6 @@
 // velmaro-check: the window's two analyses on files, for scripts and CI.
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,12 +12,17 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "cli/checker.h"
+#include "cli/io.h"
 #include "document/document.h"
+#include "document/files.h"
 #include "syntax/names.h"
 
 namespace {
@@ -34,10 +37,6 @@ enum Status { kClean = 0, kFindings = 1, kTrouble = 2 };
 
 QString fromUtf8(std::string_view s) {
   return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
-void write(FILE* out, std::string_view s) {
-  std::fwrite(s.data(), 1, s.size(), out);
 }
 
 QJsonArray toJson(const Table& table) {
@@ -92,7 +91,7 @@ void printPane(std::string_view pane, const std::string& prefix) {
     end = end == pane.npos ? pane.size() : end + 2;
     out.clear();
     velmaro::cli::appendVisibleLines(out, pane.substr(0, end), prefix);
-    write(stdout, out);
+    velmaro::cli::writeOut(out);
     pane.remove_prefix(end);
   }
 }
@@ -102,10 +101,18 @@ void printPane(std::string_view pane, const std::string& prefix) {
 // wait at most; whoever writes anything else to the terminal drains it first.
 class PanePrinter {
  public:
-  PanePrinter() : thread_([this](std::stop_token stop) { run(stop); }) {}
+  PanePrinter() {
+    // Without a thread of its own (the system has none to give), it prints
+    // on the caller's.
+    try {
+      thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
+    } catch (const std::system_error&) {
+    }
+  }
   ~PanePrinter() { drain(); }  // then the thread is asked to stop, and joined
 
   void print(std::string_view pane, const std::string& prefix) {
+    if (!thread_.joinable()) return printPane(pane, prefix);
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return blocks_.size() < kWaiting; });
     // The blocks' buffers are used again, not given back and faulted in anew.
@@ -136,7 +143,11 @@ class PanePrinter {
       printing_ = true;
       changed_.notify_all();
       lock.unlock();
-      printPane(pane, prefix);
+      try {
+        printPane(pane, prefix);
+      } catch (const std::bad_alloc&) {
+        velmaro::cli::fail("write error: " + qt_error_string(ENOMEM).toStdString());
+      }
       lock.lock();
       spare_.push_back(std::move(pane));
       printing_ = false;
@@ -155,51 +166,17 @@ class PanePrinter {
 void printJsonLine(const QJsonObject& object) {
   QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact);
   line.append('\n');
-  write(stdout, {line.constData(), std::size_t(line.size())});
+  velmaro::cli::writeOut({line.constData(), std::size_t(line.size())});
 }
 
-// A file's bytes. A regular file is mapped rather than copied: the bytes then
-// view the mapping, which lives as long as the file object.
-struct Input {
-  QFile file;
-  QByteArray bytes;
-};
-
-bool read(const QString& name, Input& input, QString& reason) {
-  if (name == "-") {
-    if (!input.file.open(stdin, QIODevice::ReadOnly)) {
-      reason = input.file.errorString();
-      return false;
-    }
-  } else {
-    if (QFileInfo(name).isDir()) {
-      reason = qt_error_string(EISDIR);
-      return false;
-    }
-    input.file.setFileName(name);
-    if (!input.file.open(QIODevice::ReadOnly)) {
-      reason = input.file.errorString();
-      return false;
-    }
-    const qint64 size = input.file.size();
-    if (size > 0 && !input.file.isSequential()) {
-      if (const uchar* mapped = input.file.map(0, size)) {
-        input.bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size);
-        return true;
-      }
-    }
-  }
-  input.bytes = input.file.readAll();
-  if (input.file.error() != QFileDevice::NoError) {
-    reason = input.file.errorString();
-    return false;
-  }
-  return true;
+// A file's bytes, read whole as they stood at one moment, or why not.
+velmaro::document::ReadOutcome read(const QByteArray& name) {
+  using velmaro::cli::kReadLimits;
+  if (name == "-") return velmaro::document::readDescriptor(STDIN_FILENO, kReadLimits);
+  return velmaro::document::readFile(name, kReadLimits);
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int run(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName("velmaro-check");
   QCoreApplication::setApplicationVersion(VELMARO_VERSION);
@@ -225,10 +202,10 @@ int main(int argc, char* argv[]) {
 
   auto usageError = [&](const QString& message) {
     std::fprintf(stderr, "velmaro-check: %s\nTry 'velmaro-check --help' for more information.\n",
-                 qUtf8Printable(message));
+                 velmaro::document::shownName(message.toLatin1()).c_str());
     return kTrouble;
   };
-  if (!parser.parse(QCoreApplication::arguments())) return usageError(parser.errorText());
+  if (!parser.parse(velmaro::cli::commandLine(argc, argv))) return usageError(parser.errorText());
   // A plain command-line program has no options of the toolkit's own: --help-all
   // shows the same help as --help.
   if (parser.isSet("help") || parser.isSet("help-all")) parser.showHelp(kClean);
@@ -245,40 +222,65 @@ int main(int argc, char* argv[]) {
   const bool asJson = parser.isSet(json);
   int status = kClean;
   PanePrinter printer;
-  for (const QString& name : files) {
-    Input input;
-    QString reason;
-    if (!read(name, input, reason)) {
+  for (const QString& argument : files) {
+    const QByteArray name = velmaro::cli::fileName(argument);
+    const std::string shown = velmaro::document::shownName(name);
+    // A file that cannot be read, or whose check ran out of memory or threads.
+    auto trouble = [&](const QString& reason) {
       printer.drain();
-      std::fprintf(stderr, "velmaro-check: %s: %s\n", qUtf8Printable(name), qUtf8Printable(reason));
-      if (asJson) printJsonLine({{"file", name}, {"error", reason}});
+      std::fprintf(stderr, "velmaro-check: %s: %s\n", shown.c_str(), qUtf8Printable(reason));
+      if (asJson) printJsonLine({{"file", fromUtf8(shown)}, {"error", reason}});
       status = kTrouble;
-      continue;
-    }
-    QByteArray text = velmaro::document::decode(std::move(input.bytes)).text;
-    if (!parser.isSet(keepLineEnds)) text = velmaro::document::withCrLfLineEnds(std::move(text));
+    };
+    try {
+      velmaro::document::ReadOutcome input = read(name);
+      if (input.status != velmaro::document::ReadOutcome::Read) {
+        trouble(input.reason());
+        continue;
+      }
+      // The text may view the input's storage: both live to the end of the check.
+      QByteArray text = velmaro::document::decode(std::move(input.bytes)).text;
+      if (!parser.isSet(keepLineEnds)) text = velmaro::document::withCrLfLineEnds(std::move(text));
 
-    const std::string prefix = files.size() > 1 ? name.toStdString() + ": " : std::string();
-    QJsonArray analyses;
-    velmaro::Recorder window;
-    if (!asJson) {
-      // The text output needs neither the list of boxes nor the whole pane at
-      // once: lines go out as they come, so a pane of millions stays cheap.
-      window.keepDialogs(false);
-      window.spillLines([&](std::string_view lines) { printer.print(lines, prefix); }, 1 << 20);
+      const std::string prefix = files.size() > 1 ? shown + ": " : std::string();
+      QJsonArray analyses;
+      velmaro::Recorder window;
+      if (!asJson) {
+        // The text output needs neither the list of boxes nor the whole pane
+        // at once: lines go out as they come, so a pane of millions stays cheap.
+        window.keepDialogs(false);
+        window.spillLines([&](std::string_view lines) { printer.print(lines, prefix); }, 1 << 20);
+      }
+      const bool errorBox =
+          velmaro::cli::check({text.constData(), std::size_t(text.size())}, mode,
+                              parser.isSet(tables), window, [&](const AnalysisRun& run) {
+                                if (asJson)
+                                  analyses.append(analysisToJson(run));
+                                else
+                                  printer.print(run.window.pane(), prefix);
+                              });
+      if (asJson) printJsonLine({{"file", fromUtf8(shown)}, {"analyses", analyses}});
+      if (errorBox && status == kClean) status = kFindings;
+    } catch (const std::bad_alloc&) {
+      trouble(qt_error_string(ENOMEM));
+    } catch (const std::system_error& e) {
+      trouble(QString::fromLocal8Bit(e.code().message()));
     }
-    const bool errorBox =
-        velmaro::cli::check({text.constData(), std::size_t(text.size())}, mode,
-                            parser.isSet(tables), window, [&](const AnalysisRun& run) {
-                              if (asJson)
-                                analyses.append(analysisToJson(run));
-                              else
-                                printer.print(run.window.pane(), prefix);
-                            });
-    if (asJson) printJsonLine({{"file", name}, {"analyses", analyses}});
-    if (errorBox && status == kClean) status = kFindings;
   }
   printer.drain();
-  std::fflush(stdout);
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  velmaro::document::keepStandardDescriptorsOpen();
+  velmaro::cli::checkOutputAtExit();
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    velmaro::cli::fail(qt_error_string(ENOMEM).toStdString());
+  } catch (const std::system_error& e) {
+    velmaro::cli::fail(e.code().message());
+  }
 }
