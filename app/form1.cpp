@@ -15,6 +15,7 @@
 #include "analysis/analyses.h"
 #include "app/boxes.h"
 #include "app/icon.h"
+#include "app/loader.h"
 #include "app/look.h"
 #include "app/twips.h"
 #include "document/document.h"
@@ -238,15 +239,14 @@ void Form1::mnuabrirClick() {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().constFirst();
 
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return showFileErrorBox(this, path, file.errorString());
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return showFileErrorBox(this, path, file.errorString());
-  file.close();
-
-  const QByteArray text = document::withCrLfLineEnds(document::decode(std::move(bytes)).text);
-  txtarchivo->setPlainText(fromUtf8(text));
-  Label1->setText(QFileInfo(path).fileName());
+  // Read and decoded off the window's thread; the editor gets the whole text.
+  const QByteArray native = nativePath(path);
+  const LoadedDocument loaded = loadDocument(this, native);
+  if (loaded.status == LoadedDocument::Cancelled) return;
+  if (loaded.status == LoadedDocument::Failed)
+    return showFileErrorBox(this, shownPath(native), loaded.reason);
+  showInEditor(txtarchivo, loaded);
+  Label1->setText(shownFileName(native));
 }
 
 void Form1::mnuguardarClick() {
