@@ -9,6 +9,7 @@
 #include <QProgressDialog>
 #include <QStringDecoder>
 #include <QTimer>
+#include <QWindow>
 
 #include <cerrno>
 #include <memory>
@@ -27,6 +28,8 @@ namespace {
 
 // How long a read may take before the progress dialog comes up.
 constexpr int kMoment = 400;  // ms
+// How long a box is given to be drawn.
+constexpr int kDrawn = 50;  // ms
 
 // A dialog's U+FFFD stands for one or more bad bytes: a name fits when it
 // decodes to the same text.
@@ -198,7 +201,15 @@ void showInEditor(QPlainTextEdit* editor, const LoadedDocument& document) {
         progressDialog(editor->window(), QStringLiteral("Mostrando el texto en el editor…")));
     dialog->setCancelButton(nullptr);
     dialog->show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A moment for the box to be drawn before the editor takes the thread.
+    QElapsedTimer shown;
+    shown.start();
+    waitFor(
+        [&] {
+          const QWindow* window = dialog->windowHandle();
+          return window && window->isExposed() && shown.elapsed() >= kDrawn;
+        },
+        10 * kDrawn, QEventLoop::ExcludeUserInputEvents);
   }
   editor->setPlainText(document.text);
 }

@@ -9,6 +9,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 
@@ -62,6 +63,7 @@ QString ModalDriver::report() const {
 void ModalDriver::poll() {
   QWidget* modal = QApplication::activeModalWidget();
   if (!modal) return;
+  if (leftAlone_.contains(modal)) return;
   if (steps_.empty()) {
     // A modal widget that the test did not expect: note it and close it, so
     // that the command ends instead of waiting for ever.
@@ -111,6 +113,31 @@ void ModalDriver::expectBox(const ExpectedBox& expected, QString* paneAtBox) {
       answer->click();
     else
       box->reject();
+    return true;
+  });
+}
+
+void ModalDriver::expectProgress(const QString& label, bool cancel) {
+  steps_.push_back([this, label, cancel](QWidget* modal) {
+    auto* progress = qobject_cast<QProgressDialog*>(modal);
+    if (!progress) {
+      failures << QStringLiteral("expected the progress dialog \"%1\", got %2")
+                      .arg(label, QString::fromLatin1(modal->metaObject()->className()));
+      static_cast<QDialog*>(modal)->reject();
+      return true;
+    }
+    if (progress->labelText() != label)
+      failures << QStringLiteral("progress dialog: label is \"%1\", expected \"%2\"")
+                      .arg(progress->labelText(), label);
+    auto* button = progress->findChild<QPushButton*>();
+    if (!cancel) {
+      leftAlone_ << progress;
+    } else if (!button || button->text() != QStringLiteral("Cancelar")) {
+      failures << QStringLiteral("progress dialog \"%1\" has no button \"Cancelar\"").arg(label);
+      progress->cancel();
+    } else {
+      button->click();
+    }
     return true;
   });
 }
@@ -181,7 +208,17 @@ void ModalDriver::expectFileDialog(const QString& folder, const QString& name, D
         for (auto* view : dialog->findChildren<QAbstractItemView*>())
           if (view->selectionModel()) view->selectionModel()->clearSelection();
       edit->clear();
-      QTest::keyClicks(edit, name);
+      // QTest knows the keys of ASCII only; other characters come as the
+      // text of a key that no layout names, as an input method sends them,
+      // and control characters, which no key types, as a paste.
+      for (QChar c : name) {
+        if (c.unicode() < 0x20)
+          edit->insert(QString(c));
+        else if (c.unicode() < 0x80)
+          QTest::keyClick(edit, c.toLatin1());
+        else
+          QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+      }
       progress->phase = 3;
       return false;
     }

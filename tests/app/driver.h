@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <deque>
@@ -40,6 +41,10 @@ class ModalDriver : public QObject {
   // `name` is typed and the dialog accepted; an empty name cancels it.
   void expectFileDialog(const QString& folder, const QString& name, DialogSeen* seen = nullptr);
 
+  // The next modal widget must be a progress dialog saying `label`: its
+  // Cancel button is clicked, or else it is left to close by itself.
+  void expectProgress(const QString& label, bool cancel);
+
   // True when every step ran and every check held; otherwise `failures` says
   // what went wrong.
   bool finished() const { return steps_.empty() && failures.isEmpty(); }
@@ -52,6 +57,7 @@ class ModalDriver : public QObject {
   void poll();
 
   std::deque<Step> steps_;
+  QList<QPointer<QWidget>> leftAlone_;  // progress dialogs that close by themselves
   QTimer timer_;
   int idlePolls_ = 0;
 };
