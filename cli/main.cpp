@@ -186,8 +186,8 @@ int run(int argc, char* argv[]) {
       "Runs VELMARO's lexical and syntactic analyses on files and prints the results pane.\n"
       "By default the lexical check runs, and the syntactic analysis follows when the\n"
       "lexical check is clean. FILE - is standard input.\n"
-      "Exit status: 0 no error box, 1 an analysis showed an error box, 2 usage error or a\n"
-      "file could not be read.");
+      "Exit status: 0 no error box, 1 an analysis showed an error box, 2 usage error, a\n"
+      "file could not be read, memory ran out or a write failed.");
   parser.addHelpOption();
   parser.addVersionOption();
   const QCommandLineOption lexical("lexical", "Run the lexical check alone.");
