@@ -176,6 +176,9 @@ TEST_F(checker_hostile, FailedWritesAreSaidOnceWithStatusTwo) {
 // Under a limit of address space the checker either checks the whole text,
 // with the output of a run without a limit, or says it ran out of memory.
 TEST_F(checker_hostile, MemoryLimitsGiveTheWholeOutputOrAMessage) {
+#if defined(VELMARO_ADDRESS_SANITIZER)
+  GTEST_SKIP() << "a sanitized checker cannot run under a limit of address space";
+#endif
   const std::string program = velmaro::bench::program(100 << 20);
   write("program.txt", QByteArray(program.data(), qsizetype(program.size())));
   const Result reference = run({}, R"(exec "$0" program.txt >reference.out)");
