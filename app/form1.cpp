@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QScreen>
-#include <QStringDecoder>
 #include <QTextCursor>
 
 #include "analysis/analyses.h"
@@ -58,14 +57,6 @@ QPlainTextEdit* textBox(QWidget* parent, const char* name, const QString& access
   box->setTabChangesFocus(false);
   box->hide();
   return box;
-}
-
-// Unlike QString::fromUtf8(), keeps a U+FEFF at the start: after a file's
-// byte-order mark it is a character of the text.
-QString fromUtf8(QByteArrayView text) {
-  return QStringDecoder(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
-      .decode(text);
 }
 
 // A full disk first shows as a short write with no error; writing the rest
@@ -295,7 +286,7 @@ void Form1::flushPane() {
   if (paneShown_ == pane_.size()) return;
   QTextCursor end(txterror->document());
   end.movePosition(QTextCursor::End);
-  end.insertText(fromUtf8(QByteArrayView(pane_).sliced(qsizetype(paneShown_))));
+  end.insertText(document::toUnicode(QByteArrayView(pane_).sliced(qsizetype(paneShown_))));
   paneShown_ = pane_.size();
 }
 

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
-#include <QStringDecoder>
 #include <QTimer>
 #include <QWindow>
 
@@ -47,14 +46,6 @@ QByteArray findInFolder(const QByteArray& folder, const QString& name) {
   return fits == 1 ? found : QByteArray();
 }
 
-// Unlike QString::fromUtf8(), keeps a U+FEFF at the start: after a file's
-// byte-order mark it is a character of the text.
-QString fromUtf8(QByteArrayView text) {
-  return QStringDecoder(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
-      .decode(text);
-}
-
 qsizetype longestLine(const QString& text) {
   qsizetype longest = 0, start = 0;
   for (qsizetype end; (end = text.indexOf(u'\n', start)) >= 0; start = end + 1)
@@ -80,7 +71,7 @@ void load(Job& job, const QByteArray& path) {
     } else {
       const QByteArray text =
           document::withCrLfLineEnds(document::decode(std::move(read.bytes)).text);
-      result.text = fromUtf8(text);
+      result.text = document::toUnicode(text);
       result.longestLine = longestLine(result.text);
       result.status = LoadedDocument::Loaded;
     }

@@ -166,9 +166,12 @@ QByteArray fromEditorDocument(QString rawText) {
   return fromEditor(rawText);
 }
 
+QString toUnicode(QByteArrayView text) {
+  return QStringDecoder(QStringDecoder::Utf8, kFlags).decode(text);
+}
+
 Encoded encode(QByteArrayView text) {
-  // Not QString::fromUtf8, which drops a U+FEFF at the start of the text.
-  const QString unicode = QStringDecoder(QStringDecoder::Utf8, kFlags).decode(text);
+  const QString unicode = toUnicode(text);
   QStringEncoder encoder("windows-1252");
   QByteArray bytes = encoder.encode(unicode);
   const bool isAscii = bytes.size() == text.size() && bytes == text;

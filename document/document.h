@@ -32,6 +32,10 @@ QByteArray fromEditor(const QString& text);
 // no-break space included, stays the character that the editor shows.
 QByteArray fromEditorDocument(QString rawText);
 
+// UTF-8 as a QString. Unlike QString::fromUtf8(), keeps a U+FEFF at the
+// start: after a file's byte-order mark it is a character of the text.
+QString toUnicode(QByteArrayView text);
+
 struct Encoded {
   QByteArray bytes;
   Encoding encoding;  // Windows1252 or Utf8WithMark
