@@ -174,8 +174,9 @@ TEST_F(checker_hostile, FailedWritesAreSaidOnceWithStatusTwo) {
 }
 
 // Under a limit of address space the checker either checks the whole text,
-// with the output of a run without a limit, or says it ran out of memory.
-TEST_F(checker_hostile, MemoryLimitsGiveTheWholeOutputOrAMessage) {
+// with the output of a run without a limit, or says it ran out of memory;
+// threads that the system does not give only make it slower.
+TEST_F(checker_hostile, MemoryAndThreadLimitsGiveTheWholeOutputOrAMessage) {
 #if defined(VELMARO_ADDRESS_SANITIZER)
   GTEST_SKIP() << "a sanitized checker cannot run under a limit of address space";
 #endif
@@ -221,6 +222,16 @@ TEST_F(checker_hostile, MemoryLimitsGiveTheWholeOutputOrAMessage) {
   // The limits reach from too little for anything to plenty.
   EXPECT_GT(checked, 0);
   EXPECT_GT(refused, 0);
+
+  // Thread stacks of a gigabyte each: few threads start, and the work goes on
+  // with those that do.
+  const Result fewer =
+      run({}, R"(ulimit -v 4000000 && ulimit -s 1000000 && exec "$0" program.txt >limited.out)");
+  EXPECT_EQ(fewer.status, 1);
+  EXPECT_EQ(fewer.err, "");
+  QFile out(path("limited.out"));
+  ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(out.readAll() == expected);
 }
 
 TEST_F(checker_hostile, StreamsAndFilesBeyondTheLimits) {
