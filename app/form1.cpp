@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -247,11 +246,18 @@ void Form1::mnuguardarClick() {
 
   // The text as one printed line: the text, then CR LF.
   const document::Encoded encoded = document::encode(editorText() + "\r\n");
+  // An earlier file whose name is not UTF-8, which no QString holds.
+  const QByteArray native = nativePath(path);
+  if (native != QFile::encodeName(path)) {
+    if (const int error = document::replaceFile(native, encoded.bytes))
+      return showFileErrorBox(this, shownPath(native), qt_error_string(error));
+    return Label1->setText(shownFileName(native));
+  }
   // A failed save leaves any earlier file whole.
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || !writeAll(file, encoded.bytes) || !file.commit())
-    return showFileErrorBox(this, path, file.errorString());
-  Label1->setText(QFileInfo(path).fileName());
+    return showFileErrorBox(this, shownPath(native), file.errorString());
+  Label1->setText(shownFileName(native));
 }
 
 void Form1::revealPane() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +32,25 @@ bool writeNative(const QByteArray& path, const QByteArray& bytes) {
   if (fd < 0) return false;
   const bool written = ::write(fd, bytes.constData(), std::size_t(bytes.size())) == bytes.size();
   return ::close(fd) == 0 && written;
+}
+
+QByteArray readNative(const QByteArray& path) {
+  QByteArray bytes(4096, '\0');
+  const int fd = ::open(path.constData(), O_RDONLY);
+  const ssize_t n = fd < 0 ? -1 : ::read(fd, bytes.data(), std::size_t(bytes.size()));
+  if (fd >= 0) ::close(fd);
+  return n < 0 ? QByteArray("<unreadable>") : bytes.left(n);
+}
+
+// The names in a folder, counted by the system: QDir skips those that are
+// not UTF-8.
+int nativeEntries(const QByteArray& folder) {
+  DIR* dir = ::opendir(folder.constData());
+  int count = 0;
+  while (const dirent* entry = dir ? ::readdir(dir) : nullptr)
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) ++count;
+  if (dir) ::closedir(dir);
+  return count;
 }
 
 }  // namespace
@@ -183,6 +203,20 @@ class HostileFileTest : public QObject {
     action(form_, "mnuabrir")->trigger();
     QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
     QCOMPARE(form_->editorText(), QByteArray("int b;"));
+    QCOMPARE(label(form_, "Label1")->text(), shown);
+
+    // Saved over the same file, which keeps its permissions.
+    QVERIFY(::chmod(native_ + "/" + name, 0640) == 0);
+    action(form_, "mnunuevo")->trigger();
+    type(form_, "int c;");
+    dialogs.expectFileDialog(folder_->path(), typed);
+    action(form_, "mnuguardar")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(readNative(native_ + "/" + name), QByteArray("int c;\r\n"));
+    struct stat saved;
+    QVERIFY(::stat(native_ + "/" + name, &saved) == 0);
+    QCOMPARE(saved.st_mode & 07777, 0640u);
+    QCOMPARE(nativeEntries(native_), 1);  // no temporary file left
     QCOMPARE(label(form_, "Label1")->text(), shown);
   }
 
