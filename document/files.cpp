@@ -6,9 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -64,15 +62,17 @@ void advance(ReadProgress* progress, qint64 bytes) {
 // A regular file of known size, in parts read at once on several threads
 // straight into the one buffer; then one byte more, which must not be there.
 ReadOutcome readRegular(int fd, qint64 from, qint64 size, ReadProgress* progress) {
-  // The buffer asks for huge pages: faulting in a big buffer 4 KiB at a time
-  // would cost more than the reading itself.
+  // A big buffer asks for huge pages: faulting it in 4 KiB at a time would
+  // cost more than the reading itself.
   constexpr std::size_t kHugePage = std::size_t(2) << 20;
+  const bool big = std::size_t(size) >= 2 * kHugePage;
   const std::size_t rounded = (std::size_t(size) + kHugePage - 1) / kHugePage * kHugePage;
-  std::shared_ptr<char> storage(static_cast<char*>(std::aligned_alloc(kHugePage, rounded)),
-                                std::free);
+  std::shared_ptr<char> storage(
+      static_cast<char*>(big ? std::aligned_alloc(kHugePage, rounded) : std::malloc(size)),
+      std::free);
   if (!storage) return failed(ENOMEM);
 #if defined(MADV_HUGEPAGE)
-  madvise(storage.get(), rounded, MADV_HUGEPAGE);  // a hint: without huge pages it reads the same
+  if (big) madvise(storage.get(), rounded, MADV_HUGEPAGE);  // a hint: it reads the same without
 #endif
   constexpr qint64 kPart = 8 * kMiB, kChunk = kMiB;
   const std::size_t parts = std::size_t((size + kPart - 1) / kPart);
@@ -232,10 +232,6 @@ int replaceFile(const QByteArray& nativePath, QByteArrayView bytes) {
   return error;
 }
 
-QString changedWhileReadReason() {
-  return QStringLiteral("el archivo cambió durante la lectura");
-}
-
 QString sizeInWords(qint64 bytes) {
   if (bytes >= (qint64(1) << 30) && bytes % (qint64(1) << 30) == 0)
     return QStringLiteral("%1 GiB").arg(bytes >> 30);
@@ -254,7 +250,7 @@ QString ReadOutcome::reason() const {
           .arg(sizeInWords(limit))
           .arg(limit);
     case Changed:
-      return changedWhileReadReason();
+      return QStringLiteral("el archivo cambió durante la lectura");
     case Cancelled:
       return QStringLiteral("lectura cancelada");
   }

@@ -56,9 +56,6 @@ ReadOutcome readDescriptor(int fd, const ReadLimits& limits, ReadProgress* progr
 // save leaves the earlier file whole. Answers 0, or the system's error number.
 int replaceFile(const QByteArray& nativePath, QByteArrayView bytes);
 
-// The message of a file that changed while it was read.
-QString changedWhileReadReason();
-
 // A limit in words, as the messages and the help give it: "16 GiB", "64 MiB".
 QString sizeInWords(qint64 bytes);
 
