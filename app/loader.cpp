@@ -161,6 +161,7 @@ LoadedDocument loadDocument(QWidget* parent, const QByteArray& nativePath) {
     bool cancelled = false;
     QObject::connect(dialog.get(), &QProgressDialog::canceled, [&] { cancelled = true; });
     dialog->show();
+    // Cancelar, Escape and closing the dialog all cancel.
     waitFor(
         [&] {
           const qint64 total = job->progress.total, done = job->progress.done;
@@ -168,6 +169,7 @@ LoadedDocument loadDocument(QWidget* parent, const QByteArray& nativePath) {
             dialog->setMaximum(int(total >> 10));
             dialog->setValue(int(done >> 10));
           }
+          cancelled |= dialog->wasCanceled() || !dialog->isVisible();
           return finished() || cancelled;
         },
         -1, QEventLoop::AllEvents);

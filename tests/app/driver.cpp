@@ -117,8 +117,8 @@ void ModalDriver::expectBox(const ExpectedBox& expected, QString* paneAtBox) {
   });
 }
 
-void ModalDriver::expectProgress(const QString& label, bool cancel) {
-  steps_.push_back([this, label, cancel](QWidget* modal) {
+void ModalDriver::expectProgress(const QString& label, Progress answer) {
+  steps_.push_back([this, label, answer](QWidget* modal) {
     auto* progress = qobject_cast<QProgressDialog*>(modal);
     if (!progress) {
       failures << QStringLiteral("expected the progress dialog \"%1\", got %2")
@@ -130,8 +130,10 @@ void ModalDriver::expectProgress(const QString& label, bool cancel) {
       failures << QStringLiteral("progress dialog: label is \"%1\", expected \"%2\"")
                       .arg(progress->labelText(), label);
     auto* button = progress->findChild<QPushButton*>();
-    if (!cancel) {
+    if (answer == Progress::Wait) {
       leftAlone_ << progress;
+    } else if (answer == Progress::Escape) {
+      QTest::keyClick(progress, Qt::Key_Escape);
     } else if (!button || button->text() != QStringLiteral("Cancelar")) {
       failures << QStringLiteral("progress dialog \"%1\" has no button \"Cancelar\"").arg(label);
       progress->cancel();

@@ -41,9 +41,11 @@ class ModalDriver : public QObject {
   // `name` is typed and the dialog accepted; an empty name cancels it.
   void expectFileDialog(const QString& folder, const QString& name, DialogSeen* seen = nullptr);
 
-  // The next modal widget must be a progress dialog saying `label`: its
-  // Cancel button is clicked, or else it is left to close by itself.
-  void expectProgress(const QString& label, bool cancel);
+  // The next modal widget must be a progress dialog saying `label`: it is
+  // left to close by itself, or its "Cancelar" button is clicked, or Escape
+  // is pressed in it.
+  enum class Progress { Wait, Cancel, Escape };
+  void expectProgress(const QString& label, Progress answer);
 
   // True when every step ran and every check held; otherwise `failures` says
   // what went wrong.

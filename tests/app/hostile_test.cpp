@@ -82,12 +82,19 @@ class HostileFileTest : public QObject {
     QVERIFY(::mkfifo(native_ + "/fifo", 0600) == 0);
     ModalDriver dialogs;
     dialogs.expectFileDialog(folder_->path(), "fifo");
-    dialogs.expectProgress("Leyendo fifo…", true);
+    dialogs.expectProgress("Leyendo fifo…", ModalDriver::Progress::Cancel);
     action(form_, "mnuabrir")->trigger();
     QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
     QCOMPARE(form_->editorText(), QByteArray("int a;"));
     QCOMPARE(label(form_, "Label1")->text(), QString("INTRODUZCA  CADENAS A ANALIZAR"));
     QCOMPARE(statesOf(form_), kNewStates);
+
+    // Escape cancels as well.
+    dialogs.expectFileDialog(folder_->path(), "fifo");
+    dialogs.expectProgress("Leyendo fifo…", ModalDriver::Progress::Escape);
+    action(form_, "mnuabrir")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(form_->editorText(), QByteArray("int a;"));
 
     QVERIFY(writeBytes(folder_->filePath("p.txt"), "int b;"));
     dialogs.expectFileDialog(folder_->path(), "p.txt");
@@ -111,7 +118,7 @@ class HostileFileTest : public QObject {
     });
     ModalDriver dialogs;
     dialogs.expectFileDialog(folder_->path(), "fifo");
-    dialogs.expectProgress("Leyendo fifo…", false);
+    dialogs.expectProgress("Leyendo fifo…", ModalDriver::Progress::Wait);
     action(form_, "mnuabrir")->trigger();
     stop = true;
     writer.join();
@@ -167,7 +174,7 @@ class HostileFileTest : public QObject {
     QVERIFY(writeBytes(folder_->filePath("nul.txt"), line));
     ModalDriver dialogs;
     dialogs.expectFileDialog(folder_->path(), "nul.txt");
-    dialogs.expectProgress("Mostrando el texto en el editor…", false);
+    dialogs.expectProgress("Mostrando el texto en el editor…", ModalDriver::Progress::Wait);
     action(form_, "mnuabrir")->trigger();
     QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
     QCOMPARE(form_->editorText(), line);
