@@ -136,7 +136,6 @@ velmaro::document::ReadOutcome read(const QByteArray& name) {
   return velmaro::document::readFile(name, kReadLimits);
 }
 
-
 int run(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName("velmaro-check");
@@ -265,8 +264,8 @@ int run(int argc, char* argv[]) {
     } catch (const std::exception& e) {
       // Out of memory, or of threads where no fewer will do.
       const auto* system = dynamic_cast<const std::system_error*>(&e);
-      const QString reason = system ? QString::fromLocal8Bit(system->code().message())
-                                    : qt_error_string(ENOMEM);
+      const QString reason =
+          system ? QString::fromLocal8Bit(system->code().message()) : qt_error_string(ENOMEM);
       if (!started) {
         unreadableFile(reason);
         continue;

@@ -361,8 +361,9 @@ TEST_F(checker_hostile, AnyNameIsCheckedAndShownVisibly) {
   EXPECT_EQ(result.out, lines);
 
   result = run({"--format=csv", "names"});
-  lines = "file,encoding,line_ends,lexical_findings,syntactic_ran,syntactic_findings,error_boxes,"
-          "status,first_finding_line\r\n";
+  lines =
+      "file,encoding,line_ends,lexical_findings,syntactic_ran,syntactic_findings,error_boxes,"
+      "status,first_finding_line\r\n";
   for (const QByteArray& name : shown) lines += name + ",utf-8,lf,0,sí,1,1,con hallazgos,2\r\n";
   EXPECT_EQ(result.out, lines);
 
