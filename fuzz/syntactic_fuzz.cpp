@@ -356,7 +356,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size % 3 == 1) {
       velmaro::DeclaredNames names(text);
       Recorder loop, pieces;
-      velmaro::declarationLoop(text, names, loop, 0);
+      velmaro::declarationLoop(text, names, loop, std::size_t{0});
       names.index();
       velmaro::otro(text, names, pieces, std::max<std::size_t>(1 + size % 7, size / 8));
       require(pieces.pane() == walked, "the walk in pieces writes the lines of one walk", text);
