@@ -227,6 +227,19 @@ int run(int argc, char* argv[]) {
       report->unreadable(name, reason);
       ++unreadable;
     };
+    // Out of memory or threads: answers whether the run goes on. A file not
+    // yet begun is one that could not be read. The text output is lines, and
+    // goes on with the next file; the other formats cannot end a file cut
+    // short as one that was checked, so the run ends there.
+    const auto ranOut = [&](const QString& reason, bool started) {
+      if (!started) {
+        unreadableFile(reason);
+        return true;
+      }
+      say(reason);
+      ++unreadable;
+      return *chosen == velmaro::cli::Format::Text;
+    };
     bool started = false;  // the report has heard of the file
     try {
       if (!item.unreadable.isEmpty()) {
@@ -261,21 +274,10 @@ int run(int argc, char* argv[]) {
       report->endFile(tally.totals);
       (tally.totals.clean() ? clean : withFindings) += 1;
       if (errorBox && status == kClean) status = kFindings;
-    } catch (const std::exception& e) {
-      // Out of memory, or of threads where no fewer will do.
-      const auto* system = dynamic_cast<const std::system_error*>(&e);
-      const QString reason =
-          system ? QString::fromLocal8Bit(system->code().message()) : qt_error_string(ENOMEM);
-      if (!started) {
-        unreadableFile(reason);
-        continue;
-      }
-      // The text output is lines, and goes on with the next file; the other
-      // formats cannot end a file cut short as one that was read, so the
-      // run ends here.
-      say(reason);
-      if (*chosen != velmaro::cli::Format::Text) return kTrouble;
-      ++unreadable;
+    } catch (const std::bad_alloc&) {
+      if (!ranOut(qt_error_string(ENOMEM), started)) return kTrouble;
+    } catch (const std::system_error& e) {  // no thread where no fewer will do
+      if (!ranOut(QString::fromLocal8Bit(e.code().message()), started)) return kTrouble;
     }
   }
   report->finish();

@@ -4,6 +4,7 @@
 // case needs one, on real files in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -236,6 +237,41 @@ TEST_F(checker_hostile, MemoryAndThreadLimitsGiveTheWholeOutputOrAMessage) {
   // The limits reach from too little for anything to plenty.
   EXPECT_GT(checked, 0);
   EXPECT_GT(refused, 0);
+
+  // The formats that render records on threads of their own: the whole
+  // output of a run without a limit, or the message and status 2.
+  for (const char* format : {"--format=json", "--format=sarif"}) {
+    const auto digest = [&] {
+      QFile file(path("limited.out"));
+      if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+      QCryptographicHash hash(QCryptographicHash::Sha256);
+      hash.addData(&file);
+      return hash.result();
+    };
+    run({}, QStringLiteral(R"(exec "$0" %1 program.txt >limited.out)").arg(format));
+    const QByteArray whole = digest();
+    int wholeRuns = 0, refusedRuns = 0;
+    for (const char* kib : {"400000", "1000000", "4000000"}) {
+      SCOPED_TRACE(std::string("ulimit -v ") + kib + " " + format);
+      const Result result =
+          run({}, QStringLiteral(R"(ulimit -v %1 && exec "$0" %2 program.txt >limited.out)")
+                      .arg(kib, format));
+      if (result.status == 2) {
+        ++refusedRuns;
+        // Found as the last records are written, after the file's check.
+        EXPECT_TRUE(result.err == "velmaro-check: program.txt: Cannot allocate memory\n" ||
+                    result.err == "velmaro-check: Cannot allocate memory\n")
+            << result.err.toStdString();
+      } else {
+        ++wholeRuns;
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "");
+        EXPECT_TRUE(digest() == whole);
+      }
+    }
+    EXPECT_GT(wholeRuns, 0);
+    EXPECT_GT(refusedRuns, 0);
+  }
 
   // Thread stacks of a gigabyte each: few threads start, and the work goes on
   // with those that do.
