@@ -303,14 +303,12 @@ void Form1::mnuguardarClick() {
     if (const int error = document::replaceFile(native, encoded.bytes))
       return showFileErrorBox(this, shownPath(native),
                               fileErrorReason(error, qt_error_string(error)));
-    Label1->setText(shownFileName(native));
-    documentName_ = QFileInfo(path).fileName();
-    return;
+  } else {
+    // A failed save leaves any earlier file whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !writeAll(file, encoded.bytes) || !file.commit())
+      return showFileErrorBox(this, shownPath(native), fileErrorReason(file));
   }
-  // A failed save leaves any earlier file whole.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || !writeAll(file, encoded.bytes) || !file.commit())
-    return showFileErrorBox(this, shownPath(native), fileErrorReason(file));
   Label1->setText(shownFileName(native));
   documentName_ = QFileInfo(path).fileName();
 }
