@@ -29,6 +29,7 @@ const Reason kReasons[] = {
     {{EROFS}, {}, "El sistema de archivos es de solo lectura"},
     {{ENAMETOOLONG}, {}, "El nombre es demasiado largo"},
     {{EFBIG}, {}, "El archivo es demasiado grande"},
+    {{ENOMEM}, {}, "No queda memoria"},
 };
 
 bool wordedAs(const Reason& reason, const QString& text) {

@@ -18,6 +18,7 @@
 #include "app/boxes.h"
 #include "app/file_errors.h"
 #include "app/icon.h"
+#include "app/loader.h"
 #include "app/look.h"
 #include "app/twips.h"
 #include "document/document.h"
@@ -279,17 +280,15 @@ void Form1::mnuabrirClick() {
   const QString path = chooseFile(false);
   if (path.isEmpty()) return;
 
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return showFileErrorBox(this, path, fileErrorReason(file));
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    return showFileErrorBox(this, path, fileErrorReason(file));
-  file.close();
-
-  const QByteArray text = document::withCrLfLineEnds(document::decode(std::move(bytes)).text);
-  txtarchivo->setPlainText(document::fromUtf8(text));
-  Label1->setText(QFileInfo(path).fileName());
-  documentName_ = Label1->text();
+  // Read and decoded off the window's thread; the editor gets the whole text.
+  const QByteArray native = nativePath(path);
+  const LoadedDocument loaded = loadDocument(this, native);
+  if (loaded.status == LoadedDocument::Cancelled) return;
+  if (loaded.status == LoadedDocument::Failed)
+    return showFileErrorBox(this, shownPath(native), loaded.reason);
+  showInEditor(txtarchivo, loaded);
+  Label1->setText(shownFileName(native));
+  documentName_ = QFileInfo(path).fileName();
 }
 
 void Form1::mnuguardarClick() {
@@ -298,12 +297,20 @@ void Form1::mnuguardarClick() {
 
   // The text as one printed line: the text, then CR LF.
   const document::Encoded encoded = document::encode(editorText() + "\r\n");
-  // A failed save leaves any earlier file whole.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || !writeAll(file, encoded.bytes) || !file.commit())
-    return showFileErrorBox(this, path, fileErrorReason(file));
-  Label1->setText(QFileInfo(path).fileName());
-  documentName_ = Label1->text();
+  // An earlier file whose name is not UTF-8, which no QString holds.
+  const QByteArray native = nativePath(path);
+  if (native != QFile::encodeName(path)) {
+    if (const int error = document::replaceFile(native, encoded.bytes))
+      return showFileErrorBox(this, shownPath(native),
+                              fileErrorReason(error, qt_error_string(error)));
+  } else {
+    // A failed save leaves any earlier file whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !writeAll(file, encoded.bytes) || !file.commit())
+      return showFileErrorBox(this, shownPath(native), fileErrorReason(file));
+  }
+  Label1->setText(shownFileName(native));
+  documentName_ = QFileInfo(path).fileName();
 }
 
 void Form1::revealPane() {

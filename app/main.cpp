@@ -2,8 +2,10 @@
 
 #include "app/program.h"
 #include "app/spanish.h"
+#include "document/files.h"
 
 int main(int argc, char* argv[]) {
+  velmaro::document::keepStandardDescriptorsOpen();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("VELMARO"));
   velmaro::app::installSpanish(app);

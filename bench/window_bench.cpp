@@ -120,7 +120,8 @@ void BM_MillionFindings(benchmark::State& state) {
 BENCHMARK(BM_MillionFindings)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // "Abrir" of a program of so many MB, from the dialog's answer to the text
-// laid out in the editor; 10 MB beside 50 MB shows how the time grows.
+// laid out in the editor; 4 MB beside 16 MB, about the largest the window
+// opens, shows how the time grows.
 void BM_Open(benchmark::State& state) {
   QTemporaryDir folder;
   chosenFile = folder.filePath("big.txt");
@@ -143,7 +144,7 @@ void BM_Open(benchmark::State& state) {
   state.counters["peak_MiB"] = peakMiB();
   state.SetBytesProcessed(state.iterations() * file.size());
 }
-BENCHMARK(BM_Open)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Open)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/text.h"
+#include "common/visible.h"
 
 namespace velmaro::cli {
 
@@ -33,16 +34,6 @@ bool check(std::string_view text, Mode mode, bool withTables, Recorder& window,
 }
 
 namespace {
-
-void appendCodePoint(std::string& out, char32_t c) {
-  if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  }
-  out += static_cast<char>(0x80 | (c & 0x3F));
-}
 
 char32_t decodeAt(std::string_view s, std::size_t pos, std::size_t len) {
   const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[pos + i]); };
@@ -72,11 +63,6 @@ unsigned plainAsciiPrefix(const char* bytes) {
   if constexpr (std::endian::native == std::endian::little)
     return static_cast<unsigned>(std::countr_zero(unusual)) / 8;
   return 0;
-}
-
-bool isInvisibleControl(char32_t c) {
-  return (c >= 0x80 && c <= 0x9F) || c == 0x061C || (c >= 0x200B && c <= 0x200F) ||
-         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
 
 }  // namespace
@@ -122,17 +108,9 @@ void appendVisibleLines(std::string& out, std::string_view pane, std::string_vie
     }
     const std::size_t len = charLength(pane, run);
     const char32_t c = decodeAt(pane, run, len);
-    if (len == 1 && c < 0x20) {
-      appendCodePoint(out, 0x2400 + c);  // the Control Pictures block
-    } else if (len == 1 && c == 0x7F) {
-      appendCodePoint(out, 0x2421);
-    } else if (isInvisibleControl(c)) {
-      char name[16];
-      std::snprintf(name, sizeof name, "<U+%04X>", static_cast<unsigned>(c));
-      out += name;
-    } else {
+    // An overlong form of a control is no control: it stays as it is.
+    if ((len > 1 && c < 0x80) || !appendVisibleStandIn(out, c, true))
       out.append(pane.substr(run, len));
-    }
     pos = run + len;
   }
   if (!lineStart) out += '\n';

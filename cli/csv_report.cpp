@@ -44,15 +44,15 @@ class CsvReport : public Report {
       const auto i = static_cast<std::size_t>(a);
       return t.ran[i] ? std::to_string(t.findings[i]) : std::string();
     };
-    row({facts_.name.toStdString(), std::string(encodingName(facts_.encoding)),
+    row({facts_.name.shown, std::string(encodingName(facts_.encoding)),
          std::string(lineEndsName(facts_.lineEnds)), count(AnalysisName::Lexical),
          t.ran[std::size_t(AnalysisName::Syntactic)] ? "sí" : "no", count(AnalysisName::Syntactic),
          std::to_string(t.errorBoxes), std::string(t.clean() ? kNoFindings : kWithFindings),
          t.firstLine ? std::to_string(*t.firstLine) : std::string()});
   }
 
-  void unreadable(const QString& name, const QString&) override {
-    row({name.toStdString(), "", "", "", "", "", "", std::string(kUnreadable), ""});
+  void unreadable(const FileName& name, const QString&) override {
+    row({name.shown, "", "", "", "", "", "", std::string(kUnreadable), ""});
   }
 
  private:

@@ -11,7 +11,7 @@ class GccReport : public Report {
   explicit GccReport(Output& out) : out_(out) {}
 
   void startFile(const FileFacts& facts, Recorder& window) override {
-    name_ = visibleLine(facts.name.toStdString());
+    name_ = facts.name.shown;
     dropPane(window);
   }
 
@@ -38,7 +38,7 @@ class GccReport : public Report {
 
   void endAnalysis(const AnalysisRun&) override {}
   void endFile(const FileTotals&) override { out_.flush(); }
-  void unreadable(const QString&, const QString&) override {}
+  void unreadable(const FileName&, const QString&) override {}
 
  private:
   Buffered out_;

@@ -46,7 +46,7 @@ class GithubReport : public Report {
 
   void startFile(const FileFacts& facts, Recorder& window) override {
     file_.clear();
-    appendEscaped(file_, visibleLine(facts.name.toStdString()), true);
+    appendEscaped(file_, facts.name.shown, true);
     dropPane(window);
   }
 
@@ -70,10 +70,10 @@ class GithubReport : public Report {
   void endFile(const FileTotals&) override { out_.flush(); }
 
   // An annotation on the file, with the system's reason.
-  void unreadable(const QString& name, const QString& reason) override {
+  void unreadable(const FileName& name, const QString& reason) override {
     std::string& s = out_.text;
     s += "::error file=";
-    appendEscaped(s, visibleLine(name.toStdString()), true);
+    appendEscaped(s, name.shown, true);
     s += "::";
     appendEscaped(s, visibleLine(reason.toStdString()), false);
     s += '\n';

@@ -1,11 +1,11 @@
 #include "cli/inputs.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 namespace velmaro::cli {
@@ -14,39 +14,47 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool isDocumentName(const QString& name) {
-  return name.endsWith(".txt", Qt::CaseInsensitive) || name.endsWith(".doc", Qt::CaseInsensitive);
+bool isDocumentName(const QByteArray& name) {
+  return name.toLower().endsWith(".txt") || name.toLower().endsWith(".doc");
 }
 
-QString joined(const QString& folder, const QString& name) {
+QByteArray joined(const QByteArray& folder, const QByteArray& name) {
   return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
-void addFolder(const QString& folder, bool recursive, std::vector<Input>& inputs) {
+fs::path pathOf(const QByteArray& native) {
+  return fs::path(native.toStdString());
+}
+
+void addFolder(const QByteArray& folder, bool recursive, std::vector<Input>& inputs) {
   std::error_code error;
-  fs::directory_iterator it(fs::path(QFile::encodeName(folder).toStdString()), error);
+  fs::directory_iterator it(pathOf(folder), error);
   struct Entry {
-    QString name;
+    QString sortKey;  // the name as text, as the open dialog sorts it
+    QByteArray name;
     bool folder;
   };
   std::vector<Entry> entries;
   for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-    const QString name = QFile::decodeName(QByteArray::fromStdString(it->path().filename()));
+    const QByteArray name = QByteArray::fromStdString(it->path().filename().native());
     if (name.startsWith('.')) continue;  // hidden
     std::error_code ignored;
     // Folders are followed only where they are, not through links: no loops.
     if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
-      if (recursive) entries.push_back({name, true});
+      if (recursive) entries.push_back({QFile::decodeName(name), name, true});
     } else if (isDocumentName(name)) {
-      entries.push_back({name, false});
+      entries.push_back({QFile::decodeName(name), name, false});
     }
   }
   if (error) {
     inputs.push_back({folder, QString::fromLocal8Bit(error.message())});
     return;
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  // Names that read the same as text (their bad bytes decode alike) are
+  // ordered by their bytes.
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return std::tie(a.sortKey, a.name) < std::tie(b.sortKey, b.name);
+  });
   for (const Entry& e : entries) {
     if (e.folder)
       addFolder(joined(folder, e.name), recursive, inputs);
@@ -57,10 +65,11 @@ void addFolder(const QString& folder, bool recursive, std::vector<Input>& inputs
 
 }  // namespace
 
-InputList expandArguments(const QStringList& arguments, bool recursive) {
+InputList expandArguments(const std::vector<QByteArray>& arguments, bool recursive) {
   InputList list;
-  for (const QString& argument : arguments) {
-    if (argument != "-" && QFileInfo(argument).isDir()) {
+  for (const QByteArray& argument : arguments) {
+    std::error_code ignored;
+    if (argument != "-" && fs::is_directory(pathOf(argument), ignored)) {
       list.anyFolder = true;
       addFolder(argument, recursive, list.inputs);
     } else {

@@ -2,15 +2,15 @@
 // the files in it that the window's open dialog would list.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 #include <vector>
 
 namespace velmaro::cli {
 
 struct Input {
-  QString name;
+  QByteArray name;     // the system's bytes, as given or as found in a folder
   QString unreadable;  // why a folder could not be listed; empty for a file to check
 };
 
@@ -19,11 +19,12 @@ struct InputList {
   bool anyFolder = false;
 };
 
-// Each argument that is a folder gives its *.txt and *.doc files (any letter
-// case), sorted by name, hidden ones left out; with `recursive`, the files of
-// its folders too, in the same order, each folder where its name sorts. A
-// folder that cannot be listed stands in the list with the system's reason.
-// Other arguments stay as they are.
-InputList expandArguments(const QStringList& arguments, bool recursive);
+// Each argument (the system's bytes) that is a folder gives its *.txt and
+// *.doc files (any letter case), sorted by name, hidden ones left out; with
+// `recursive`, the files of its folders too, in the same order, each folder
+// where its name sorts. A folder that cannot be listed stands in the list
+// with the system's reason. Other arguments stay as they are. Names are kept
+// as bytes throughout, so that one that is not UTF-8 is found and read.
+InputList expandArguments(const std::vector<QByteArray>& arguments, bool recursive);
 
 }  // namespace velmaro::cli

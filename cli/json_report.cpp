@@ -108,7 +108,7 @@ class JsonReport : public Report {
     window.spillLines([this](std::string_view lines) { spilled_.emplace_back(lines); }, 1 << 20);
     std::string& s = records_.bytesToAppend();
     s += '{';
-    appendJsonMember(s, "file", facts.name.toStdString());
+    appendJsonMember(s, "file", facts.name.shown);
     s += ',';
     appendJsonMember(s, "encoding", encodingName(facts.encoding));
     s += ',';
@@ -143,9 +143,9 @@ class JsonReport : public Report {
     records_.bytes(totals.clean() ? "],\"clean\":true}\n" : "],\"clean\":false}\n");
   }
 
-  void unreadable(const QString& name, const QString& reason) override {
+  void unreadable(const FileName& name, const QString& reason) override {
     std::string& s = records_.bytesToAppend();
-    s += QJsonDocument(QJsonObject{{"file", name}, {"error", reason}})
+    s += QJsonDocument(QJsonObject{{"file", fromUtf8(name.shown)}, {"error", reason}})
              .toJson(QJsonDocument::Compact)
              .toStdString();
     s += '\n';

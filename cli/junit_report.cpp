@@ -79,7 +79,7 @@ class JunitReport : public Report {
   void endFile(const FileTotals&) override {
     qsizetype failures = 0;
     for (const Case& c : cases_) failures += c.failed;
-    const QString name = lineText(facts_.name);
+    const QString name = xmlText(facts_.name.shown);
     startSuite(name, cases_.size(), failures, 0);
     xml_.writeStartElement("properties");
     property("encoding", encodingName(facts_.encoding));
@@ -103,8 +103,8 @@ class JunitReport : public Report {
     device_.flush();
   }
 
-  void unreadable(const QString& fileName, const QString& reason) override {
-    const QString name = lineText(fileName);
+  void unreadable(const FileName& fileName, const QString& reason) override {
+    const QString name = xmlText(fileName.shown);
     startSuite(name, 1, 0, 1);
     xml_.writeStartElement("testcase");
     xml_.writeAttribute("name", "read");

@@ -1,8 +1,6 @@
 // velmaro-check: the window's two analyses on files, for scripts and CI.
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <condition_variable>
@@ -11,14 +9,19 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "cli/checker.h"
 #include "cli/inputs.h"
+#include "cli/io.h"
 #include "cli/report.h"
 #include "document/document.h"
+#include "document/files.h"
 
 namespace {
 
@@ -27,10 +30,6 @@ using velmaro::cli::Mode;
 using velmaro::document::fromUtf8;
 
 enum Status { kClean = 0, kFindings = 1, kTrouble = 2 };
-
-void write(FILE* out, std::string_view s) {
-  std::fwrite(s.data(), 1, s.size(), out);
-}
 
 // The pane line by line, each with "\n", behind the file's name when there
 // are several files.
@@ -42,7 +41,7 @@ void printPane(std::string_view pane, const std::string& prefix) {
     end = end == pane.npos ? pane.size() : end + 2;
     out.clear();
     velmaro::cli::appendVisibleLines(out, pane.substr(0, end), prefix);
-    write(stdout, out);
+    velmaro::cli::writeOut(out);
     pane.remove_prefix(end);
   }
 }
@@ -52,7 +51,14 @@ void printPane(std::string_view pane, const std::string& prefix) {
 // wait at most; whoever writes anything else to the terminal drains it first.
 class PanePrinter : public velmaro::cli::Output {
  public:
-  PanePrinter() : thread_([this](std::stop_token stop) { run(stop); }) {}
+  PanePrinter() {
+    // Without a thread of its own (the system has none to give), it prints
+    // on the caller's.
+    try {
+      thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
+    } catch (const std::system_error&) {
+    }
+  }
   ~PanePrinter() { drain(); }  // then the thread is asked to stop, and joined
 
   void paneLines(std::string_view pane, std::string_view prefix) override {
@@ -69,6 +75,7 @@ class PanePrinter : public velmaro::cli::Output {
   static constexpr std::size_t kWaiting = 4;
 
   void print(std::string_view pane, const std::string& prefix, bool raw) {
+    if (!thread_.joinable()) return write(pane, prefix, raw);
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return blocks_.size() < kWaiting; });
     // The blocks' buffers are used again, not given back and faulted in anew.
@@ -91,15 +98,23 @@ class PanePrinter : public velmaro::cli::Output {
       printing_ = true;
       changed_.notify_all();
       lock.unlock();
-      if (raw)
-        write(stdout, pane);
-      else
-        printPane(pane, prefix);
+      try {
+        write(pane, prefix, raw);
+      } catch (const std::bad_alloc&) {
+        velmaro::cli::fail("write error: " + qt_error_string(ENOMEM).toStdString());
+      }
       lock.lock();
       spare_.push_back(std::move(pane));
       printing_ = false;
       changed_.notify_all();
     }
+  }
+
+  static void write(std::string_view bytes, const std::string& prefix, bool raw) {
+    if (raw)
+      velmaro::cli::writeOut(bytes);
+    else
+      printPane(bytes, prefix);
   }
 
   std::mutex mutex_;
@@ -114,48 +129,14 @@ class PanePrinter : public velmaro::cli::Output {
   std::jthread thread_;  // last: it starts once the rest is in place
 };
 
-// A file's bytes. A regular file is mapped rather than copied: the bytes then
-// view the mapping, which lives as long as the file object.
-struct Input {
-  QFile file;
-  QByteArray bytes;
-};
-
-bool read(const QString& name, Input& input, QString& reason) {
-  if (name == "-") {
-    if (!input.file.open(stdin, QIODevice::ReadOnly)) {
-      reason = input.file.errorString();
-      return false;
-    }
-  } else {
-    if (QFileInfo(name).isDir()) {
-      reason = qt_error_string(EISDIR);
-      return false;
-    }
-    input.file.setFileName(name);
-    if (!input.file.open(QIODevice::ReadOnly)) {
-      reason = input.file.errorString();
-      return false;
-    }
-    const qint64 size = input.file.size();
-    if (size > 0 && !input.file.isSequential()) {
-      if (const uchar* mapped = input.file.map(0, size)) {
-        input.bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size);
-        return true;
-      }
-    }
-  }
-  input.bytes = input.file.readAll();
-  if (input.file.error() != QFileDevice::NoError) {
-    reason = input.file.errorString();
-    return false;
-  }
-  return true;
+// A file's bytes, read whole as they stood at one moment, or why not.
+velmaro::document::ReadOutcome read(const QByteArray& name) {
+  using velmaro::cli::kReadLimits;
+  if (name == "-") return velmaro::document::readDescriptor(STDIN_FILENO, kReadLimits);
+  return velmaro::document::readFile(name, kReadLimits);
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int run(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName("velmaro-check");
   QCoreApplication::setApplicationVersion(VELMARO_VERSION);
@@ -166,8 +147,8 @@ int main(int argc, char* argv[]) {
       "By default the lexical check runs, and the syntactic analysis follows when the\n"
       "lexical check is clean. FILE - is standard input; a folder stands for its *.txt and\n"
       "*.doc files.\n"
-      "Exit status: 0 no error box, 1 an analysis showed an error box, 2 usage error or a\n"
-      "file could not be read.");
+      "Exit status: 0 no error box, 1 an analysis showed an error box, 2 usage error, a\n"
+      "file could not be read, memory ran out or a write failed.");
   parser.addHelpOption();
   parser.addVersionOption();
   const QCommandLineOption lexical("lexical", "Run the lexical check alone.");
@@ -193,10 +174,10 @@ int main(int argc, char* argv[]) {
 
   auto usageError = [&](const QString& message) {
     std::fprintf(stderr, "velmaro-check: %s\nTry 'velmaro-check --help' for more information.\n",
-                 qUtf8Printable(message));
+                 velmaro::document::shownName(message.toLatin1()).c_str());
     return kTrouble;
   };
-  if (!parser.parse(QCoreApplication::arguments())) return usageError(parser.errorText());
+  if (!parser.parse(velmaro::cli::commandLine(argc, argv))) return usageError(parser.errorText());
   // A plain command-line program has no options of the toolkit's own: --help-all
   // shows the same help as --help.
   if (parser.isSet("help") || parser.isSet("help-all")) parser.showHelp(kClean);
@@ -204,11 +185,13 @@ int main(int argc, char* argv[]) {
   if (parser.isSet(explainKind)) {
     const std::optional<std::string> text = velmaro::cli::explanation(parser.value(explainKind));
     if (!text) return usageError("no kind of finding is called " + parser.value(explainKind));
-    write(stdout, *text);
-    return std::fflush(stdout) == 0 ? kClean : kTrouble;
+    velmaro::cli::writeOut(*text);
+    return kClean;
   }
-  const QStringList arguments = parser.positionalArguments();
-  if (arguments.isEmpty()) return usageError("no FILE given");
+  std::vector<QByteArray> arguments;
+  for (const QString& argument : parser.positionalArguments())
+    arguments.push_back(velmaro::cli::fileName(argument));
+  if (arguments.empty()) return usageError("no FILE given");
   if (int(parser.isSet(lexical)) + parser.isSet(syntactic) + parser.isSet(allAnalyses) > 1)
     return usageError("--lexical, --syntactic and --all-analyses exclude each other");
   const std::optional<velmaro::cli::Format> chosen =
@@ -233,44 +216,89 @@ int main(int argc, char* argv[]) {
   int status = kClean;
   qsizetype clean = 0, withFindings = 0, unreadable = 0;
   for (const velmaro::cli::Input& item : inputs.inputs) {
-    const QString& name = item.name;
-    Input input;
-    QString reason = item.unreadable;
-    if (!reason.isEmpty() || !read(name, input, reason)) {
+    const velmaro::cli::FileName name{item.name, velmaro::document::shownName(item.name)};
+    const auto say = [&](const QString& reason) {
       printer.drain();
-      std::fprintf(stderr, "velmaro-check: %s: %s\n", qUtf8Printable(name), qUtf8Printable(reason));
+      std::fprintf(stderr, "velmaro-check: %s: %s\n", name.shown.c_str(), qUtf8Printable(reason));
+      status = kTrouble;
+    };
+    const auto unreadableFile = [&](const QString& reason) {
+      say(reason);
       report->unreadable(name, reason);
       ++unreadable;
-      status = kTrouble;
-      continue;
-    }
-    velmaro::document::Decoded decoded = velmaro::document::decode(std::move(input.bytes));
-    const velmaro::cli::FileFacts facts{name, decoded.encoding,
-                                        velmaro::document::lineEndsOf(decoded.text)};
-    QByteArray text = std::move(decoded.text);
-    if (!parser.isSet(keepLineEnds) && facts.lineEnds != velmaro::document::LineEnds::CrLf &&
-        facts.lineEnds != velmaro::document::LineEnds::None)
-      text = velmaro::document::withCrLfLineEnds(std::move(text));
+    };
+    // Out of memory or threads: answers whether the run goes on. A file not
+    // yet begun is one that could not be read. The text output is lines, and
+    // goes on with the next file; the other formats cannot end a file cut
+    // short as one that was checked, so the run ends there.
+    const auto ranOut = [&](const QString& reason, bool started) {
+      if (!started) {
+        unreadableFile(reason);
+        return true;
+      }
+      say(reason);
+      ++unreadable;
+      return *chosen == velmaro::cli::Format::Text;
+    };
+    bool started = false;  // the report has heard of the file
+    try {
+      if (!item.unreadable.isEmpty()) {
+        unreadableFile(item.unreadable);
+        continue;
+      }
+      velmaro::document::ReadOutcome input = read(item.name);
+      if (input.status != velmaro::document::ReadOutcome::Read) {
+        unreadableFile(input.reason());
+        continue;
+      }
+      // The text may view the input's storage: both live to the end of the check.
+      velmaro::document::Decoded decoded = velmaro::document::decode(std::move(input.bytes));
+      const velmaro::cli::FileFacts facts{name, decoded.encoding,
+                                          velmaro::document::lineEndsOf(decoded.text)};
+      QByteArray text = std::move(decoded.text);
+      if (!parser.isSet(keepLineEnds) && facts.lineEnds != velmaro::document::LineEnds::CrLf &&
+          facts.lineEnds != velmaro::document::LineEnds::None)
+        text = velmaro::document::withCrLfLineEnds(std::move(text));
 
-    velmaro::cli::CheckerWindow window;
-    report->startFile(facts, window);
-    velmaro::cli::Tally tally(*report);
-    const bool errorBox = velmaro::cli::check(
-        {text.constData(), std::size_t(text.size())}, mode, parser.isSet(tables), window,
-        report->readsRecords() ? &tally : nullptr, [&](const AnalysisRun& run) {
-          tally.totals.ran[std::size_t(run.analysis)] = true;
-          report->endAnalysis(run);
-        });
-    tally.totals.errorBoxes = window.errorBoxes;
-    report->endFile(tally.totals);
-    (tally.totals.clean() ? clean : withFindings) += 1;
-    if (errorBox && status == kClean) status = kFindings;
+      velmaro::cli::CheckerWindow window;
+      started = true;
+      report->startFile(facts, window);
+      velmaro::cli::Tally tally(*report);
+      const bool errorBox = velmaro::cli::check(
+          {text.constData(), std::size_t(text.size())}, mode, parser.isSet(tables), window,
+          report->readsRecords() ? &tally : nullptr, [&](const AnalysisRun& run) {
+            tally.totals.ran[std::size_t(run.analysis)] = true;
+            report->endAnalysis(run);
+          });
+      tally.totals.errorBoxes = window.errorBoxes;
+      report->endFile(tally.totals);
+      (tally.totals.clean() ? clean : withFindings) += 1;
+      if (errorBox && status == kClean) status = kFindings;
+    } catch (const std::bad_alloc&) {
+      if (!ranOut(qt_error_string(ENOMEM), started)) return kTrouble;
+    } catch (const std::system_error& e) {  // no thread where no fewer will do
+      if (!ranOut(QString::fromLocal8Bit(e.code().message()), started)) return kTrouble;
+    }
   }
   report->finish();
   printer.drain();
-  std::fflush(stdout);
+  velmaro::cli::flushOut();  // before the summary, on a terminal shared with it
   if (parser.isSet(summary))
     std::fprintf(stderr, "velmaro-check: %s\n",
                  qUtf8Printable(velmaro::cli::summaryLine(clean, withFindings, unreadable)));
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  velmaro::document::keepStandardDescriptorsOpen();
+  velmaro::cli::checkOutputAtExit();
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    velmaro::cli::fail(qt_error_string(ENOMEM).toStdString());
+  } catch (const std::system_error& e) {
+    velmaro::cli::fail(e.code().message());
+  }
 }

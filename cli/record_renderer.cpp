@@ -14,12 +14,18 @@ constexpr std::size_t kWaiting = 2 * kRenderers;
 RecordRenderer::RecordRenderer(Output& out, Render render, Transform transform)
     : out_(out), render_(std::move(render)), transform_(std::move(transform)) {
   current_.context = std::make_shared<const std::string>();
+  // Room for every batch there can be, so that a renderer thread giving one
+  // back never allocates: a new one is made only when none is spare.
+  spare_.reserve(kWaiting + kRenderers + 2);
   for (std::size_t i = 0; i < kRenderers; ++i)
     threads_.emplace_back([this](std::stop_token stop) { run(stop); });
 }
 
 RecordRenderer::~RecordRenderer() {
-  drain();
+  try {
+    drain();
+  } catch (...) {  // a failure already said, or one that nothing could write
+  }
 }
 
 void RecordRenderer::setContext(std::string context) {
@@ -61,6 +67,7 @@ void RecordRenderer::transformed(std::string text) {
 void RecordRenderer::handOn() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return waiting_.size() < kWaiting; });
+  if (failure_) std::rethrow_exception(failure_);
   std::shared_ptr<const std::string> context = current_.context;
   waiting_.push_back(std::move(current_));
   ++handedOn_;
@@ -80,6 +87,7 @@ void RecordRenderer::drain() {
   if (!current_.records.empty() || !current_.after.empty()) handOn();
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return written_ == handedOn_; });
+  if (failure_) std::rethrow_exception(failure_);
 }
 
 // Each thread renders the batch it takes, then waits for its turn to write.
@@ -94,19 +102,33 @@ void RecordRenderer::run(std::stop_token stop) {
     changed_.notify_all();
     lock.unlock();
     out.clear();
-    const std::string_view texts = batch.texts;
-    for (const Batch::Stored& s : batch.records)
-      render_({s.kind, s.first, s.start, s.end, s.firstPlace,
-               texts.substr(s.subjectAt, s.subjectSize), texts.substr(s.textAt, s.textSize)},
-              *batch.context, out);
-    if (batch.transformAfter)
-      transform_(batch.after, out);
-    else
-      out.append(batch.after);
+    std::exception_ptr failure;
+    try {
+      const std::string_view texts = batch.texts;
+      for (const Batch::Stored& s : batch.records)
+        render_({s.kind, s.first, s.start, s.end, s.firstPlace,
+                 texts.substr(s.subjectAt, s.subjectSize), texts.substr(s.textAt, s.textSize)},
+                *batch.context, out);
+      if (batch.transformAfter)
+        transform_(batch.after, out);
+      else
+        out.append(batch.after);
+    } catch (...) {
+      failure = std::current_exception();
+    }
     lock.lock();
     changed_.wait(lock, [&] { return written_ == number; });
+    if (failure && !failure_) failure_ = failure;
+    // After a failure the output would lack a batch: nothing more is written.
+    const bool write = !failure_;
     lock.unlock();
-    if (!out.empty()) out_.bytes(out);
+    try {
+      if (write && !out.empty()) out_.bytes(out);
+    } catch (...) {
+      lock.lock();
+      if (!failure_) failure_ = std::current_exception();
+      lock.unlock();
+    }
     batch.records.clear();
     batch.texts.clear();
     batch.after.clear();

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -52,6 +53,9 @@ class RecordRenderer {
   // escape, after the records and bytes so far.
   void transformed(std::string text);
   // Hands on everything so far and waits until it is written.
+  //
+  // When a renderer thread fails (out of memory), nothing more is written,
+  // and the next handOn or drain on the report's thread throws its exception.
   void drain();
 
  private:
@@ -83,6 +87,7 @@ class RecordRenderer {
   std::uint64_t handedOn_ = 0;  // batches, numbered in order from 0
   std::uint64_t taken_ = 0;
   std::uint64_t written_ = 0;
+  std::exception_ptr failure_;         // the first renderer thread's that failed
   std::vector<std::jthread> threads_;  // last: they start once the rest is in place
 };
 

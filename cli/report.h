@@ -4,6 +4,7 @@
 // file of its own, beside this one.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
@@ -35,9 +36,16 @@ enum class Format { Text, Json, Gcc, Sarif, Junit, Github, Csv };
 std::optional<Format> formatNamed(const QString& name);
 QString formatNames();  // "text|json|gcc|…", for the help
 
+// A file's name as the system's bytes, as given or as found in a folder,
+// and as every output shows it (document::shownName()).
+struct FileName {
+  QByteArray native;
+  std::string shown;
+};
+
 // What the checker knows of a file before its analyses run.
 struct FileFacts {
-  QString name;  // as given, or as found in a folder
+  FileName name;
   document::Encoding encoding;
   document::LineEnds lineEnds;
 };
@@ -61,7 +69,7 @@ class Report : public FindingSink {
   // then, as each analysis ends:
   virtual void endAnalysis(const AnalysisRun& run) = 0;
   virtual void endFile(const FileTotals& totals) = 0;
-  virtual void unreadable(const QString& name, const QString& reason) = 0;
+  virtual void unreadable(const FileName& name, const QString& reason) = 0;
   // After the last file.
   virtual void finish() {}
   // Whether the report reads the finding records; without them the analyses

@@ -2,10 +2,8 @@
 // pages and SARIF viewers: the tool with a rule per kind of finding, one
 // result per finding, the files as artifacts. Columns count code points.
 #include <QCoreApplication>
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QUrl>
 
 #include <array>
 
@@ -24,11 +22,12 @@ QJsonObject text(std::string_view s) {
   return {{"text", fromUtf8(s)}};
 }
 
-// A relative name stays a relative reference, each character that a URI
-// cannot hold percent-encoded; an absolute one becomes a file: URI.
-QString uriOf(const QString& name) {
-  if (QDir::isAbsolutePath(name)) return QString::fromUtf8(QUrl::fromLocalFile(name).toEncoded());
-  return QString::fromUtf8(QUrl::toPercentEncoding(name, "/"));
+// A relative name stays a relative reference, an absolute one becomes a
+// file: URI; each byte of the name that a URI cannot hold is percent-encoded,
+// so that the URI gives back the name's exact bytes, UTF-8 or not.
+QString uriOf(const QByteArray& name) {
+  const QByteArray encoded = name.toPercentEncoding("/");
+  return QString::fromLatin1(name.startsWith('/') ? "file://" + encoded : encoded);
 }
 
 QJsonObject driver() {
@@ -114,7 +113,7 @@ class SarifReport : public Report {
   }
 
   void startFile(const FileFacts& facts, Recorder& window) override {
-    const QString uri = uriOf(facts.name);
+    const QString uri = uriOf(facts.name.native);
     std::string location;
     appendJsonMembers(
         location,
@@ -133,14 +132,14 @@ class SarifReport : public Report {
   void endAnalysis(const AnalysisRun&) override {}
   void endFile(const FileTotals&) override {}
 
-  void unreadable(const QString& name, const QString& reason) override {
+  void unreadable(const FileName& name, const QString& reason) override {
     notifications_.append(QJsonObject{
         {"level", "error"},
         {"message", QJsonObject{{"text", reason}}},
         {"locations",
          QJsonArray{QJsonObject{
              {"physicalLocation",
-              QJsonObject{{"artifactLocation", QJsonObject{{"uri", uriOf(name)}}}}}}}}});
+              QJsonObject{{"artifactLocation", QJsonObject{{"uri", uriOf(name.native)}}}}}}}}});
   }
 
   void finish() override {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <exception>
+#include <mutex>
 #include <vector>
 
 #if !defined(VELMARO_SINGLE_THREADED)
@@ -55,17 +57,38 @@ inline std::size_t workerCount() {
 }
 
 // Runs work(i) for every i below n, each on a thread of its own, the last one
-// on the calling thread; returns when all have ended.
+// on the calling thread; returns when all have ended. When the system gives
+// fewer threads, the work of those that did not start runs on the calling
+// thread, after the others: no work(i) may wait for another. The first
+// exception that a work(i) throws, on whichever thread, is thrown here once
+// all have ended.
 template <class Work>
 void runEach(std::size_t n, Work&& work) {
-  if (n == 0) return;
   if constexpr (!kThreaded) {
     for (std::size_t i = 0; i < n; ++i) work(i);
   } else {
-    std::vector<WorkerThread> threads;
-    threads.reserve(n - 1);
-    for (std::size_t i = 0; i + 1 < n; ++i) threads.emplace_back([&work, i] { work(i); });
-    work(n - 1);
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    const auto guarded = [&](std::size_t i) {
+      try {
+        work(i);
+      } catch (...) {
+        std::lock_guard lock(failureMutex);
+        if (!failure) failure = std::current_exception();
+      }
+    };
+    std::size_t started = 0;
+    {
+      std::vector<WorkerThread> threads;
+      try {
+        threads.reserve(n > 0 ? n - 1 : 0);
+        for (; started + 1 < n; ++started)
+          threads.emplace_back([&guarded, started] { guarded(started); });
+      } catch (...) {  // no thread or no memory for one: the rest runs here
+      }
+      for (std::size_t i = started; i < n; ++i) guarded(i);
+    }
+    if (failure) std::rethrow_exception(failure);
   }
 }
 

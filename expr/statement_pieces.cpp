@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -231,19 +232,38 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
   // that their memory is not given back and faulted in again piece by piece.
   std::mutex spareMutex;
   std::vector<Piece::Findings> spare;
+  // A walker that fails (out of memory) stops the walk: every piece then
+  // counts as walked, so that the writer waits for none in vain, and the
+  // writer throws the walker's exception. A writer that fails or stops lets
+  // every walker go on to its end.
+  std::atomic<bool> failed{false};
+  std::exception_ptr failure;
   const auto walk = [&] {
-    for (std::size_t k; (k = next++) < pieces.size();) {
-      for (std::size_t w; k >= (w = waitedFor.load()) + kAhead;) waitedFor.wait(w);
+    try {
+      for (std::size_t k; !failed && (k = next++) < pieces.size();) {
+        for (std::size_t w; k >= (w = waitedFor.load()) + kAhead;) waitedFor.wait(w);
+        if (failed) break;
+        {
+          std::lock_guard lock(spareMutex);
+          if (!spare.empty()) {
+            pieces[k].findings = std::move(spare.back());
+            spare.pop_back();
+          }
+        }
+        pieces[k].walk(names, findings != nullptr);
+        pieces[k].walked.store(true);
+        pieces[k].walked.notify_one();
+      }
+    } catch (...) {
       {
         std::lock_guard lock(spareMutex);
-        if (!spare.empty()) {
-          pieces[k].findings = std::move(spare.back());
-          spare.pop_back();
-        }
+        if (!failure) failure = std::current_exception();
       }
-      pieces[k].walk(names, findings != nullptr);
-      pieces[k].walked.store(true);
-      pieces[k].walked.notify_one();
+      failed = true;
+      for (Piece& piece : pieces) {
+        piece.walked.store(true);
+        piece.walked.notify_all();
+      }
     }
   };
   const auto await = [&](std::size_t k) {
@@ -254,26 +274,28 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
     pieces[k].walked.wait(false);
   };
   std::vector<WorkerThread> threads;
-  // Whichever way this thread leaves, the walkers are let go before they are
-  // joined: no piece is taken any more and none waits for the writer, also
-  // when the window throws.
-  struct LetGo {
-    std::atomic<std::size_t>& next;
-    std::atomic<std::size_t>& waitedFor;
-    std::size_t end;
-    ~LetGo() {
-      next.store(end);
-      waitedFor.store(end);
-      waitedFor.notify_all();
-    }
-  } letGo{next, waitedFor, pieces.size()};
-  if (walkers == 0)
+  try {
+    for (std::size_t t = 0; t < walkers; ++t) threads.emplace_back(walk);
+  } catch (...) {  // the system gives fewer threads, or none: the walk goes on with those
+  }
+  if (threads.empty())
     for (Piece& piece : pieces) {
       piece.walk(names, findings != nullptr);
       piece.walked.store(true);
     }
-  else
-    for (std::size_t t = 0; t < walkers; ++t) threads.emplace_back(walk);
+  struct WalkersRelease {
+    std::atomic<bool>& failed;
+    std::atomic<std::size_t>& waitedFor;
+    std::size_t end;
+    void operator()() {
+      failed = true;
+      waitedFor.store(end);
+      waitedFor.notify_all();
+    }
+    // Whichever way this thread leaves, the walkers are let go before they
+    // are joined, also when the window throws.
+    ~WalkersRelease() { (*this)(); }
+  } releaseWalkers{failed, waitedFor, pieces.size()};
 
   // Writes the findings of each piece in the order of the walk, once its next
   // token is known: its first token, its inner tokens, its last token. Past
@@ -306,13 +328,15 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
   Place beforePlace;
   for (std::size_t k = 0; k < pieces.size(); ++k) {
     await(k);
+    if (failed) break;
     Piece& piece = pieces[k];
     if (piece.count == 0) {
       if (records) start = inWhole(start, piece.end);
       continue;
     }
     std::size_t n = k + 1;
-    while (n < pieces.size() && (await(n), pieces[n].count == 0)) ++n;
+    while (n < pieces.size() && (await(n), !failed && pieces[n].count == 0)) ++n;
+    if (failed) break;
     const std::string_view after = n < pieces.size() ? pieces[n].head[0] : std::string_view();
     Place afterPlace;
     if (records && n < pieces.size()) {
@@ -344,6 +368,12 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
     piece.findings.records.clear();
     std::lock_guard lock(spareMutex);
     spare.push_back(std::move(piece.findings));
+  }
+  if (failed) {
+    // The walkers are stopped and joined before the exception leaves.
+    releaseWalkers();
+    threads.clear();
+    std::rethrow_exception(failure);
   }
   emit.flush();
 }

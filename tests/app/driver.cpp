@@ -9,6 +9,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 
@@ -62,6 +63,7 @@ QString ModalDriver::report() const {
 void ModalDriver::poll() {
   QWidget* modal = QApplication::activeModalWidget();
   if (!modal) return;
+  if (leftAlone_.contains(modal)) return;
   if (steps_.empty()) {
     // A modal widget that the test did not expect: note it and close it, so
     // that the command ends instead of waiting for ever.
@@ -125,6 +127,33 @@ QFileDialog* ModalDriver::fileDialogOrNote(QWidget* modal) {
   return dialog;
 }
 
+void ModalDriver::expectProgress(const QString& label, Progress answer) {
+  steps_.push_back([this, label, answer](QWidget* modal) {
+    auto* progress = qobject_cast<QProgressDialog*>(modal);
+    if (!progress) {
+      failures << QStringLiteral("expected the progress dialog \"%1\", got %2")
+                      .arg(label, QString::fromLatin1(modal->metaObject()->className()));
+      static_cast<QDialog*>(modal)->reject();
+      return true;
+    }
+    if (progress->labelText() != label)
+      failures << QStringLiteral("progress dialog: label is \"%1\", expected \"%2\"")
+                      .arg(progress->labelText(), label);
+    auto* button = progress->findChild<QPushButton*>();
+    if (answer == Progress::Wait) {
+      leftAlone_ << progress;
+    } else if (answer == Progress::Escape) {
+      QTest::keyClick(progress, Qt::Key_Escape);
+    } else if (!button || button->text() != QStringLiteral("Cancelar")) {
+      failures << QStringLiteral("progress dialog \"%1\" has no button \"Cancelar\"").arg(label);
+      progress->cancel();
+    } else {
+      button->click();
+    }
+    return true;
+  });
+}
+
 void ModalDriver::expectFileDialog(const QString& folder, const QString& name, DialogSeen* seen) {
   // The dialog is driven in phases, one per poll: show the folder, wait until
   // its files are listed under each filter, then type the name and accept.
@@ -186,7 +215,17 @@ void ModalDriver::expectFileDialog(const QString& folder, const QString& name, D
         for (auto* view : dialog->findChildren<QAbstractItemView*>())
           if (view->selectionModel()) view->selectionModel()->clearSelection();
       edit->clear();
-      QTest::keyClicks(edit, name);
+      // QTest knows the keys of ASCII only; other characters come as the
+      // text of a key that no layout names, as an input method sends them,
+      // and control characters, which no key types, as a paste.
+      for (QChar c : name) {
+        if (c.unicode() < 0x20)
+          edit->insert(QString(c));
+        else if (c.unicode() < 0x80)
+          QTest::keyClick(edit, c.toLatin1());
+        else
+          QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+      }
       progress->phase = 3;
       return false;
     }

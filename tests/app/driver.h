@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <deque>
@@ -46,6 +47,12 @@ class ModalDriver : public QObject {
   // it opened, into its name box, and Enter pressed, as a person does.
   void expectFileDialogTypedInto(const QString& keys, DialogSeen* seen);
 
+  // The next modal widget must be a progress dialog saying `label`: it is
+  // left to close by itself, or its "Cancelar" button is clicked, or Escape
+  // is pressed in it.
+  enum class Progress { Wait, Cancel, Escape };
+  void expectProgress(const QString& label, Progress answer);
+
   // True when every step ran and every check held; otherwise `failures` says
   // what went wrong.
   bool finished() const { return steps_.empty() && failures.isEmpty(); }
@@ -60,6 +67,7 @@ class ModalDriver : public QObject {
   QFileDialog* fileDialogOrNote(QWidget* modal);
 
   std::deque<Step> steps_;
+  QList<QPointer<QWidget>> leftAlone_;  // progress dialogs that close by themselves
   QTimer timer_;
   int idlePolls_ = 0;
 };

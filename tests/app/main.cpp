@@ -12,5 +12,6 @@ int main(int argc, char* argv[]) {
   failed += velmaro::test::runDocumentTests(argc, argv);
   failed += velmaro::test::runWindowTests(argc, argv);
   failed += velmaro::test::runFailureTests(argc, argv);
+  failed += velmaro::test::runHostileFileTests(argc, argv);
   return failed ? 1 : 0;
 }

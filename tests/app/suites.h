@@ -6,5 +6,6 @@ int runForm1Tests(int argc, char** argv);
 int runDocumentTests(int argc, char** argv);
 int runWindowTests(int argc, char** argv);
 int runFailureTests(int argc, char** argv);
+int runHostileFileTests(int argc, char** argv);
 
 }  // namespace velmaro::test

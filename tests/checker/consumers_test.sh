@@ -5,7 +5,8 @@
 # errorformat, the CSV by Python's csv module. On the examples and on a mixed
 # folder: a clean file, each kind of finding, Windows-1252 with CR LF, UTF-8
 # with a byte-order mark, CR line ends, an unreadable file, a name with
-# spaces, commas, quotes and accents, and files that a folder leaves out.
+# spaces, commas, quotes and accents, names with a byte that is not UTF-8 and
+# with a line feed, and files that a folder leaves out.
 #
 # consumers_test.sh CHECKER EXAMPLES VALIDATORS
 set -euo pipefail
@@ -37,6 +38,8 @@ printf '\xEF\xBB\xBF#int a;\r\n' >"$m/bom.txt"
 printf 'int a;\ra = b;\r' >"$m/cr.txt"
 printf 'int a;\r\nb = a;\r\n' >"$m/notas, \"final\" de José.txt"
 printf 'int x;\n' >"$m/Informe.DOC"
+printf 'int a;\r\n' >"$m/"$'mal\xff.txt'
+printf 'int a;\r\n' >"$m/"$'nueva\nlinea.txt'
 ln -s no-such-file "$m/roto.txt"
 printf '#' >"$m/.oculto.txt"
 printf '#' >"$m/.oculta/dentro.txt"
@@ -69,8 +72,8 @@ vim -N -u NONE -i NONE -n -es -c 'set encoding=utf-8 fileformats=unix,dos,mac hi
   -c 'call writefile(out, "vim.txt")' -c 'qa!' || fail "Vim could not read the gcc lines"
 
 python3 - "$examples" <<'PY' || exit 1
-import csv, json, os, sys, unicodedata
-from urllib.parse import unquote, urlparse
+import codecs, csv, json, os, sys, unicodedata
+from urllib.parse import unquote_to_bytes, urlparse
 
 examples = sys.argv[1]
 def fail(message):
@@ -79,8 +82,8 @@ def fail(message):
 files = [json.loads(line) for line in open("run.json", encoding="utf-8")]
 names = [f["file"] for f in files]
 mixed = ["Informe.DOC", "bom.txt", "cp1252.txt", "cr.txt", "declaraciones.txt",
-         "instrucciones.txt", "limpio.txt", 'notas, "final" de José.txt', "repetidas.txt",
-         "roto.txt"]
+         "instrucciones.txt", "limpio.txt", "mal\\xFF.txt", 'notas, "final" de José.txt',
+         "nueva\u240alinea.txt", "repetidas.txt", "roto.txt"]
 example_names = sorted(n for n in os.listdir(examples) if n.endswith(".txt"))
 expected_names = [os.path.join(examples, n) for n in example_names] + ["entregas/" + n for n in mixed]
 if names != expected_names:
@@ -103,8 +106,14 @@ if [r["id"] for r in rules] != ["VM101", "VM201", "VM202", "VM203", "VM204", "VM
                                  "VM301", "VM401", "VM402", "VM403", "VM404"]:
     fail("the rules")
 artifacts = run["artifacts"]
+# A name's bytes as every output shows them: a byte that is not UTF-8 as
+# \\xFF, a control character as its symbol.
+codecs.register_error("shown", lambda e: ("".join("\\x%02X" % b for b in e.object[e.start:e.end]), e.end))
+def shown(raw):
+    return "".join(chr(0x2400 + ord(c)) if ord(c) < 0x20 else c for c in raw.decode("utf-8", "shown"))
+# The URIs percent-encode the names' exact bytes.
 def path_of(uri):
-    return unquote(urlparse(uri).path) if uri.startswith("file:") else unquote(uri)
+    return shown(unquote_to_bytes(urlparse(uri).path if uri.startswith("file:") else uri))
 if [path_of(a["location"]["uri"]) for a in artifacts] != [n for n in names if not n.endswith("roto.txt")]:
     fail("the artifacts")
 results = run["results"]
@@ -164,6 +173,8 @@ expected = {  # encoding, line ends, lexical and syntactic findings, status, fir
     "declaraciones.txt": ("utf-8", "crlf", "0", "6", "con hallazgos", "1"),
     "instrucciones.txt": ("utf-8", "crlf", "0", "6", "con hallazgos", "2"),
     "limpio.txt": ("utf-8", "crlf", "0", "0", "sin hallazgos", ""),
+    "mal\\xFF.txt": ("utf-8", "crlf", "0", "0", "sin hallazgos", ""),
+    "nueva\u240alinea.txt": ("utf-8", "crlf", "0", "0", "sin hallazgos", ""),
     'notas, "final" de José.txt': ("utf-8", "crlf", "0", "1", "con hallazgos", "2"),
     "repetidas.txt": ("utf-8", "crlf", "0", "1", "con hallazgos", "2"),
     "roto.txt": ("", "", "", "", "ilegible", ""),

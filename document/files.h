@@ -1,0 +1,79 @@
+// Where the window and the checker meet the system: a file read as one
+// consistent snapshot within a size limit, file names kept as the system's
+// bytes and shown safely, and the standard descriptors kept in their places.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace velmaro::document {
+
+inline constexpr qint64 kMiB = qint64(1) << 20;
+
+struct ReadLimits {
+  qint64 file;    // a regular file larger than this is refused before it is read
+  qint64 stream;  // from a pipe, a device or a /proc file, at most this is read
+};
+
+// What a reader shares with whoever watches it, from any thread.
+struct ReadProgress {
+  std::atomic<bool> cancel{false};  // set to stop the read as soon as it can
+  std::atomic<qint64> done{0};      // bytes read so far
+  std::atomic<qint64> total{-1};    // the file's size, once known; -1 for a stream
+};
+
+struct ReadOutcome {
+  enum Status { Read, Failed, TooBig, Changed, Cancelled };
+  Status status = Failed;
+  // When Read. The bytes of a regular file view `storage`: they, and any
+  // QByteArray made from them without a copy (document::decode() may give
+  // them back as they are), live as long as this outcome.
+  QByteArray bytes;
+  std::shared_ptr<const char> storage;
+  int error = 0;           // the system's error number, when Failed
+  qint64 limit = 0;        // the limit passed, when TooBig
+  QString reason() const;  // what went wrong, in words; empty when Read
+};
+
+// The whole file `nativePath` (the system's bytes) as it stood at one moment.
+// A regular file is read in parts on several threads; one whose size, time
+// of change or inode changed while it was read is Changed, and its bytes are
+// dropped. Anything else is read as a stream: a FIFO waits for its writer,
+// and `progress`, when given, can cancel the wait or the read at any time.
+ReadOutcome readFile(const QByteArray& nativePath, const ReadLimits& limits,
+                     ReadProgress* progress = nullptr);
+
+// The same for an open descriptor, read from where it stands (standard input).
+ReadOutcome readDescriptor(int fd, const ReadLimits& limits, ReadProgress* progress = nullptr);
+
+// Replaces the file `nativePath` by `bytes` at once, keeping its permissions:
+// written to a new file beside it, then renamed over it, so that a failed
+// save leaves the earlier file whole. Answers 0, or the system's error number.
+int replaceFile(const QByteArray& nativePath, QByteArrayView bytes);
+
+// A limit in words, as the messages and the help give it: "16 GiB", "64 MiB".
+QString sizeInWords(qint64 bytes);
+
+// A file name (any bytes) as UTF-8 to show in any output or message: bytes
+// that are not UTF-8 as \xFF, control characters as visible symbols, the
+// invisible direction marks as <U+202E>. Every place that shows a name goes
+// through here.
+std::string shownName(std::string_view nativeName);
+inline std::string shownName(const QByteArray& nativeName) {
+  return shownName(std::string_view(nativeName.constData(), std::size_t(nativeName.size())));
+}
+
+// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so
+// that no file or toolkit descriptor opened later takes its number and gets
+// the program's input or output. It is opened the other way round (standard
+// input for writing, the outputs for reading), so that using one still fails
+// with EBADF, as the closed descriptor did, and is reported. Call first thing
+// in main().
+void keepStandardDescriptorsOpen();
+
+}  // namespace velmaro::document
