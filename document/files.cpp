@@ -59,22 +59,55 @@ void advance(ReadProgress* progress, qint64 bytes) {
   if (progress) progress->done.fetch_add(bytes, std::memory_order_relaxed);
 }
 
-// A regular file of known size, in parts read at once on several threads
-// straight into the one buffer; then one byte more, which must not be there.
-ReadOutcome readRegular(int fd, qint64 from, qint64 size, ReadProgress* progress) {
-  // A big buffer asks for huge pages: faulting it in 4 KiB at a time would
+ReadOutcome readOut(std::shared_ptr<char> storage, qint64 size) {
+  ReadOutcome outcome;
+  outcome.status = ReadOutcome::Read;
+  outcome.bytes = QByteArray::fromRawData(storage.get(), size);
+  outcome.storage = std::move(storage);
+  return outcome;
+}
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr qint64 kChunk = kMiB;
+
+// A regular file below the size of a big one, on this thread: reads of one
+// byte more than is left, so that a small file takes one read, which must
+// come back short at the size.
+ReadOutcome readSmall(int fd, qint64 from, qint64 size, ReadProgress* progress) {
+  std::shared_ptr<char> storage(static_cast<char*>(std::malloc(std::size_t(size) + 1)), std::free);
+  if (!storage) return failed(ENOMEM);
+  char* data = storage.get();
+  for (qint64 at = 0;;) {
+    if (cancelled(progress)) return withStatus(ReadOutcome::Cancelled);
+    const qint64 want = std::min(kChunk, size + 1 - at);
+    const ssize_t n = ::pread(fd, data + at, std::size_t(want), off_t(from + at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return failed(errno);
+    if (n == 0) {
+      if (at < size) return withStatus(ReadOutcome::Changed);  // it is shorter than it was
+      break;
+    }
+    at += n;
+    if (at > size) return withStatus(ReadOutcome::Changed);  // it grew
+    advance(progress, n);
+    if (at == size && n < want) break;  // short at the size: the end
+  }
+  return readOut(std::move(storage), size);
+}
+
+// A big regular file, in parts read at once on several threads straight into
+// the one buffer; then one byte more, which must not be there.
+ReadOutcome readBig(int fd, qint64 from, qint64 size, ReadProgress* progress) {
+  // The buffer asks for huge pages: faulting it in 4 KiB at a time would
   // cost more than the reading itself.
-  constexpr std::size_t kHugePage = std::size_t(2) << 20;
-  const bool big = std::size_t(size) >= 2 * kHugePage;
   const std::size_t rounded = (std::size_t(size) + kHugePage - 1) / kHugePage * kHugePage;
-  std::shared_ptr<char> storage(
-      static_cast<char*>(big ? std::aligned_alloc(kHugePage, rounded) : std::malloc(size)),
-      std::free);
+  std::shared_ptr<char> storage(static_cast<char*>(std::aligned_alloc(kHugePage, rounded)),
+                                std::free);
   if (!storage) return failed(ENOMEM);
 #if defined(MADV_HUGEPAGE)
-  if (big) madvise(storage.get(), rounded, MADV_HUGEPAGE);  // a hint: it reads the same without
+  madvise(storage.get(), rounded, MADV_HUGEPAGE);  // a hint: it reads the same without
 #endif
-  constexpr qint64 kPart = 8 * kMiB, kChunk = kMiB;
+  constexpr qint64 kPart = 8 * kMiB;
   const std::size_t parts = std::size_t((size + kPart - 1) / kPart);
   std::atomic<std::size_t> next{0};
   std::atomic<int> error{0};
@@ -112,11 +145,12 @@ ReadOutcome readRegular(int fd, qint64 from, qint64 size, ReadProgress* progress
   }
   if (n < 0) return failed(errno);
   if (n > 0) return withStatus(ReadOutcome::Changed);  // it grew
-  ReadOutcome outcome;
-  outcome.status = ReadOutcome::Read;
-  outcome.bytes = QByteArray::fromRawData(data, size);
-  outcome.storage = std::move(storage);
-  return outcome;
+  return readOut(std::move(storage), size);
+}
+
+ReadOutcome readRegular(int fd, qint64 from, qint64 size, ReadProgress* progress) {
+  return std::size_t(size) >= 2 * kHugePage ? readBig(fd, from, size, progress)
+                                            : readSmall(fd, from, size, progress);
 }
 
 // Anything read until its end: a pipe, a FIFO, a device, a terminal, a file
@@ -160,11 +194,18 @@ ReadOutcome readStream(int fd, qint64 limit, ReadProgress* progress) {
   return outcome;
 }
 
-ReadOutcome readOpen(int fd, bool fromStart, const ReadLimits& limits, ReadProgress* progress) {
+// `nonBlocking`: the descriptor was opened so, which is undone here for
+// anything but a regular file (whose reads it does not change).
+ReadOutcome readOpen(int fd, bool fromStart, bool nonBlocking, const ReadLimits& limits,
+                     ReadProgress* progress) {
   struct stat before;
   if (::fstat(fd, &before) != 0) return failed(errno);
   if (S_ISDIR(before.st_mode)) return failed(EISDIR);
   const bool regular = S_ISREG(before.st_mode);
+  if (nonBlocking && !regular) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return failed(errno);
+  }
   qint64 from = 0;
   if (regular && !fromStart) {
     const off_t at = ::lseek(fd, 0, SEEK_CUR);
@@ -199,13 +240,11 @@ ReadOutcome readFile(const QByteArray& nativePath, const ReadLimits& limits,
     file.fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   } while (file.fd < 0 && errno == EINTR);
   if (file.fd < 0) return failed(errno);
-  const int flags = ::fcntl(file.fd, F_GETFL);
-  if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return failed(errno);
-  return readOpen(file.fd, true, limits, progress);
+  return readOpen(file.fd, true, true, limits, progress);
 }
 
 ReadOutcome readDescriptor(int fd, const ReadLimits& limits, ReadProgress* progress) {
-  return readOpen(fd, false, limits, progress);
+  return readOpen(fd, false, false, limits, progress);
 }
 
 int replaceFile(const QByteArray& nativePath, QByteArrayView bytes) {

@@ -189,6 +189,19 @@ TEST_F(checker_failures, DecodesAroundTheEndOfASlice) {
   }
 }
 
+// A file is read in steps of 1 MiB, small ones on the calling thread and from
+// 4 MiB on in parts at once: its last byte comes through at every size
+// around a step.
+TEST_F(checker_failures, ReadsTheLastByteAtEverySizeAroundAStep) {
+  constexpr qsizetype kStep = 1 << 20, kBig = qsizetype(4) << 20;
+  for (const qsizetype size :
+       {qsizetype(1), kStep - 1, kStep, kStep + 1, 2 * kStep, kBig - 1, kBig, kBig + 1}) {
+    SCOPED_TRACE(size);
+    const Result result = run({"--lexical", write("file.txt", QByteArray(size - 1, 'a') + "#")});
+    EXPECT_EQ(result.out, " error 1: #..........Linea 1\n");
+  }
+}
+
 // A big file is tested in parts of a few megabytes, at once, for valid UTF-8
 // and for line ends that are all CR LF already: one byte or one line end in
 // its last part must still decide for the whole file.
