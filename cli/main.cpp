@@ -33,7 +33,7 @@ enum Status { kClean = 0, kFindings = 1, kTrouble = 2 };
 
 // The pane line by line, each with "\n", behind the file's name when there
 // are several files.
-void printPane(std::string_view pane, const std::string& prefix) {
+void printPane(std::string_view pane, std::string_view prefix) {
   std::string out;
   while (!pane.empty()) {
     // Blocks of whole lines, to keep the output buffer small.
@@ -46,23 +46,18 @@ void printPane(std::string_view pane, const std::string& prefix) {
   }
 }
 
-// Prints pane text on a thread of its own, in the order it is handed over, so
-// that making it visible and writing it overlap the analyses. A few blocks
-// wait at most; whoever writes anything else to the terminal drains it first.
+// Prints pane text in the order it is handed over: a small block with none
+// waiting before it at once, on the caller's thread, where handing it over
+// would cost more than writing it; a bigger one on a thread of its own,
+// started for the first, so that making it visible and writing it overlap the
+// analyses. A few blocks wait at most; whoever writes anything else to the
+// terminal drains it first.
 class PanePrinter : public velmaro::cli::Output {
  public:
-  PanePrinter() {
-    // Without a thread of its own (the system has none to give), it prints
-    // on the caller's.
-    try {
-      thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
-    } catch (const std::system_error&) {
-    }
-  }
   ~PanePrinter() { drain(); }  // then the thread is asked to stop, and joined
 
   void paneLines(std::string_view pane, std::string_view prefix) override {
-    print(pane, std::string(prefix), false);
+    print(pane, prefix, false);
   }
   void bytes(std::string_view bytes) override { print(bytes, {}, true); }
 
@@ -72,11 +67,24 @@ class PanePrinter : public velmaro::cli::Output {
   }
 
  private:
-  static constexpr std::size_t kWaiting = 4;
+  static constexpr std::size_t kWaiting = 4, kSmall = std::size_t(64) << 10;
 
-  void print(std::string_view pane, const std::string& prefix, bool raw) {
-    if (!thread_.joinable()) return write(pane, prefix, raw);
+  // Under the lock throughout, so that blocks from several threads keep the
+  // order in which they came.
+  void print(std::string_view pane, std::string_view prefix, bool raw) {
     std::unique_lock lock(mutex_);
+    const bool idle = blocks_.empty() && !printing_;
+    if (idle && pane.size() < kSmall) return write(pane, prefix, raw);
+    if (!tried_) {
+      tried_ = true;
+      // Without a thread of its own (the system has none to give), it prints
+      // on the caller's.
+      try {
+        thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
+      } catch (const std::system_error&) {
+      }
+    }
+    if (!thread_.joinable()) return write(pane, prefix, raw);
     changed_.wait(lock, [&] { return blocks_.size() < kWaiting; });
     // The blocks' buffers are used again, not given back and faulted in anew.
     std::string block;
@@ -85,7 +93,7 @@ class PanePrinter : public velmaro::cli::Output {
       spare_.pop_back();
     }
     block.assign(pane);
-    blocks_.push_back({std::move(block), prefix, raw});
+    blocks_.push_back({std::move(block), std::string(prefix), raw});
     changed_.notify_all();
   }
 
@@ -110,7 +118,7 @@ class PanePrinter : public velmaro::cli::Output {
     }
   }
 
-  static void write(std::string_view bytes, const std::string& prefix, bool raw) {
+  static void write(std::string_view bytes, std::string_view prefix, bool raw) {
     if (raw)
       velmaro::cli::writeOut(bytes);
     else
@@ -126,7 +134,8 @@ class PanePrinter : public velmaro::cli::Output {
   std::deque<Block> blocks_;
   std::vector<std::string> spare_;
   bool printing_ = false;
-  std::jthread thread_;  // last: it starts once the rest is in place
+  bool tried_ = false;   // to start the thread
+  std::jthread thread_;  // last: stopped and joined first
 };
 
 // A file's bytes, read whole as they stood at one moment, or why not.
