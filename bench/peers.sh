@@ -11,10 +11,13 @@
 #   bash bench/peers.sh            # ROUNDS=5 runs of each command by default
 #   ROUNDS=9 SIZE_MB=100 bash bench/peers.sh
 #   CHECK=/elsewhere/velmaro-check bash bench/peers.sh   # another build of the checker
+#   ONLY=folder bash bench/peers.sh   # only the folder's rows on 1, 2 and all processors
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 rounds=${ROUNDS:-5}
+only=${ONLY:-}
+[ -z "$only" ] || [ "$only" = folder ] || { echo "ONLY is folder or unset" >&2; exit 1; }
 size_mb=${SIZE_MB:-100}
 for tool in hyperfine gcc taskset /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "needs $tool (bash scripts/deps)" >&2; exit 1; }
@@ -84,8 +87,8 @@ int main(int argc, char** argv) {
 EOF
 g++ -O2 -std=c++20 -I. "$work/generate.cpp" -o "$work/generate"
 mb=$((1 << 20))
-"$work/generate" program $((size_mb * mb)) >"$work/program.txt"
-"$work/generate" c $((10 * mb)) >"$work/part.c"
+[ -n "$only" ] || "$work/generate" program $((size_mb * mb)) >"$work/program.txt"
+[ -n "$only" ] || "$work/generate" c $((10 * mb)) >"$work/part.c"
 
 # The characters outside the 80 symbols: * + , - . / 0-9 A-Z a-z = [ ] _ { } ( )
 # CR, space, ; and the double quote. grep counts the lines that hold any; the
@@ -109,27 +112,30 @@ bench() {  # name=command ...
 # (a command with findings exits 1: its peak counts all the same)
 peak_mb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1 | awk '{printf "%.0f", $1 / 1024}' || true; }
 
-program=$work/program.txt
-echo "== ${size_mb} MB program ($(wc -l <"$program") lines), medians of $rounds alternating runs"
-bench "lexical=$check --lexical $program" \
-  "both=$check $program" \
-  "grep=env LC_ALL=C grep -c -f $work/foreign.pattern $program" \
-  "wc=wc -l $program" \
-  "gcc=gcc -fsyntax-only -x c $work/part.c"
-declare -A med
-for name in lexical both grep wc gcc; do med[$name]=$(echo "${times[$name]}" | median); done
-printf '%-34s %9s %9s %9s\n' command seconds 'x grep' 'peak MB'
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-row() { printf '%-34s %9.3f %9s %9s\n' "$1" "${med[$2]}" "$(ratio "${med[$2]}" "${med[grep]}")" "$3"; }
-row "velmaro-check --lexical" lexical "$(peak_mb "$check" --lexical "$program")"
-row "velmaro-check (both analyses)" both "$(peak_mb "$check" "$program")"
-row "LC_ALL=C grep -c [^alphabet]" grep "$(peak_mb env LC_ALL=C grep -c -f "$work/foreign.pattern" "$program")"
-row "wc -l" wc "$(peak_mb wc -l "$program")"
-row "gcc -fsyntax-only (10 MB part)" gcc "$(peak_mb gcc -fsyntax-only -x c "$work/part.c")"
-echo "file: $(($(stat -c %s "$program") / mb)) MB"
+
+program=$work/program.txt
+if [ -z "$only" ]; then
+  echo "== ${size_mb} MB program ($(wc -l <"$program") lines), medians of $rounds alternating runs"
+  bench "lexical=$check --lexical $program" \
+    "both=$check $program" \
+    "grep=env LC_ALL=C grep -c -f $work/foreign.pattern $program" \
+    "wc=wc -l $program" \
+    "gcc=gcc -fsyntax-only -x c $work/part.c"
+  declare -A med
+  for name in lexical both grep wc gcc; do med[$name]=$(echo "${times[$name]}" | median); done
+  printf '%-34s %9s %9s %9s\n' command seconds 'x grep' 'peak MB'
+  row() { printf '%-34s %9.3f %9s %9s\n' "$1" "${med[$2]}" "$(ratio "${med[$2]}" "${med[grep]}")" "$3"; }
+  row "velmaro-check --lexical" lexical "$(peak_mb "$check" --lexical "$program")"
+  row "velmaro-check (both analyses)" both "$(peak_mb "$check" "$program")"
+  row "LC_ALL=C grep -c [^alphabet]" grep "$(peak_mb env LC_ALL=C grep -c -f "$work/foreign.pattern" "$program")"
+  row "wc -l" wc "$(peak_mb wc -l "$program")"
+  row "gcc -fsyntax-only (10 MB part)" gcc "$(peak_mb gcc -fsyntax-only -x c "$work/part.c")"
+  echo "file: $(($(stat -c %s "$program") / mb)) MB"
+fi
 
 # The same commands restricted to one processor, to two, and on all of them.
-"$work/generate" out-of-order $((size_mb * mb)) >"$work/out-of-order.txt"
+[ -n "$only" ] || "$work/generate" out-of-order $((size_mb * mb)) >"$work/out-of-order.txt"
 mkdir "$work/folder"
 for ((i = 0; i < 10000; ++i)); do
   printf -v name '%s/folder/p%05d.txt' "$work" "$i"
@@ -137,7 +143,8 @@ for ((i = 0; i < 10000; ++i)); do
 done
 echo
 echo "== on 1, 2 and all processors ($(nproc)): seconds and x grep, medians of $rounds alternating runs"
-echo "   out-of-order: $(wc -l <"$work/out-of-order.txt") lines; folder: 10000 files, $(cat "$work"/folder/p*.txt | wc -c) bytes"
+[ -n "$only" ] || echo "   out-of-order: $(wc -l <"$work/out-of-order.txt") lines"
+echo "   folder: 10000 files, $(cat "$work"/folder/p*.txt | wc -c) bytes"
 printf '%-14s %-10s %16s %16s %16s %8s\n' text command 'taskset -c 0' 'taskset -c 0,1' all 'peak MB'
 # A command on the text, or on the folder's files in one run: their names are
 # too many for one argument of hyperfine, so a shell in the folder names them.
@@ -151,7 +158,7 @@ on() {  # text command...
   fi
 }
 grep_foreign="env LC_ALL=C grep -c -f $work/foreign.pattern"
-for text in program out-of-order folder; do
+for text in ${only:-program out-of-order folder}; do
   times=()
   for cpus in 0 0,1 all; do
     pin="taskset -c $cpus "
@@ -174,6 +181,8 @@ for text in program out-of-order folder; do
     echo "$line $(printf '%8s' "$(eval "peak_mb $run")")"
     done
 done
+
+[ -z "$only" ] || exit 0
 
 # The output formats on the same program (a finding on every assignment), each
 # against the text output in the same alternating rounds; on all processors,
