@@ -1,3 +1,5 @@
+// What a declaration is and what each finding says, and the loop that
+// applies them pass by pass, as one function.
 #include "syntax/declaration_loop.h"
 
 #include <array>
