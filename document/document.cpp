@@ -9,10 +9,9 @@
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <atomic>
 #include <vector>
 
-#include "common/parallel.h"
+#include "common/guessed_parts.h"
 
 namespace velmaro::document {
 
@@ -84,60 +83,60 @@ qsizetype firstOtherLineEnd(const char* data, qsizetype size) {
   return pos;
 }
 
-// Whether every part of a big text passes `test`, the parts tested on several
-// threads. The text is cut every few megabytes, at the first place from there
-// where `mayCut` allows.
+// Whether every part of the text passes `test`: the text is cut every
+// `partSize` bytes or so, at the first place from there where `mayCut`
+// allows, and the parts are tested on several threads. A text of one part is
+// tested as it is.
 template <class MayCut, class Test>
-bool everyPart(QByteArrayView text, MayCut&& mayCut, Test&& test) {
-  constexpr qsizetype kPart = qsizetype(4) << 20;
+bool everyPart(QByteArrayView text, qsizetype partSize, MayCut&& mayCut, Test&& test) {
+  if (partSize <= 0 || text.size() <= partSize) return test(text);
   std::vector<qsizetype> cuts{0};
   while (cuts.back() < text.size()) {
-    qsizetype cut = qMin(text.size(), cuts.back() + kPart);
+    qsizetype cut = qMin(text.size(), cuts.back() + partSize);
     while (cut < text.size() && !mayCut(cut)) ++cut;
     cuts.push_back(cut);
   }
-  std::atomic<bool> passed{true};
-  std::atomic<std::size_t> next{0};
-  runEach(std::min(workerCount(), cuts.size() - 1), [&](std::size_t) {
-    for (std::size_t k; passed && (k = next++) + 1 < cuts.size();)
-      if (!test(text.sliced(cuts[k], cuts[k + 1] - cuts[k]))) passed = false;
-  });
-  return passed;
+  const std::size_t count = cuts.size() - 1;
+  std::vector<char> passed(count, false);
+  const auto run = [&](std::size_t k) {
+    return passed[k] = test(text.sliced(cuts[k], cuts[k + 1] - cuts[k]));
+  };
+  return takeAgreeingParts(count, run, [&](std::size_t k) { return bool(passed[k]); }) == count;
 }
 
 // UTF-8 is valid when each part is, for parts cut before an ASCII byte: no
 // sequence is cut.
-bool isValidUtf8(QByteArrayView text) {
+bool isValidUtf8(QByteArrayView text, qsizetype partSize) {
   return everyPart(
-      text, [&](qsizetype at) { return uchar(text[at]) < 0x80; },
+      text, partSize, [&](qsizetype at) { return uchar(text[at]) < 0x80; },
       [](QByteArrayView part) { return part.isValidUtf8(); });
 }
 
 // Whether every CR and LF stands in a CR LF pair, checked in parts cut where
 // no CR LF is split.
-bool everyLineEndIsCrLf(QByteArrayView text) {
+bool everyLineEndIsCrLf(QByteArrayView text, qsizetype partSize) {
   const char* data = text.data();
   const auto mayCut = [&](qsizetype at) { return data[at - 1] != '\r' && data[at] != '\n'; };
-  return everyPart(text, mayCut, [](QByteArrayView part) {
+  return everyPart(text, partSize, mayCut, [](QByteArrayView part) {
     return firstOtherLineEnd(part.data(), part.size()) == part.size();
   });
 }
 
 }  // namespace
 
-Decoded decode(QByteArray bytes) {
+Decoded decode(QByteArray bytes, qsizetype partSize) {
   if (bytes.startsWith(kByteOrderMark)) {
     bytes.remove(0, kByteOrderMark.size());
-    if (isValidUtf8(bytes)) return {std::move(bytes), Encoding::Utf8WithMark};
+    if (isValidUtf8(bytes, partSize)) return {std::move(bytes), Encoding::Utf8WithMark};
     return {toUtf8(QStringDecoder(QStringDecoder::Utf8, kFlags), bytes), Encoding::Utf8WithMark};
   }
-  if (isValidUtf8(bytes)) return {std::move(bytes), Encoding::Utf8};
+  if (isValidUtf8(bytes, partSize)) return {std::move(bytes), Encoding::Utf8};
   return {toUtf8(QStringDecoder("windows-1252", kFlags), bytes), Encoding::Windows1252};
 }
 
-QByteArray withCrLfLineEnds(QByteArray text) {
+QByteArray withCrLfLineEnds(QByteArray text, qsizetype partSize) {
   // Most texts need nothing.
-  if (everyLineEndIsCrLf(text)) return text;
+  if (everyLineEndIsCrLf(text, partSize)) return text;
   const char* data = text.constData();
   const qsizetype size = text.size();
 
@@ -189,11 +188,11 @@ Encoded encode(QByteArrayView text) {
   return {std::move(marked), Encoding::Utf8WithMark};
 }
 
-LineEnds lineEndsOf(QByteArrayView text) {
+LineEnds lineEndsOf(QByteArrayView text, qsizetype partSize) {
   const bool cr = text.contains('\r'), lf = text.contains('\n');
   if (!cr) return lf ? LineEnds::Lf : LineEnds::None;
   if (!lf) return LineEnds::Cr;
-  return everyLineEndIsCrLf(text) ? LineEnds::CrLf : LineEnds::Mixed;
+  return everyLineEndIsCrLf(text, partSize) ? LineEnds::CrLf : LineEnds::Mixed;
 }
 
 }  // namespace velmaro::document

@@ -17,11 +17,15 @@ struct Decoded {
 // A UTF-8 byte-order mark means UTF-8 (bad sequences become U+FFFD); otherwise
 // valid UTF-8 is UTF-8; anything else is Windows-1252, where every byte maps to
 // a character, so nothing is lost.
-Decoded decode(QByteArray bytes);
+//
+// Big texts are tested for valid UTF-8 and for their line ends in parts of
+// about `partSize` bytes, several at once; 0 tests the text as one part.
+inline constexpr qsizetype kPartSize = qsizetype(4) << 20;
+Decoded decode(QByteArray bytes, qsizetype partSize = kPartSize);
 
 // CR LF, a lone LF and a lone CR each become one CR LF, as the editor shows
 // them as lines. A text that needs no change is handed back as it is.
-QByteArray withCrLfLineEnds(QByteArray text);
+QByteArray withCrLfLineEnds(QByteArray text, qsizetype partSize = kPartSize);
 
 // UTF-8 as a QString, every character kept: unlike QString::fromUtf8(), a
 // U+FEFF at the start stays (after a file's byte-order mark it is a character
@@ -51,6 +55,6 @@ Encoded encode(QByteArrayView text);
 // The line ends that a decoded file holds, before withCrLfLineEnds: all CR LF,
 // all a lone LF, all a lone CR, more than one of these, or no line end at all.
 enum class LineEnds { CrLf, Lf, Cr, Mixed, None };
-LineEnds lineEndsOf(QByteArrayView text);
+LineEnds lineEndsOf(QByteArrayView text, qsizetype partSize = kPartSize);
 
 }  // namespace velmaro::document

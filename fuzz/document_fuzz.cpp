@@ -118,6 +118,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QByteArray text = decode(QByteArray(bytes.data(), qsizetype(bytes.size()))).text;
   checkLineEnds(view(text));
 
+  // Tested in parts of a few bytes, the text decodes and its line ends read
+  // as when tested whole.
+  const qsizetype partSize = qsizetype(1 + size % 7);
+  const QByteArray input(bytes.data(), qsizetype(bytes.size()));
+  const auto whole = decode(input, 0), inParts = decode(input, partSize);
+  require(inParts.text == whole.text && inParts.encoding == whole.encoding,
+          "decoding in parts gives the whole decoding", bytes);
+  require(
+      withCrLfLineEnds(input, partSize) == withCrLfLineEnds(input, 0) &&
+          velmaro::document::lineEndsOf(text, partSize) == velmaro::document::lineEndsOf(text, 0),
+      "line ends tested in parts read as tested whole", bytes);
+
   // The editor's way in and the document's way out agree with the file's.
   // (QString::fromUtf8 drops a U+FEFF at the very start, as from a second mark.)
   const QString unicode = QString::fromUtf8(text);

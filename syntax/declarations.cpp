@@ -1,17 +1,12 @@
-#include "syntax/declarations.h"
+// What a declaration is and what each finding says, and the loop that
+// applies them pass by pass, as one function.
+#include "syntax/declaration_loop.h"
 
-#include <algorithm>
 #include <array>
-#include <atomic>
-#include <cstdint>
-#include <deque>
-#include <optional>
+#include <initializer_list>
 #include <string_view>
-#include <vector>
 
-#include "common/guessed_parts.h"
 #include "common/number.h"
-#include "common/parallel.h"
 #include "common/place.h"
 #include "common/text.h"
 #include "syntax/iden.h"
@@ -70,278 +65,90 @@ std::string_view messageOf(FindingKind kind) {
   }
 }
 
-// How a declaration ends its pass.
-enum class PassEnd {
-  NewPassAtOnce,  // at the token the index now stands on, without the end-of-pass check
-  EndOfPassCheck,
-};
-
-// How a run of the loop, or of a part of it, ended.
-struct LoopEnd {
-  enum Kind : std::uint8_t {
-    Handoff,  // at a token that starts no declaration and is not passed over
-    OutOfTokens,
-    Stopped,    // a guessed part: before a pass, at its own asking
-    Abandoned,  // a guessed part: its guess failed
-  };
-  Kind kind;
-  std::size_t position = 0;  // the token of a hand-off, or where the next pass starts
-};
-
-class DeclarationLoop {
- public:
-  // The loop starts its first pass at token `position` of `tokens`. Each
-  // finding goes to `records` too, when given.
-  DeclarationLoop(TokenCursor& tokens, DeclaredNames& names, Window& window,
-                  std::size_t position = 0, RecordWriter* records = nullptr)
-      : tokens_(tokens), names_(names), window_(window), i_(position), records_(records) {}
-
-  // Pass after pass, each starting at a keyword or a token passed over,
-  // until a token that starts no declaration (the hand-off) or the end of
-  // the tokens.
-  LoopEnd run() {
-    return run([](std::size_t) { return false; });
-  }
-
-  // The same, asking stopBefore(position) before each pass whether to stop
-  // there instead.
-  template <class StopBefore>
-  LoopEnd run(StopBefore&& stopBefore) {
-    if (!tokens_.exists(i_)) return {LoopEnd::OutOfTokens};
-    for (;;) {
-      if (stopBefore(i_)) return {LoopEnd::Stopped, i_};
-      const std::string_view token = tokens_.at(i_).text;
-      PassEnd end = PassEnd::EndOfPassCheck;
-      if (const Keyword* keyword = keywordOf(token))
-        end = declaration(*keyword);
-      else if (!isPassedOver(token))
-        return {LoopEnd::Handoff, i_};
-      if (end == PassEnd::NewPassAtOnce) continue;
-      if (!window_.paneIsEmpty()) syntaxCorrectionPrompt(window_);
-      ++i_;
-      if (!tokens_.exists(i_)) return {LoopEnd::OutOfTokens};
-    }
-  }
-
- private:
-  std::string_view at(std::size_t position) { return tokens_.at(position).text; }
-
-  void finding(FindingKind kind) {
-    window_.revealPane();
-    if (records_) return recordedFinding(kind);
-    findingLine(kind, [&](Pieces pieces) { window_.appendToPane(pieces); });
-  }
-  void recordedFinding(FindingKind kind) {
-    findingLine(kind, [&](Pieces pieces) {
-      window_.appendToPane({records_->join(pieces)});
-      // Past the last token the empty text stands where the last token starts.
-      records_->add(kind, tokens_.at(i_).text);
-    });
-  }
-  using Pieces = std::initializer_list<std::string_view>;
-  template <class Add>
-  void findingLine(FindingKind kind, Add&& add) {
-    const Token& token = tokens_.at(i_);
-    add(Pieces{"Error, Línea", Decimal(token.line).view(), messageOf(kind), token.text, kLineEnd});
-  }
-
-  void record(Type type, std::size_t position) { names_.record(type, tokens_.at(position)); }
-
-  // The keyword stands at i_. Offsets below are fixed positions relative to the
-  // current token, not a search: whatever stands there is recorded.
-  PassEnd declaration(const Keyword& keyword) {
-    for (;;) {  // one declarator per turn
-      ++i_;
-      if (!iden(at(i_))) {
-        finding(FindingKind::BadName);
-        ++i_;
-        return PassEnd::NewPassAtOnce;
-      }
-      ++i_;
-      if (at(i_) == ";") {
-        record(keyword.type, i_ - 1);
-        return PassEnd::NewPassAtOnce;
-      }
-      if (at(i_) == "=") {
-        ++i_;
-        if (checkValue(keyword.rule)) {
-          ++i_;  // the value continuation
-          if (at(i_) == ";") {
-            record(keyword.type, i_ - 3);
-            return PassEnd::NewPassAtOnce;
-          }
-          if (at(i_) == ",") {
-            record(keyword.type, i_ - 3);
-            continue;
-          }
-        }
-      }
-      // The comma test, on the token at i_.
-      if (at(i_) == ",") {
-        record(keyword.type, i_ - 1);
-        continue;
-      }
-      finding(FindingKind::BadSyntax);
-      return PassEnd::EndOfPassCheck;
-    }
-  }
-
-  // Judges the value at i_ and writes its findings. Answers whether the
-  // declaration goes on with the value continuation (true) or with the comma
-  // test on the value itself (false).
-  bool checkValue(ValueRule rule) {
-    const std::string_view value = at(i_);
-    const bool numeric = isNumber(value);
-    if (numeric != (rule == ValueRule::Numeric)) {
-      finding(FindingKind::WrongType);
-      return false;
-    }
-    if (rule == ValueRule::Character) {
-      if (charCount(value) != 3)
-        finding(FindingKind::WrongLength);
-      else if (value.front() != '\'' || value.back() != '\'')
-        finding(FindingKind::MissingApostrophes);
-    } else if (rule == ValueRule::Text) {
-      if (value.empty() || value.front() != '"' || value.back() != '"')
-        finding(FindingKind::MissingQuotes);
-    }
-    return true;
-  }
-
-  TokenCursor& tokens_;
-  DeclaredNames& names_;
-  Window& window_;
-  std::size_t i_ = 0;
-  RecordWriter* records_;
-};
-
-// The window of a guessed part: it only notes whether a finding was written.
-class Unseen : public Window {
- public:
-  void revealPane() override { written_ = true; }
-  void hidePane() override {}
-  void clearPane() override {}
-  void appendToPane(std::initializer_list<std::string_view>) override { written_ = true; }
-  bool paneIsEmpty() const override { return !written_; }
-  void showError(std::string_view) override { written_ = true; }
-  bool askQuestion(std::string_view) override { return !(written_ = true); }
-  void disableEditor() override {}
-  void enableEditorWithFocus() override {}
-
- private:
-  bool written_ = false;
-};
-
-std::optional<std::size_t> handoffOf(const LoopEnd& end) {
-  if (end.kind == LoopEnd::Handoff) return end.position;
-  return std::nullopt;
+// One finding line in the pane, and its record when records are kept.
+void writeFinding(Window& window, RecordWriter* records, const Token& token, FindingKind kind) {
+  window.revealPane();
+  const Decimal line(token.line);
+  const std::initializer_list<std::string_view> pieces{"Error, Línea", line.view(), messageOf(kind),
+                                                       token.text, kLineEnd};
+  if (!records) return window.appendToPane(pieces);
+  window.appendToPane({records->join(pieces)});
+  // Past the last token the empty text stands where the last token starts.
+  records->add(kind, token.text);
 }
-
-// Where a part may start on the guess that a pass starts there: right after a
-// ";" that the scanner reads as a token (one that a CR takes along is none).
-std::size_t partStartAtOrAfter(std::string_view text, std::size_t pos) {
-  for (pos = std::max<std::size_t>(pos, 1); pos < text.size(); ++pos) {
-    pos = text.find(';', pos - 1) + 1;  // a text with few ";" is searched quickly
-    if (pos == 0 || pos >= text.size()) break;
-    if (mayCutAt(text, pos - 1)) return pos;
-  }
-  return text.size();
-}
-
-// One part of a loop run on a guess: that a pass starts at its first token,
-// with no finding before it. It runs until a pass starts past its end.
-struct GuessedPart {
-  std::size_t start;
-  std::size_t end;
-  DeclaredNames names;
-  LoopEnd loopEnd{LoopEnd::Abandoned};
-  std::size_t first = 0;      // where its first token starts
-  std::size_t firstLine = 1;  // the line of that token, counted from 1 at `start`
-  std::size_t stop = 0;       // where the token of the next pass starts, when reached
-  std::size_t stopLine = 1;   // and its line, counted the same way
-
-  void run(std::string_view text) {
-    TokenCursor cursor(text, start, 1, 0);
-    if (cursor.exists(0)) {
-      first = static_cast<std::size_t>(cursor.at(0).text.data() - text.data());
-      firstLine = cursor.at(0).line;
-    }
-    // The guess fails at the first finding; the part ends before the first
-    // pass that starts at or past its end.
-    Unseen window;
-    loopEnd = DeclarationLoop(cursor, names, window).run([&](std::size_t position) {
-      return !window.paneIsEmpty() ||
-             (cursor.exists(position) && cursor.at(position).text.data() >= text.data() + end);
-    });
-    // The loop may also run out of tokens right after a finding.
-    if (!window.paneIsEmpty()) loopEnd = {LoopEnd::Abandoned};
-    if (loopEnd.kind == LoopEnd::Stopped) {
-      const Token& token = cursor.at(loopEnd.position);
-      stop = static_cast<std::size_t>(token.text.data() - text.data());
-      stopLine = token.line;
-    }
-  }
-};
 
 }  // namespace
 
-std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames& names,
-                                           Window& window, std::size_t partSize,
-                                           FindingSink* findings) {
-  // Where the real loop starts its first pass: at the first token at or after
-  // `from`, which stands on line `line` and at position `position`.
-  std::size_t from = 0, line = 1, position = 0;
+LoopEnd declarationPasses(TokenCursor& tokens, DeclaredNames& names, Window& window, std::size_t i,
+                          RecordWriter* records, StopBefore stopBefore) {
+  auto at = [&](std::size_t position) { return tokens.at(position).text; };
+  auto finding = [&](FindingKind kind) { writeFinding(window, records, tokens.at(i), kind); };
 
-  // The guessed parts start with an empty pane: a pane that holds text
-  // already would show the prompt at every end of a pass, which they miss.
-  std::vector<std::size_t> starts{0};
-  while (partSize > 0 && window.paneIsEmpty()) {
-    const std::size_t next = partStartAtOrAfter(text, starts.back() + partSize);
-    if (next >= text.size()) break;
-    starts.push_back(next);
-  }
-  if (starts.size() > 1) {
-    std::deque<GuessedPart> parts;
-    for (std::size_t k = 0; k < starts.size(); ++k)
-      parts.push_back(
-          {starts[k], k + 1 < starts.size() ? starts[k + 1] : text.size(), DeclaredNames(text)});
-    // No part after one that ends the loop or fails its guess is needed. A
-    // part's guess holds when the part before it held and ended right at the
-    // part's first token; the real loop takes over at the first that does not.
-    std::optional<LoopEnd> ended;
-    takeAgreeingParts(
-        parts.size(),
-        [&](std::size_t k) {
-          parts[k].run(text);
-          return parts[k].loopEnd.kind == LoopEnd::Stopped;
-        },
-        [&](std::size_t k) {
-          GuessedPart& part = parts[k];
-          if (part.loopEnd.kind == LoopEnd::Abandoned || (k > 0 && part.first != from))
-            return false;
-          const std::size_t lineAtStart = k == 0 ? 1 : line - (part.firstLine - 1);
-          names.take(std::move(part.names));
-          if (part.loopEnd.kind != LoopEnd::Stopped) {
-            ended = {part.loopEnd.kind, position + part.loopEnd.position};
-            return false;
+  if (!tokens.exists(i)) return {LoopEnd::OutOfTokens};
+  for (;;) {  // one pass
+    if (stopBefore(i)) return {LoopEnd::Stopped, i};
+    const Keyword* keyword = keywordOf(at(i));
+    if (!keyword && !isPassedOver(at(i))) return {LoopEnd::Handoff, i};
+    if (keyword) {
+      // The keyword stands at i. Offsets below are fixed positions relative
+      // to the current token, not a search: whatever stands there is recorded.
+      auto record = [&](std::size_t position) { names.record(keyword->type, tokens.at(position)); };
+      bool newPassAtOnce = true;  // at the token i now stands on, without the end-of-pass check
+      for (;;) {                  // one declarator per turn
+        ++i;
+        if (!iden(at(i))) {
+          finding(FindingKind::BadName);
+          ++i;
+          break;
+        }
+        ++i;
+        if (at(i) == ";") {
+          record(i - 1);
+          break;
+        }
+        if (at(i) == "=") {
+          ++i;
+          const std::string_view value = at(i);
+          const ValueRule rule = keyword->rule;
+          if (isNumber(value) != (rule == ValueRule::Numeric)) {
+            finding(FindingKind::WrongType);  // and the comma test on the value itself
+          } else {
+            if (rule == ValueRule::Character) {
+              if (charCount(value) != 3)
+                finding(FindingKind::WrongLength);
+              else if (value.front() != '\'' || value.back() != '\'')
+                finding(FindingKind::MissingApostrophes);
+            } else if (rule == ValueRule::Text) {
+              if (value.empty() || value.front() != '"' || value.back() != '"')
+                finding(FindingKind::MissingQuotes);
+            }
+            ++i;  // the value continuation
+            if (at(i) == ";") {
+              record(i - 3);
+              break;
+            }
+            if (at(i) == ",") {
+              record(i - 3);
+              continue;
+            }
           }
-          from = part.stop;
-          line = lineAtStart + (part.stopLine - 1);
-          position += part.loopEnd.position;
-          return true;
-        });
-    if (ended) return handoffOf(*ended);
+        }
+        // The comma test, on the token at i.
+        if (at(i) == ",") {
+          record(i - 1);
+          continue;
+        }
+        finding(FindingKind::BadSyntax);
+        newPassAtOnce = false;
+        break;
+      }
+      if (newPassAtOnce) continue;
+    }
+    // The end-of-pass check.
+    if (!window.paneIsEmpty()) syntaxCorrectionPrompt(window);
+    ++i;
+    if (!tokens.exists(i)) return {LoopEnd::OutOfTokens};
   }
-  TokenCursor cursor(text, from, line, position);
-  std::optional<RecordWriter> records;
-  if (findings) records.emplace(*findings, AnalysisName::Syntactic, text);
-  return handoffOf(
-      DeclarationLoop(cursor, names, window, position, records ? &*records : nullptr).run());
-}
-
-std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames& names,
-                                           Window& window, FindingSink* findings) {
-  return declarationLoop(text, names, window, std::size_t(1) << 20, findings);
 }
 
 }  // namespace velmaro

@@ -28,6 +28,16 @@ void expectSameRules(const std::string& input) {
   EXPECT_EQ(int(q.encoding), int(s.encoding));
   EXPECT_EQ(int(document::lineEndsOf(q.text)), int(bytes::lineEndsOf(s.text)));
   EXPECT_EQ(std_(document::withCrLfLineEnds(q.text)), bytes::withCrLfLineEnds(s.text));
+  // The same tested in parts of a few bytes, each cut crossed by some case.
+  for (qsizetype partSize : {1, 2, 3, 5}) {
+    SCOPED_TRACE(partSize);
+    const document::Decoded inParts = document::decode(qt(input), partSize);
+    EXPECT_EQ(inParts.text, q.text);
+    EXPECT_EQ(int(inParts.encoding), int(q.encoding));
+    EXPECT_EQ(int(document::lineEndsOf(q.text, partSize)), int(document::lineEndsOf(q.text)));
+    EXPECT_EQ(document::withCrLfLineEnds(qt(input), partSize),
+              document::withCrLfLineEnds(qt(input)));
+  }
   // What a save writes, of the decoded text and of the bytes as they came.
   for (const std::string& text : {s.text, input}) {
     const document::Encoded qe = document::encode(qt(text));

@@ -1,0 +1,50 @@
+// The declaration loop as one function, for the plain run and for the parts
+// of a big text run on a guess (syntax/declaration_parts.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "common/place.h"
+#include "common/window.h"
+#include "syntax/names.h"
+#include "syntax/scanner.h"
+
+namespace velmaro {
+
+// How a run of the loop, or of a part of it, ended.
+struct LoopEnd {
+  enum Kind : std::uint8_t {
+    Handoff,  // at a token that starts no declaration and is not passed over
+    OutOfTokens,
+    Stopped,    // a guessed part: before a pass, at its own asking
+    Abandoned,  // a guessed part: its guess failed
+  };
+  Kind kind;
+  std::size_t position = 0;  // the token of a hand-off, or where the next pass starts
+};
+
+// Asked before each pass, with the position of its first token, whether to
+// stop there; the plain run never stops.
+class StopBefore {
+ public:
+  StopBefore() = default;
+  template <class Ask>
+  StopBefore(Ask& ask)
+      : ask_(&ask),
+        call_([](void* a, std::size_t position) { return (*static_cast<Ask*>(a))(position); }) {}
+  bool operator()(std::size_t position) const { return call_ && call_(ask_, position); }
+
+ private:
+  void* ask_ = nullptr;
+  bool (*call_)(void*, std::size_t) = nullptr;
+};
+
+// Pass after pass from token `position`, each starting at a keyword or a
+// token passed over, until a token that starts no declaration (the hand-off),
+// the end of the tokens, or a pass that `stopBefore` stops. Each finding goes
+// to `records` too, when given.
+LoopEnd declarationPasses(TokenCursor& tokens, DeclaredNames& names, Window& window,
+                          std::size_t position, RecordWriter* records, StopBefore stopBefore = {});
+
+}  // namespace velmaro
