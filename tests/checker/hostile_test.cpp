@@ -84,11 +84,16 @@ class checker_hostile : public ::testing::Test {
 };
 
 // Waits until the process holds `file` open.
-bool waitUntilOpen(qint64 pid, const QString& file) {
+bool holdsOpen(qint64 pid, const QString& file) {
   const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+  for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::Files | QDir::System))
+    if (fd.symLinkTarget() == file) return true;
+  return false;
+}
+
+bool waitUntilOpen(qint64 pid, const QString& file) {
   for (int i = 0; i < 20000; ++i) {
-    for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::Files | QDir::System))
-      if (fd.symLinkTarget() == file) return true;
+    if (holdsOpen(pid, file)) return true;
     QThread::usleep(200);
   }
   return false;
@@ -121,14 +126,22 @@ TEST_F(checker_hostile, AFileThatChangesWhileReadIsReportedAndNotChecked) {
       for (int i = 0; i < 64; ++i)
         ASSERT_EQ(big.write(part.data(), qint64(part.size())), qint64(part.size()));
     }
-    QProcess process;
-    start(process, {"--lexical", "big.txt"});
     // Stopped while it reads, so that the change surely falls inside the read.
-    ASSERT_TRUE(waitUntilOpen(process.processId(), path("big.txt")));
-    ::kill(pid_t(process.processId()), SIGSTOP);
-    c.change(file.constData());
-    ::kill(pid_t(process.processId()), SIGCONT);
-    const Result result = finish(process);
+    // On a busy machine the stop can land after the read has ended and the
+    // file was closed; such a try tests nothing and is made again.
+    Result result;
+    for (int attempt = 0;; ++attempt) {
+      QProcess process;
+      start(process, {"--lexical", "big.txt"});
+      ASSERT_TRUE(waitUntilOpen(process.processId(), path("big.txt")));
+      ::kill(pid_t(process.processId()), SIGSTOP);
+      const bool stoppedInRead = holdsOpen(process.processId(), path("big.txt"));
+      if (stoppedInRead) c.change(file.constData());
+      ::kill(pid_t(process.processId()), SIGCONT);
+      result = finish(process);
+      if (stoppedInRead) break;
+      ASSERT_LT(attempt, 20) << "the read always ended before the stop";
+    }
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");  // nothing of the text is presented as a result
     EXPECT_EQ(result.err, "velmaro-check: big.txt: el archivo cambió durante la lectura\n");
