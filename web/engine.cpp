@@ -3,6 +3,12 @@
 // function takes UTF-8 (or a file's bytes) and leaves its answer, JSON or a
 // file's bytes, in one buffer that velmaro_result_size() measures; the page
 // copies it out before its next call.
+//
+// The answers are JSON text rather than JavaScript objects built through
+// embind: there, every member of every record is one call across into
+// JavaScript, and an analysis can have a million records. Built so, 100,000
+// records took about twice as long as their JSON handed over in one piece
+// and parsed by the page.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
