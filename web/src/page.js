@@ -219,7 +219,6 @@ function box(title, text, { error = false, question = false } = {}) {
       e.preventDefault();
       answer(false);
     };
-    dialog.addEventListener('cancel', onCancel);
     // As in the window's boxes, a button's letter (or Alt and the letter)
     // presses it.
     const letters = new Map();
