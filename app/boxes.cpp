@@ -6,6 +6,7 @@
 
 #include "app/spanish.h"
 #include "common/window.h"
+#include "common/window_texts.h"
 #include "document/document.h"
 
 namespace velmaro::app {
@@ -17,9 +18,9 @@ namespace {
 // Without Qt's translation the standard buttons would say "OK", "Yes", "No".
 void labelButtonsInSpanish(QMessageBox& box) {
   if (toolkitSpeaksSpanish()) return;
-  if (auto* ok = box.button(QMessageBox::Ok)) ok->setText(QStringLiteral("Aceptar"));
-  if (auto* yes = box.button(QMessageBox::Yes)) yes->setText(QStringLiteral("&Sí"));
-  if (auto* no = box.button(QMessageBox::No)) no->setText(QStringLiteral("&No"));
+  if (auto* ok = box.button(QMessageBox::Ok)) ok->setText(fromUtf8(texts::kOk));
+  if (auto* yes = box.button(QMessageBox::Yes)) yes->setText(fromUtf8(texts::kYes));
+  if (auto* no = box.button(QMessageBox::No)) no->setText(fromUtf8(texts::kNo));
 }
 
 QMessageBox::StandardButton run(QMessageBox::Icon icon, std::string_view title, const QString& text,
@@ -43,7 +44,7 @@ bool askCorrectionQuestion(QWidget* parent, std::string_view text) {
 }
 
 void showFileErrorBox(QWidget* parent, const QString& path, const QString& reason) {
-  run(QMessageBox::NoIcon, "VELMARO",
+  run(QMessageBox::NoIcon, texts::kProgram,
       QDir::toNativeSeparators(path) + QStringLiteral(":\n") + reason, QMessageBox::Ok, parent);
 }
 

@@ -21,14 +21,15 @@
 #include "app/loader.h"
 #include "app/look.h"
 #include "app/twips.h"
+#include "common/window_texts.h"
 #include "document/document.h"
 
 namespace velmaro::app {
 
 namespace {
 
-const QString kEditorCaption = QStringLiteral("INTRODUZCA  CADENAS A ANALIZAR");
-const QString kPaneCaption = QStringLiteral("CADENAS ANALIZADAS");
+const QString kEditorCaption = document::fromUtf8(texts::kEditorCaption);
+const QString kPaneCaption = document::fromUtf8(texts::kPaneCaption);
 
 // The dialogs show these descriptions; the patterns in the last brackets,
 // which the dialog hides, are what the descriptions plainly mean.
@@ -82,7 +83,7 @@ bool writeAll(QSaveFile& file, QByteArrayView bytes) {
 Form1::Form1(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("Form1"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("VELMARO"));
+  setWindowTitle(document::fromUtf8(texts::kProgram));
   setWindowIcon(velmaroIcon());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -153,38 +154,35 @@ void Form1::createControls() {
 }
 
 void Form1::createMenus() {
-  auto addItem = [this](QMenu* menu, const char* name, const QString& caption,
+  auto addItem = [this](QMenu* menu, const char* name, std::string_view caption,
                         void (Form1::*handler)()) {
-    QAction* item = menu->addAction(caption);
+    QAction* item = menu->addAction(document::fromUtf8(caption));
     item->setObjectName(QLatin1String(name));
     connect(item, &QAction::triggered, this, handler);
     return item;
   };
 
-  QMenu* mnuarchivo = menuBar()->addMenu(QStringLiteral("&Archivo"));
+  QMenu* mnuarchivo = menuBar()->addMenu(document::fromUtf8(texts::kFileMenu));
   mnuarchivo->setObjectName(QStringLiteral("mnuarchivo"));
-  mnunuevo = addItem(mnuarchivo, "mnunuevo", QStringLiteral("Nuevo"), &Form1::mnunuevoClick);
-  mnuabrir = addItem(mnuarchivo, "mnuabrir", QStringLiteral("Abrir"), &Form1::mnuabrirClick);
-  mnuguardar =
-      addItem(mnuarchivo, "mnuguardar", QStringLiteral("Guardar como..."), &Form1::mnuguardarClick);
+  mnunuevo = addItem(mnuarchivo, "mnunuevo", texts::kNew, &Form1::mnunuevoClick);
+  mnuabrir = addItem(mnuarchivo, "mnuabrir", texts::kOpen, &Form1::mnuabrirClick);
+  mnuguardar = addItem(mnuarchivo, "mnuguardar", texts::kSaveAs, &Form1::mnuguardarClick);
   mnusep = mnuarchivo->addSeparator();
   mnusep->setObjectName(QStringLiteral("mnusep"));
-  mnusalir = addItem(mnuarchivo, "mnusalir", QStringLiteral("Salir"), &Form1::mnusalirClick);
+  mnusalir = addItem(mnuarchivo, "mnusalir", texts::kExit, &Form1::mnusalirClick);
 
-  QMenu* mnucompilar = menuBar()->addMenu(QStringLiteral("&Compilar"));
+  QMenu* mnucompilar = menuBar()->addMenu(document::fromUtf8(texts::kCompileMenu));
   mnucompilar->setObjectName(QStringLiteral("mnucompilar"));
-  mnulexico =
-      addItem(mnucompilar, "mnulexico", QStringLiteral("A&nálisis Léxico"), &Form1::mnulexicoClick);
-  mnusin =
-      addItem(mnucompilar, "mnusin", QStringLiteral("Análisis &Sintáctico"), &Form1::mnusinClick);
-  mnumod = addItem(mnucompilar, "mnumod", QStringLiteral("M&odificar"), &Form1::mnumodClick);
+  mnulexico = addItem(mnucompilar, "mnulexico", texts::kLexical, &Form1::mnulexicoClick);
+  mnusin = addItem(mnucompilar, "mnusin", texts::kSyntactic, &Form1::mnusinClick);
+  mnumod = addItem(mnucompilar, "mnumod", texts::kModify, &Form1::mnumodClick);
 
-  QMenu* mnuacerca = menuBar()->addMenu(QStringLiteral("A&cerca de..."));
+  QMenu* mnuacerca = menuBar()->addMenu(document::fromUtf8(texts::kAboutMenu));
   mnuacerca->setObjectName(QStringLiteral("mnuacerca"));
-  mnuinfo = mnuacerca->addAction(QStringLiteral("Informacio&n"));
+  mnuinfo = mnuacerca->addAction(document::fromUtf8(texts::kInformation));
   mnuinfo->setObjectName(QStringLiteral("mnuinfo"));
   connect(mnuinfo, &QAction::triggered, this, &Form1::informationRequested);
-  mnuayuda = mnuacerca->addAction(QStringLiteral("&Integrantes"));
+  mnuayuda = mnuacerca->addAction(document::fromUtf8(texts::kMembers));
   mnuayuda->setObjectName(QStringLiteral("mnuayuda"));
   connect(mnuayuda, &QAction::triggered, this, &Form1::membersRequested);
 }

@@ -9,6 +9,8 @@
 #include "app/icon.h"
 #include "app/look.h"
 #include "app/twips.h"
+#include "common/window_texts.h"
+#include "document/document.h"
 
 namespace velmaro::app {
 
@@ -30,33 +32,26 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QPoint pla
 Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("Form2"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("Informacion"));
+  setWindowTitle(document::fromUtf8(texts::kInformationTitle));
   setWindowIcon(velmaroIcon());
 
   const QFont plain = namedFont(QStringLiteral("MS Sans Serif"), 9.75, false);
   const QFont bold = namedFont(QStringLiteral("MS Sans Serif"), 9.75, true);
-  label(this, "Label1", QStringLiteral("VELMARO"), {twips(1680), twips(600)},
+  label(this, "Label1", document::fromUtf8(texts::kProgram), {twips(1680), twips(600)},
         namedFont(QStringLiteral("Arial Black"), 12, true));
 
   QLabel* paragraph =
-      label(this, "Label2",
-            QStringLiteral("VELMARO (versión " VELMARO_VERSION
-                           ") es un proyecto realizado por estudiantes del Instituto Técnico "
-                           "Imaginario de Valdeluna, orientado al análisis léxico y semántico de "
-                           "expresiones de un lenguaje cuyo alfabeto es muy similar al de un "
-                           "lenguaje de la familia C, para la asignatura de:"),
+      label(this, "Label2", document::fromUtf8(texts::kAbout).arg(QStringLiteral(VELMARO_VERSION)),
             {twips(720), twips(1080)}, plain);
   paragraph->setWordWrap(true);
   paragraph->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   paragraph->setGeometry(twipsRect(720, 1080, 4575, 1575));
 
-  label(this, "Label4", QStringLiteral("Compiladores Fantásticos I"), {twips(1800), twips(2640)},
-        bold);
-  label(this, "Label3", QStringLiteral("Catedratico:"), {twips(2280), twips(3120)}, bold);
-  label(this, "Label5", QStringLiteral("Ing. Anselmo Brumaverde Quintanar"),
-        {twips(1320), twips(3480)}, bold);
+  label(this, "Label4", document::fromUtf8(texts::kCourse), {twips(1800), twips(2640)}, bold);
+  label(this, "Label3", document::fromUtf8(texts::kTeacherTitle), {twips(2280), twips(3120)}, bold);
+  label(this, "Label5", document::fromUtf8(texts::kTeacher), {twips(1320), twips(3480)}, bold);
 
-  auto* back = new PushButton(QStringLiteral("&Atras"), this);
+  auto* back = new PushButton(document::fromUtf8(texts::kBack), this);
   back->setObjectName(QStringLiteral("Command1"));
   back->setFont(namedFont(QStringLiteral("MS Sans Serif"), 8.25, true));
   back->setGeometry(twipsRect(4560, 3960, 1215, 375));

@@ -9,28 +9,21 @@
 #include "app/icon.h"
 #include "app/look.h"
 #include "app/twips.h"
+#include "common/window_texts.h"
+#include "document/document.h"
 
 namespace velmaro::app {
-
-namespace {
-
-const char* const kMembers[] = {
-    "ALBARRACÍN NUBLADO, ELVIRA",  "CASTROVIEJO LUNARES, TADEO", "FARALLÓN DEL PRADO, OTILIA",
-    "MIRAVALLES ZORZAL, CRISANTO", "VENTISCA ORDOÑO, LEANDRA",
-};
-
-}  // namespace
 
 Form3::Form3(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("Form3"));
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("Equipo"));
+  setWindowTitle(document::fromUtf8(texts::kMembersTitle));
   setWindowIcon(velmaroIcon());
   const QColor highlightText = QGuiApplication::palette().color(QPalette::HighlightedText);
   paint(this, Qt::black, highlightText);
   resize(twips(8100), twips(5385));
 
-  auto* frame = new QGroupBox(QStringLiteral("INTEGRANTES DEL EQUIPO"), this);
+  auto* frame = new QGroupBox(document::fromUtf8(texts::kMembersFrame), this);
   frame->setObjectName(QStringLiteral("Frame1"));
   frame->setGeometry(twipsRect(960, 720, 6255, 3615));
   paint(frame, Qt::black, highlightText);
@@ -40,8 +33,8 @@ Form3::Form3(QWidget* parent) : QWidget(parent, Qt::Window) {
   terminal.setStyleHint(QFont::Monospace);
   int top = 840;
   int number = 1;
-  for (const char* member : kMembers) {
-    auto* name = new QLabel(QString::fromUtf8(member), frame);
+  for (const std::string_view member : texts::kMemberNames) {
+    auto* name = new QLabel(document::fromUtf8(member), frame);
     name->setObjectName(QStringLiteral("Label%1").arg(number++));
     name->setTextFormat(Qt::PlainText);
     name->setFont(terminal);
@@ -50,7 +43,7 @@ Form3::Form3(QWidget* parent) : QWidget(parent, Qt::Window) {
     top += 480;
   }
 
-  auto* salir = new PushButton(QStringLiteral("SALIR"), this);
+  auto* salir = new PushButton(document::fromUtf8(texts::kClose), this);
   salir->setObjectName(QStringLiteral("Command1"));
   salir->setGeometry(twipsRect(5880, 4680, 1215, 375));
   // The toolkit's ordinary button, not the window's black.

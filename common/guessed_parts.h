@@ -14,6 +14,9 @@
 
 #include "common/parallel.h"
 
+// Only the threaded drivers use it; a single-threaded build leaves them out.
+static_assert(velmaro::kThreaded, "the guessed parts are a threaded build's");
+
 namespace velmaro {
 
 // Runs run(k) for the parts k below `count` on up to workerCount() threads,

@@ -3,13 +3,12 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdlib>
-#include <exception>
-#include <mutex>
-#include <vector>
 
 #if !defined(VELMARO_SINGLE_THREADED)
+#include <exception>
+#include <mutex>
 #include <thread>
+#include <vector>
 #endif
 #if defined(__linux__)
 #include <sched.h>
@@ -18,19 +17,11 @@
 namespace velmaro {
 
 // A single-threaded build (VELMARO_SINGLE_THREADED, for WebAssembly without
-// threads) starts no thread at all: every pass runs on the calling thread.
+// threads) starts no thread at all and leaves the threaded drivers out (the
+// list VELMARO_THREADED_SOURCES in CMakeLists.txt): the callers of a driver
+// ask `if constexpr (kThreaded)` and otherwise run the plain function.
 #if defined(VELMARO_SINGLE_THREADED)
 inline constexpr bool kThreaded = false;
-
-// Stands in for a thread where none may start; nothing constructs it, since
-// every caller asks kThreaded first.
-class WorkerThread {
- public:
-  template <class Work>
-  explicit WorkerThread(Work&&) {
-    std::abort();
-  }
-};
 #else
 inline constexpr bool kThreaded = true;
 using WorkerThread = std::jthread;
@@ -41,8 +32,9 @@ using WorkerThread = std::jthread;
 // be far fewer than the machine has. Asked once: a checker of many small
 // files asks for every file.
 inline std::size_t workerCount() {
-  if constexpr (!kThreaded) return 1;
-#if !defined(VELMARO_SINGLE_THREADED)
+#if defined(VELMARO_SINGLE_THREADED)
+  return 1;
+#else
   static const std::size_t count = [] {
     std::size_t processors = std::thread::hardware_concurrency();
 #if defined(__linux__)
@@ -64,32 +56,32 @@ inline std::size_t workerCount() {
 // all have ended.
 template <class Work>
 void runEach(std::size_t n, Work&& work) {
-  if constexpr (!kThreaded) {
-    for (std::size_t i = 0; i < n; ++i) work(i);
-  } else {
-    std::mutex failureMutex;
-    std::exception_ptr failure;
-    const auto guarded = [&](std::size_t i) {
-      try {
-        work(i);
-      } catch (...) {
-        std::lock_guard lock(failureMutex);
-        if (!failure) failure = std::current_exception();
-      }
-    };
-    std::size_t started = 0;
-    {
-      std::vector<WorkerThread> threads;
-      try {
-        threads.reserve(n > 0 ? n - 1 : 0);
-        for (; started + 1 < n; ++started)
-          threads.emplace_back([&guarded, started] { guarded(started); });
-      } catch (...) {  // no thread or no memory for one: the rest runs here
-      }
-      for (std::size_t i = started; i < n; ++i) guarded(i);
+#if defined(VELMARO_SINGLE_THREADED)
+  for (std::size_t i = 0; i < n; ++i) work(i);
+#else
+  std::mutex failureMutex;
+  std::exception_ptr failure;
+  const auto guarded = [&](std::size_t i) {
+    try {
+      work(i);
+    } catch (...) {
+      std::lock_guard lock(failureMutex);
+      if (!failure) failure = std::current_exception();
     }
-    if (failure) std::rethrow_exception(failure);
+  };
+  std::size_t started = 0;
+  {
+    std::vector<WorkerThread> threads;
+    try {
+      threads.reserve(n > 0 ? n - 1 : 0);
+      for (; started + 1 < n; ++started)
+        threads.emplace_back([&guarded, started] { guarded(started); });
+    } catch (...) {  // no thread or no memory for one: the rest runs here
+    }
+    for (std::size_t i = started; i < n; ++i) guarded(i);
   }
+  if (failure) std::rethrow_exception(failure);
+#endif
 }
 
 }  // namespace velmaro

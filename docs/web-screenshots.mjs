@@ -18,7 +18,7 @@ const idle = () => page.waitForSelector('body:not([data-busy])');
 // Answers each box with `answer` until the command has ended.
 async function answerAll(answer) {
   while (await page.$('body[data-busy]')) {
-    const button = await page.$(`xpath/.//dialog[@id="box" and @open]//button[text()="${answer}" or text()="Aceptar"]`);
+    const button = await page.$(`xpath/.//dialog[@id="box" and @open]//button[.="${answer}" or .="Aceptar"]`);
     if (button) await button.click();
     await new Promise((r) => setTimeout(r, 50));
   }

@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/guessed_parts.h"
+#include "common/parallel.h"
+#include "document/decoding_parts.h"
 
 namespace velmaro::document {
 
@@ -83,40 +84,32 @@ qsizetype firstOtherLineEnd(const char* data, qsizetype size) {
   return pos;
 }
 
-// Whether every part of the text passes `test`: the text is cut every
-// `partSize` bytes or so, at the first place from there where `mayCut`
-// allows, and the parts are tested on several threads. A text of one part is
-// tested as it is.
-template <class MayCut, class Test>
-bool everyPart(QByteArrayView text, qsizetype partSize, MayCut&& mayCut, Test&& test) {
-  if (partSize <= 0 || text.size() <= partSize) return test(text);
-  std::vector<qsizetype> cuts{0};
-  while (cuts.back() < text.size()) {
-    qsizetype cut = qMin(text.size(), cuts.back() + partSize);
-    while (cut < text.size() && !mayCut(cut)) ++cut;
-    cuts.push_back(cut);
-  }
-  const std::size_t count = cuts.size() - 1;
-  std::vector<char> passed(count, false);
-  const auto run = [&](std::size_t k) {
-    return passed[k] = test(text.sliced(cuts[k], cuts[k + 1] - cuts[k]));
-  };
-  return takeAgreeingParts(count, run, [&](std::size_t k) { return bool(passed[k]); }) == count;
+// Whether every part of the text passes `test`: in a threaded build, a text
+// of more than `partSize` bytes is tested in parts on several threads, cut
+// where `mayCut` allows; any other text is tested as it is.
+bool everyPart(QByteArrayView text, qsizetype partSize,
+               bool (*mayCut)(QByteArrayView text, qsizetype at),
+               bool (*test)(QByteArrayView part)) {
+  if constexpr (kThreaded)
+    if (partSize > 0 && text.size() > partSize)
+      return everyPartInParts(text, partSize, mayCut, test);
+  return test(text);
 }
 
 // UTF-8 is valid when each part is, for parts cut before an ASCII byte: no
 // sequence is cut.
 bool isValidUtf8(QByteArrayView text, qsizetype partSize) {
   return everyPart(
-      text, partSize, [&](qsizetype at) { return uchar(text[at]) < 0x80; },
+      text, partSize, [](QByteArrayView all, qsizetype at) { return uchar(all[at]) < 0x80; },
       [](QByteArrayView part) { return part.isValidUtf8(); });
 }
 
 // Whether every CR and LF stands in a CR LF pair, checked in parts cut where
 // no CR LF is split.
 bool everyLineEndIsCrLf(QByteArrayView text, qsizetype partSize) {
-  const char* data = text.data();
-  const auto mayCut = [&](qsizetype at) { return data[at - 1] != '\r' && data[at] != '\n'; };
+  const auto mayCut = [](QByteArrayView all, qsizetype at) {
+    return all[at - 1] != '\r' && all[at] != '\n';
+  };
   return everyPart(text, partSize, mayCut, [](QByteArrayView part) {
     return firstOtherLineEnd(part.data(), part.size()) == part.size();
   });

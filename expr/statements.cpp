@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "common/number.h"
+#include "common/parallel.h"
 #include "common/place.h"
 #include "expr/statement_pieces.h"
 #include "expr/statement_rule.h"
@@ -60,10 +61,14 @@ void walkStatements(std::string_view text, const DeclaredNames& names, Window& w
 
 void otro(std::string_view text, const DeclaredNames& names, Window& window, std::size_t pieceSize,
           FindingSink* findings) {
-  if (text.size() < pieceSize)
+  if constexpr (kThreaded) {
+    if (text.size() < pieceSize)
+      walkStatements(text, names, window, findings);
+    else
+      walkInPieces(text, names, window, pieceSize, findings);
+  } else {
     walkStatements(text, names, window, findings);
-  else
-    walkInPieces(text, names, window, pieceSize, findings);
+  }
   if (!window.paneIsEmpty()) syntaxCorrectionPrompt(window);
 }
 

@@ -11,14 +11,16 @@
 
 namespace velmaro {
 
-// Texts from this size on are walked in pieces by several threads.
+// Texts from this size on are walked in pieces by several threads (in a
+// threaded build).
 inline constexpr std::size_t kStatementPieceSize = std::size_t(1) << 18;
 
 // Walks the statement tokens of the text from the first (the declarations in
 // front of the first statement included), then shows the correction prompt
 // when the pane holds any text. When `findings` is given, it receives the
 // record of every finding line. Texts shorter than `pieceSize` take the plain
-// walk, longer ones are walked in pieces of about that size.
+// walk, longer ones are walked in pieces of about that size; a
+// single-threaded build takes the plain walk always.
 void otro(std::string_view text, const DeclaredNames& names, Window& window, std::size_t pieceSize,
           FindingSink* findings = nullptr);
 inline void otro(std::string_view text, const DeclaredNames& names, Window& window,

@@ -57,7 +57,7 @@ struct LexicalOutcome {
 // finding line per foreign character (or the status text) and shows the boxes.
 // When `findings` is given, it receives the record of every finding line.
 // Texts of at least twice `partSize` bytes first have their clean start
-// checked in parts of about that size at once.
+// checked in parts of about that size at once, in a threaded build.
 inline constexpr std::size_t kLexicalPartSize = std::size_t(4) << 20;
 LexicalOutcome lexicalCheck(std::string_view text, Window& window, std::size_t partSize,
                             FindingSink* findings = nullptr);

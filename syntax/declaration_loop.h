@@ -1,9 +1,12 @@
 // The declaration loop as one function, for the plain run and for the parts
-// of a big text run on a guess (syntax/declaration_parts.cpp).
+// of a big text run on a guess (syntax/declaration_parts.cpp, in a threaded
+// build).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "common/place.h"
 #include "common/window.h"
@@ -46,5 +49,22 @@ class StopBefore {
 // to `records` too, when given.
 LoopEnd declarationPasses(TokenCursor& tokens, DeclaredNames& names, Window& window,
                           std::size_t position, RecordWriter* records, StopBefore stopBefore = {});
+
+// Where the plain run starts its first pass: at the first token at or after
+// `from`, which stands on line `line` and is token number `position`.
+struct LoopStart {
+  std::size_t from = 0;
+  std::size_t line = 1;
+  std::size_t position = 0;
+};
+
+// A threaded build's speed-up for big texts: the text cut after a ";" every
+// `partSize` bytes or so, the parts run on a guess, several at once, and the
+// names of those taken in order that agree put into `names`. Answers the
+// loop's end when a part taken ends the loop; else `start` is where the plain
+// run goes on. Runs nothing on a pane that holds text already.
+std::optional<LoopEnd> takeGuessedParts(std::string_view text, DeclaredNames& names,
+                                        const Window& window, std::size_t partSize,
+                                        LoopStart& start);
 
 }  // namespace velmaro

@@ -11,7 +11,6 @@
 #include "common/guessed_parts.h"
 #include "common/text.h"
 #include "syntax/declaration_loop.h"
-#include "syntax/declarations.h"
 
 namespace velmaro {
 
@@ -33,11 +32,6 @@ class Unseen : public Window {
  private:
   bool written_ = false;
 };
-
-std::optional<std::size_t> handoffOf(const LoopEnd& end) {
-  if (end.kind == LoopEnd::Handoff) return end.position;
-  return std::nullopt;
-}
 
 // Where a part may start on the guess that a pass starts there: right after a
 // ";" that the scanner reads as a token (one that a CR takes along is none).
@@ -88,13 +82,9 @@ struct GuessedPart {
 
 }  // namespace
 
-std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames& names,
-                                           Window& window, std::size_t partSize,
-                                           FindingSink* findings) {
-  // Where the real loop starts its first pass: at the first token at or after
-  // `from`, which stands on line `line` and at position `position`.
-  std::size_t from = 0, line = 1, position = 0;
-
+std::optional<LoopEnd> takeGuessedParts(std::string_view text, DeclaredNames& names,
+                                        const Window& window, std::size_t partSize,
+                                        LoopStart& start) {
   // The guessed parts start with an empty pane: a pane that holds text
   // already would show the prompt at every end of a pass, which they miss.
   std::vector<std::size_t> starts{0};
@@ -103,48 +93,37 @@ std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames&
     if (next >= text.size()) break;
     starts.push_back(next);
   }
-  if (starts.size() > 1) {
-    std::deque<GuessedPart> parts;
-    for (std::size_t k = 0; k < starts.size(); ++k)
-      parts.push_back(
-          {starts[k], k + 1 < starts.size() ? starts[k + 1] : text.size(), DeclaredNames(text)});
-    // No part after one that ends the loop or fails its guess is needed. A
-    // part's guess holds when the part before it held and ended right at the
-    // part's first token; the real loop takes over at the first that does not.
-    std::optional<LoopEnd> ended;
-    takeAgreeingParts(
-        parts.size(),
-        [&](std::size_t k) {
-          parts[k].run(text);
-          return parts[k].loopEnd.kind == LoopEnd::Stopped;
-        },
-        [&](std::size_t k) {
-          GuessedPart& part = parts[k];
-          if (part.loopEnd.kind == LoopEnd::Abandoned || (k > 0 && part.first != from))
-            return false;
-          const std::size_t lineAtStart = k == 0 ? 1 : line - (part.firstLine - 1);
-          names.take(std::move(part.names));
-          if (part.loopEnd.kind != LoopEnd::Stopped) {
-            ended = {part.loopEnd.kind, position + part.loopEnd.position};
-            return false;
-          }
-          from = part.stop;
-          line = lineAtStart + (part.stopLine - 1);
-          position += part.loopEnd.position;
-          return true;
-        });
-    if (ended) return handoffOf(*ended);
-  }
-  TokenCursor cursor(text, from, line, position);
-  std::optional<RecordWriter> records;
-  if (findings) records.emplace(*findings, AnalysisName::Syntactic, text);
-  return handoffOf(
-      declarationPasses(cursor, names, window, position, records ? &*records : nullptr));
-}
-
-std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames& names,
-                                           Window& window, FindingSink* findings) {
-  return declarationLoop(text, names, window, std::size_t(1) << 20, findings);
+  if (starts.size() <= 1) return std::nullopt;
+  std::deque<GuessedPart> parts;
+  for (std::size_t k = 0; k < starts.size(); ++k)
+    parts.push_back(
+        {starts[k], k + 1 < starts.size() ? starts[k + 1] : text.size(), DeclaredNames(text)});
+  // No part after one that ends the loop or fails its guess is needed. A
+  // part's guess holds when the part before it held and ended right at the
+  // part's first token; the real loop takes over at the first that does not.
+  std::optional<LoopEnd> ended;
+  takeAgreeingParts(
+      parts.size(),
+      [&](std::size_t k) {
+        parts[k].run(text);
+        return parts[k].loopEnd.kind == LoopEnd::Stopped;
+      },
+      [&](std::size_t k) {
+        GuessedPart& part = parts[k];
+        if (part.loopEnd.kind == LoopEnd::Abandoned || (k > 0 && part.first != start.from))
+          return false;
+        const std::size_t lineAtStart = k == 0 ? 1 : start.line - (part.firstLine - 1);
+        names.take(std::move(part.names));
+        if (part.loopEnd.kind != LoopEnd::Stopped) {
+          ended = {part.loopEnd.kind, start.position + part.loopEnd.position};
+          return false;
+        }
+        start.from = part.stop;
+        start.line = lineAtStart + (part.stopLine - 1);
+        start.position += part.loopEnd.position;
+        return true;
+      });
+  return ended;
 }
 
 }  // namespace velmaro

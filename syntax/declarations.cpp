@@ -1,5 +1,7 @@
 // What a declaration is and what each finding says, and the loop that
-// applies them pass by pass, as one function.
+// applies them pass by pass, as one function; and the loop's entry, which
+// first takes the guessed parts of a big text in a threaded build.
+#include "syntax/declarations.h"
 #include "syntax/declaration_loop.h"
 
 #include <array>
@@ -7,6 +9,7 @@
 #include <string_view>
 
 #include "common/number.h"
+#include "common/parallel.h"
 #include "common/place.h"
 #include "common/text.h"
 #include "syntax/iden.h"
@@ -149,6 +152,35 @@ LoopEnd declarationPasses(TokenCursor& tokens, DeclaredNames& names, Window& win
     ++i;
     if (!tokens.exists(i)) return {LoopEnd::OutOfTokens};
   }
+}
+
+namespace {
+
+std::optional<std::size_t> handoffOf(const LoopEnd& end) {
+  if (end.kind == LoopEnd::Handoff) return end.position;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames& names,
+                                           Window& window, std::size_t partSize,
+                                           FindingSink* findings) {
+  LoopStart start;
+  if constexpr (kThreaded) {
+    if (const std::optional<LoopEnd> end = takeGuessedParts(text, names, window, partSize, start))
+      return handoffOf(*end);
+  }
+  TokenCursor cursor(text, start.from, start.line, start.position);
+  std::optional<RecordWriter> records;
+  if (findings) records.emplace(*findings, AnalysisName::Syntactic, text);
+  return handoffOf(
+      declarationPasses(cursor, names, window, start.position, records ? &*records : nullptr));
+}
+
+std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames& names,
+                                           Window& window, FindingSink* findings) {
+  return declarationLoop(text, names, window, std::size_t(1) << 20, findings);
 }
 
 }  // namespace velmaro

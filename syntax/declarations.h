@@ -25,7 +25,7 @@ std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames&
 // at its first token with no finding before it; from the first part whose
 // guess fails, the real loop goes on alone. Big texts are run so, 1 MiB a part.
 // The guessed parts write no finding, so the records all come from the real
-// loop, as in one run.
+// loop, as in one run. A single-threaded build runs the real loop alone.
 std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames& names,
                                            Window& window, std::size_t partSize,
                                            FindingSink* findings = nullptr);

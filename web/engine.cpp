@@ -3,16 +3,24 @@
 // function takes UTF-8 (or a file's bytes) and leaves its answer, JSON or a
 // file's bytes, in one buffer that velmaro_result_size() measures; the page
 // copies it out before its next call.
+//
+// The answers are JSON text rather than JavaScript objects built through
+// embind: there, every member of every record is one call across into
+// JavaScript, and an analysis can have a million records. Built so, 100,000
+// records took about twice as long as their JSON handed over in one piece
+// and parsed by the page.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "analysis/recorder.h"
 #include "cli/checker.h"
 #include "common/finding.h"
+#include "common/window_texts.h"
 #include "document/bytes.h"
 
 namespace velmaro::web {
@@ -209,6 +217,55 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_analyse(const char* text, std::size_t s
   out += "],";
   web::appendMember(out, "clean", !errorBox);
   out += '}';
+  return out.data();
+}
+
+// The windows' texts, by the names of the page's elements that show them, as
+// the window writes them ("&" before an access key); Form2's paragraph with
+// the version in it.
+EMSCRIPTEN_KEEPALIVE const char* velmaro_texts() {
+  std::string about(texts::kAbout);
+  about.replace(about.find("%1"), 2, VELMARO_VERSION);
+  const std::pair<std::string_view, std::string_view> members[] = {
+      {"program", texts::kProgram},
+      {"mnuarchivo", texts::kFileMenu},
+      {"mnunuevo", texts::kNew},
+      {"mnuabrir", texts::kOpen},
+      {"mnuguardar", texts::kSaveAs},
+      {"mnucompilar", texts::kCompileMenu},
+      {"mnulexico", texts::kLexical},
+      {"mnusin", texts::kSyntactic},
+      {"mnumod", texts::kModify},
+      {"mnuacerca", texts::kAboutMenu},
+      {"mnuinfo", texts::kInformation},
+      {"mnuayuda", texts::kMembers},
+      {"Label1", texts::kEditorCaption},
+      {"Label2", texts::kPaneCaption},
+      {"form2", texts::kInformationTitle},
+      {"form2-about", about},
+      {"form2-course", texts::kCourse},
+      {"form2-teacher-title", texts::kTeacherTitle},
+      {"form2-teacher", texts::kTeacher},
+      {"form2-back", texts::kBack},
+      {"form3", texts::kMembersTitle},
+      {"form3-frame", texts::kMembersFrame},
+      {"form3-exit", texts::kClose},
+      {"ok", texts::kOk},
+      {"yes", texts::kYes},
+      {"no", texts::kNo},
+  };
+  std::string& out = web::result;
+  out = "{";
+  for (const auto& [name, text] : members) {
+    web::appendMember(out, name, text);
+    out += ',';
+  }
+  out += "\"members\":[";
+  for (const std::string_view name : texts::kMemberNames) {
+    if (out.back() != '[') out += ',';
+    web::appendString(out, name);
+  }
+  out += "]}";
   return out.data();
 }
 

@@ -113,7 +113,7 @@ async function answerBox(page, title, text, buttons, press) {
   assert.deepEqual(seen, { title, text, buttons, modal: true, icon: title === 'Error' });
   if (press) {
     const shown = await page.$eval('#box', (b) => b.dataset.shown);
-    const [button] = await page.$$(`xpath/.//dialog[@id="box"]//button[text()="${press}"]`);
+    const [button] = await page.$$(`xpath/.//dialog[@id="box"]//button[.="${press}"]`);
     await button.click();
     await waitForAnswer(page, shown);
   }
@@ -155,6 +155,33 @@ test('a lesson: Nuevo, typing, both analyses, Yes and No, Modificar, a finding l
   for (const name of ['Nuevo', 'Abrir', 'Guardar como...', 'Análisis Léxico', 'Informacion', 'Integrantes'])
     assert.ok(await page.$(`aria/${name}[role="button"]`), name);
   assert.ok(await page.$('aria/Editor[role="textbox"]'));
+  // The captions as the window shows them: no "&", its letter underlined,
+  // and that letter as the access key where no button before has it.
+  const captions = await page.$$eval('[data-caption]', (buttons) =>
+    buttons.map((b) => [b.id, b.textContent, b.querySelector('u')?.textContent ?? '', b.accessKey]),
+  );
+  assert.deepEqual(captions, [
+    ['mnunuevo', 'Nuevo', '', ''],
+    ['mnuabrir', 'Abrir', '', ''],
+    ['mnuguardar', 'Guardar como...', '', ''],
+    ['mnulexico', 'Análisis Léxico', 'n', 'n'],
+    ['mnusin', 'Análisis Sintáctico', 'S', 's'],
+    ['mnumod', 'Modificar', 'o', 'o'],
+    ['mnuinfo', 'Informacion', 'n', ''],
+    ['mnuayuda', 'Integrantes', 'I', 'i'],
+    ['form2-back', 'Atras', 'A', 'a'],
+    ['form3-exit', 'SALIR', '', ''],
+  ]);
+  assert.deepEqual(
+    await page.$$eval('.menu', (menus) =>
+      menus.map((m) => [m.getAttribute('aria-label'), m.querySelector('.menu-title').textContent]),
+    ),
+    [
+      ['Archivo', 'Archivo'],
+      ['Compilar', 'Compilar'],
+      ['Acerca de...', 'Acerca de...'],
+    ],
+  );
 
   await typeInEditor(page, 'int a = 5;\na = a + b;');
   assert.equal(await caret(page), 'Línea 2, Columna 11');
@@ -308,8 +335,10 @@ test('Informacion and Integrantes: the sections, and a fresh window after SALIR'
   await typeInEditor(page, 'int a;');
   await click(page, 'mnuinfo');
   const info = await page.$eval('#form2', (f) => (f.hidden ? '' : f.textContent));
-  for (const text of ['Informacion', 'VELMARO', 'para la asignatura de:', 'Catedratico:'])
-    assert.ok(info.includes(text), text);
+  // The paragraph carries the version that the checker gives.
+  const version = execFileSync(checker, ['--version']).toString().trim().split(' ').pop();
+  const parts = ['Informacion', `VELMARO (versión ${version}) es un`, 'para la asignatura de:', 'Catedratico:'];
+  for (const text of parts) assert.ok(info.includes(text), text);
   assert.equal(await focused(page), 'form2-back');
   await page.keyboard.press('Enter');
   assert.equal(await page.$eval('#form2', (f) => f.hidden), true);
@@ -366,6 +395,19 @@ test('the keyboard alone: commands, the editor, boxes that keep the focus, a fin
   await page.keyboard.press('Escape');
   await waitForAnswer(page, shown);
   assert.equal((await states(page)).editorEnabled, false);
+  // The letter of "Sí", as in the window's box, answers Yes.
+  await tabTo(page, 'mnusin');
+  await page.keyboard.press('Enter');
+  await answerBox(page, 'Error', 'Existen expresiones invalidas', ['Aceptar'], null);
+  shown = await page.$eval('#box', (b) => b.dataset.shown);
+  await page.keyboard.press('Enter');
+  await waitForAnswer(page, shown);
+  await answerBox(page, 'Correccion', '¿Desea Corregirlos?', ['Sí', 'No'], null);
+  shown = await page.$eval('#box', (b) => b.dataset.shown);
+  await page.keyboard.press('s');
+  await waitForAnswer(page, shown);
+  assert.equal((await states(page)).editorEnabled, true);
+  assert.match(await focused(page), /cm-content/);
   // The pane's link, reached with Tab, selects the finding's subject.
   await page.focus('#txterror');
   await page.keyboard.press('Tab');

@@ -25,10 +25,11 @@ export async function startEngine(createModule, wasm) {
   };
   const json = (bytes) => JSON.parse(decoder.decode(bytes));
 
-  const kinds = (() => {
-    const at = m._velmaro_kinds();
+  const answer = (name) => {
+    const at = m[`_${name}`]();
     return json(m.HEAPU8.subarray(at, at + m._velmaro_result_size()));
-  })();
+  };
+  const kinds = answer('velmaro_kinds');
 
   return {
     // A file's bytes: { text (CR LF line ends), encoding, line_ends }.
@@ -44,5 +45,8 @@ export async function startEngine(createModule, wasm) {
     // The kinds of finding: { kind, name, analysis, title, explanation }.
     kinds,
     kindById: new Map(kinds.map((k) => [k.kind, k])),
+    // The windows' texts by the names of the page's elements ("&" before an
+    // access key), and `members`, the members' names.
+    texts: answer('velmaro_texts'),
   };
 }

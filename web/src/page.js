@@ -1,5 +1,6 @@
 // The page: the window's commands, states, boxes and results pane around the
-// engine. The analyses, their texts, the byte rules and the kinds'
+// engine. The analyses, their texts, the windows' own texts (menus,
+// captions, sections, the boxes' buttons), the byte rules and the kinds'
 // explanations all come from the engine; the page only shows them, and
 // every text from a file or the editor goes in as text, never as markup.
 import { Compartment, EditorState, StateEffect, StateField } from '@codemirror/state';
@@ -8,8 +9,9 @@ import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
 import { Mode, startEngine } from './engine.js';
 
 const $ = (id) => document.getElementById(id);
-const kEditorCaption = $('Label1').textContent;
 const kDefaultName = 'programa.txt';
+// The windows' texts, from the engine once it has started.
+let texts = null;
 
 let engine = null;
 const engineReady = fetch('velmaro-engine.wasm')
@@ -18,7 +20,61 @@ const engineReady = fetch('velmaro-engine.wasm')
     return r.arrayBuffer();
   })
   .then((wasm) => startEngine(globalThis.createVelmaroEngine, wasm))
-  .then((e) => (engine = e));
+  .then((e) => {
+    engine = e;
+    texts = e.texts;
+  });
+
+// ---- The windows' texts, as the window shows them
+
+// A caption as the toolkit reads it: "&" marks the access key's letter,
+// "&&" stands for "&" itself.
+function mnemonic(text) {
+  const at = text.search(/&[^&]/);
+  const plain = (t) => t.replaceAll('&&', '&');
+  if (at < 0) return { before: plain(text), key: '', after: '' };
+  return { before: plain(text.slice(0, at)), key: text[at + 1], after: plain(text.slice(at + 2)) };
+}
+const withoutMnemonic = (text) => {
+  const m = mnemonic(text);
+  return m.before + m.key + m.after;
+};
+
+// A button's caption with its access key's letter underlined, as the window
+// underlines it.
+function setCaption(button, text) {
+  const { before, key, after } = mnemonic(text);
+  const letter = document.createElement('u');
+  letter.textContent = key;
+  button.replaceChildren(...(key ? [before, letter, after] : [before]));
+  return key;
+}
+
+// Every text of the page's window from the engine's table. Each button that
+// has a mnemonic gets it as its access key, the first one where two share a
+// letter (the window's menus keep theirs apart; the page shows them all at
+// once).
+function showTexts() {
+  for (const e of document.querySelectorAll('[data-text]'))
+    e.textContent = withoutMnemonic(texts[e.dataset.text]);
+  for (const e of document.querySelectorAll('[data-label]'))
+    e.setAttribute('aria-label', withoutMnemonic(texts[e.dataset.label]));
+  const keys = new Set();
+  for (const b of document.querySelectorAll('[data-caption]')) {
+    const key = setCaption(b, texts[b.dataset.caption]).toLowerCase();
+    if (key && !keys.has(key)) {
+      b.accessKey = key;
+      keys.add(key);
+    }
+  }
+  const members = texts.members.map((name) => {
+    const li = document.createElement('li');
+    li.textContent = name;
+    return li;
+  });
+  $('form3-members').replaceChildren(...members);
+  document.title = texts.program;
+}
 
 // ---- The editor
 
@@ -159,20 +215,33 @@ function box(title, text, { error = false, question = false } = {}) {
   const buttons = $('box-buttons');
   buttons.replaceChildren();
   return new Promise((resolve) => {
-    const answer = (yes) => {
-      dialog.removeEventListener('cancel', onCancel);
-      dialog.close();
-      resolve(yes);
-    };
     const onCancel = (e) => {
       e.preventDefault();
       answer(false);
     };
+    // As in the window's boxes, a button's letter (or Alt and the letter)
+    // presses it.
+    const letters = new Map();
+    const onKey = (e) => {
+      const b = !e.ctrlKey && !e.metaKey && letters.get(e.key.toLowerCase());
+      if (!b) return;
+      e.preventDefault();
+      b.click();
+    };
+    const answer = (yes) => {
+      dialog.removeEventListener('cancel', onCancel);
+      dialog.removeEventListener('keydown', onKey);
+      dialog.close();
+      resolve(yes);
+    };
     dialog.addEventListener('cancel', onCancel);
-    for (const [caption, yes] of question ? [['Sí', true], ['No', false]] : [['Aceptar', false]]) {
+    dialog.addEventListener('keydown', onKey);
+    const choices = question ? [[texts.yes, true], [texts.no, false]] : [[texts.ok, false]];
+    for (const [caption, yes] of choices) {
       const b = document.createElement('button');
       b.type = 'button';
-      b.textContent = caption;
+      const key = setCaption(b, caption).toLowerCase();
+      if (key) letters.set(key, b);
       b.addEventListener('click', () => answer(yes));
       buttons.append(b);
     }
@@ -286,7 +355,7 @@ const command = (fn) => async () => {
   try {
     await fn();
   } catch (e) {
-    await box('VELMARO', String(e && e.message ? e.message : e));
+    await box(texts.program, String(e && e.message ? e.message : e));
   } finally {
     busy = false;
     delete document.body.dataset.busy;
@@ -318,7 +387,7 @@ async function openFile(file) {
     bytes = new Uint8Array(await file.arrayBuffer());
   } catch {
     // As the window's error box: the file's name and the reason, in Spanish.
-    await box('VELMARO', `${file.name}:\nNo se pudo leer el archivo`);
+    await box(texts.program, `${file.name}:\nNo se pudo leer el archivo`);
     return;
   }
   await engineReady;
@@ -340,7 +409,7 @@ async function mnuguardar() {
   const dialog = $('save-box');
   const name = $('save-name');
   const caption = $('Label1').textContent;
-  name.value = caption === kEditorCaption ? kDefaultName : caption;
+  name.value = caption === texts.Label1 ? kDefaultName : caption;
   const answer = await new Promise((resolve) => {
     dialog.addEventListener('close', () => resolve(dialog.returnValue), { once: true });
     dialog.returnValue = 'cancel';
@@ -399,7 +468,7 @@ function mnuayuda() {
 // A fresh main window in its start state.
 function startState() {
   Object.assign(state, kStart);
-  $('Label1').textContent = kEditorCaption;
+  $('Label1').textContent = texts.Label1;
   setText('');
   startPane('', []);
   show();
@@ -438,9 +507,12 @@ document.addEventListener('drop', (e) => {
   if (file && !$('form1').hidden) command(() => openFile(file))();
 });
 
-startState();
 engineReady.then(
   () => {
+    // The window, with its texts, once the engine that holds them is there.
+    showTexts();
+    startState();
+    $('form1').hidden = false;
     // For the tests and the measurements: ready, and when since navigation.
     document.body.dataset.readyAt = String(Math.round(performance.now()));
     document.body.dataset.ready = 'true';
