@@ -65,18 +65,15 @@ void addFolder(const QByteArray& folder, bool recursive, std::vector<Input>& inp
 
 }  // namespace
 
-InputList expandArguments(const std::vector<QByteArray>& arguments, bool recursive) {
-  InputList list;
-  for (const QByteArray& argument : arguments) {
-    std::error_code ignored;
-    if (argument != "-" && fs::is_directory(pathOf(argument), ignored)) {
-      list.anyFolder = true;
-      addFolder(argument, recursive, list.inputs);
-    } else {
-      list.inputs.push_back({argument, {}});
-    }
-  }
-  return list;
+bool isFolder(const QByteArray& argument) {
+  std::error_code ignored;
+  return fs::is_directory(pathOf(argument), ignored);
+}
+
+std::vector<Input> folderInputs(const QByteArray& folder, bool recursive) {
+  std::vector<Input> inputs;
+  addFolder(folder, recursive, inputs);
+  return inputs;
 }
 
 }  // namespace velmaro::cli
