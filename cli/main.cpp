@@ -34,7 +34,9 @@ enum Status { kClean = 0, kFindings = 1, kTrouble = 2 };
 // The pane line by line, each with "\n", behind the file's name when there
 // are several files.
 void printPane(std::string_view pane, std::string_view prefix) {
-  std::string out;
+  // One buffer for all the blocks that a thread prints: a folder of small
+  // files would otherwise allocate and grow one for each.
+  thread_local std::string out;
   while (!pane.empty()) {
     // Blocks of whole lines, to keep the output buffer small.
     std::size_t end = pane.size() <= (1 << 16) ? pane.npos : pane.find("\r\n", 1 << 16);
