@@ -333,6 +333,9 @@ std::size_t wellFormedLength(std::string_view s, std::size_t pos, char32_t& c) {
 }  // namespace
 
 std::string shownName(std::string_view name) {
+  // Most names are printable ASCII, shown as they are.
+  if (std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+    return std::string(name);
   std::string out;
   out.reserve(name.size());
   for (std::size_t pos = 0; pos < name.size();) {
