@@ -5,10 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <filesystem>
 #include <string_view>
 #include <system_error>
-#include <tuple>
 #include <vector>
 
 #include <dirent.h>
@@ -18,8 +16,6 @@
 namespace velmaro::cli {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Whether the name ends in ".txt" or ".doc", in any letter case.
 bool isDocumentName(QByteArrayView name) {
@@ -36,10 +32,6 @@ QByteArray joined(const QByteArray& folder, QByteArrayView name) {
   path.append(QByteArrayView(folder));
   if (!folder.endsWith('/')) path.append('/');
   return path.append(name);
-}
-
-fs::path pathOf(const QByteArray& native) {
-  return fs::path(native.toStdString());
 }
 
 bool isAscii(QByteArrayView name) {
@@ -100,7 +92,8 @@ void addFolder(const QByteArray& folder, bool recursive, std::vector<Input>& inp
   sorted.reserve(entries.size());
   for (const Entry& e : entries) {
     std::uint64_t first = 0;
-    for (qsizetype i = 0; i < 8; ++i) first = first << 8 | (i < e.nameSize ? uchar(e.name()[i]) : 0);
+    for (qsizetype i = 0; i < 8; ++i)
+      first = first << 8 | (i < e.nameSize ? uchar(e.name()[i]) : 0);
     sorted.push_back({first, &e});
   }
   const auto bytes = [](const Place& p) {
@@ -129,8 +122,8 @@ void addFolder(const QByteArray& folder, bool recursive, std::vector<Input>& inp
 }  // namespace
 
 bool isFolder(const QByteArray& argument) {
-  std::error_code ignored;
-  return fs::is_directory(pathOf(argument), ignored);
+  struct stat status;
+  return ::stat(argument.constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 std::vector<Input> folderInputs(const QByteArray& folder, bool recursive) {

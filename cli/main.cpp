@@ -223,8 +223,8 @@ int run(int argc, char* argv[]) {
   const std::unique_ptr<velmaro::cli::Report> report = velmaro::cli::makeReport(
       *chosen, printer,
       {.tables = withTables,
-       .prefix = arguments.size() > 1 ||
-                 (arguments[0] != "-" && velmaro::cli::isFolder(arguments[0]))});
+       .prefix =
+           arguments.size() > 1 || (arguments[0] != "-" && velmaro::cli::isFolder(arguments[0]))});
   int status = kClean;
   qsizetype clean = 0, withFindings = 0, unreadable = 0;
   enum class Next { Go, Stop, Folder };
@@ -232,8 +232,7 @@ int run(int argc, char* argv[]) {
   // argument, read as a file straight away, so that naming a file costs no
   // look at it of its own; only when that read fails is it asked whether it
   // is a folder, which it then answers with Folder, unsaid.
-  const auto checkFile = [&](const QByteArray& native, const QString& notListed,
-                             bool mayBeFolder) {
+  const auto checkFile = [&](const QByteArray& native, const QString& notListed, bool mayBeFolder) {
     const velmaro::cli::FileName name{native, velmaro::document::shownName(native)};
     const auto say = [&](const QString& reason) {
       printer.drain();
