@@ -66,13 +66,13 @@ void addFolder(const QByteArray& folder, bool recursive, std::vector<Input>& inp
     const QByteArrayView name(entry->d_name);
     if (name.startsWith('.')) continue;  // hidden, and the folder itself and its parent
     // Folders are followed only where they are, not through links: no loops.
-    bool isFolder = entry->d_type == DT_DIR;
+    bool inner = entry->d_type == DT_DIR;  // a folder in the folder
     struct stat status;
     if (entry->d_type == DT_UNKNOWN)
-      isFolder = ::fstatat(::dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                 S_ISDIR(status.st_mode);
-    if (isFolder ? !recursive : !isDocumentName(name)) continue;
-    entries.push_back({joined(folder, name), name.size(), isFolder, {}});
+      inner = ::fstatat(::dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+              S_ISDIR(status.st_mode);
+    if (inner ? !recursive : !isDocumentName(name)) continue;
+    entries.push_back({joined(folder, name), name.size(), inner, {}});
     ascii = ascii && isAscii(name);
   }
   ::closedir(listing);
