@@ -48,7 +48,7 @@ void Recorder::clearDialogs() {
 std::string_view Recorder::intern(std::string_view text) {
   auto found = std::find(texts_.begin(), texts_.end(), text);
   if (found != texts_.end()) return *found;
-  return texts_.emplace_back(text);
+  return texts_.emplace_front(text);
 }
 
 void Recorder::showError(std::string_view text) {
@@ -60,7 +60,7 @@ bool Recorder::askQuestion(std::string_view text) {
   if (keepDialogs_) dialogs_.push_back({RecordedDialog::Kind::Question, intern(text), paneLines()});
   if (answers.empty()) return false;
   const bool yes = answers.front();
-  answers.pop_front();
+  answers.erase(answers.begin());
   return yes;
 }
 

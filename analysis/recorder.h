@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <forward_list>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -57,7 +57,9 @@ class Recorder : public Window {
   void keepDialogs(bool keep) { keepDialogs_ = keep; }
 
   // Answers for the coming questions, in order; No once they are used up.
-  std::deque<bool> answers;
+  // (Vectors and lists, unlike a deque, take no memory while empty: a
+  // checker makes a recorder for each of thousands of small files.)
+  std::vector<bool> answers;
 
  private:
   std::string_view intern(std::string_view text);
@@ -76,7 +78,7 @@ class Recorder : public Window {
   bool editorEnabled_ = true;
   bool editorFocused_ = false;
   std::vector<RecordedDialog> dialogs_;
-  std::deque<std::string> texts_;  // the few distinct box texts, with stable addresses
+  std::forward_list<std::string> texts_;  // the few distinct box texts, with stable addresses
 };
 
 // A finding record that owns its texts.

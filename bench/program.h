@@ -1,5 +1,8 @@
 // A generated program of the language: declarations, then assignments with
-// parentheses, every name declared, no finding.
+// parentheses, every name declared. Its one kind of finding is the
+// statement walk's: the "*" after each ")" takes the ")" for an operand that
+// is not declared, so every assignment writes the line
+// "Asignación: Variable no declarada )".
 #pragma once
 
 #include <cstddef>
@@ -18,7 +21,9 @@ inline std::string program(std::size_t bytes) {
     ++names;
   }
   for (std::size_t i = 0; text.size() < bytes; ++i) {
-    const auto v = [&](std::size_t k) { return "v" + std::to_string((i * 7 + k) % names); };
+    const auto v = [&](std::size_t k) {
+      return std::string("v").append(std::to_string((i * 7 + k) % names));
+    };
     text += v(0) + " = ( " + v(1) + " + " + v(2) + " ) * 3 - " + v(3) + " / 2.5;\r\n";
   }
   return text;

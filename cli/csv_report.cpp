@@ -44,8 +44,8 @@ class CsvReport : public Report {
       const auto i = static_cast<std::size_t>(a);
       return t.ran[i] ? std::to_string(t.findings[i]) : std::string();
     };
-    row({facts_.name.shown, std::string(encodingName(facts_.encoding)),
-         std::string(lineEndsName(facts_.lineEnds)), count(AnalysisName::Lexical),
+    row({facts_.name.shown, std::string(bytes::nameOf(facts_.encoding)),
+         std::string(bytes::nameOf(facts_.lineEnds)), count(AnalysisName::Lexical),
          t.ran[std::size_t(AnalysisName::Syntactic)] ? "sí" : "no", count(AnalysisName::Syntactic),
          std::to_string(t.errorBoxes), std::string(t.clean() ? kNoFindings : kWithFindings),
          t.firstLine ? std::to_string(*t.firstLine) : std::string()});

@@ -1,5 +1,5 @@
-// The files that the checker's arguments name: a file as it is, a folder as
-// the files in it that the window's open dialog would list.
+// The files that a folder among the checker's arguments stands for: those in
+// it that the window's open dialog would list.
 #pragma once
 
 #include <QByteArray>
@@ -10,21 +10,19 @@
 namespace velmaro::cli {
 
 struct Input {
-  QByteArray name;     // the system's bytes, as given or as found in a folder
+  QByteArray name;     // the system's bytes, as found in the folder
   QString unreadable;  // why a folder could not be listed; empty for a file to check
 };
 
-struct InputList {
-  std::vector<Input> inputs;  // in the order to check them
-  bool anyFolder = false;
-};
+// Whether the argument (the system's bytes) names a folder.
+bool isFolder(const QByteArray& argument);
 
-// Each argument (the system's bytes) that is a folder gives its *.txt and
-// *.doc files (any letter case), sorted by name, hidden ones left out; with
-// `recursive`, the files of its folders too, in the same order, each folder
-// where its name sorts. A folder that cannot be listed stands in the list
-// with the system's reason. Other arguments stay as they are. Names are kept
-// as bytes throughout, so that one that is not UTF-8 is found and read.
-InputList expandArguments(const std::vector<QByteArray>& arguments, bool recursive);
+// The files that a folder stands for: its *.txt and *.doc files (any letter
+// case), sorted by name, hidden ones left out; with `recursive`, the files of
+// its folders too, in the same order, each folder where its name sorts. A
+// folder that cannot be listed stands in the list with the system's reason.
+// Names are kept as bytes throughout, so that one that is not UTF-8 is found
+// and read.
+std::vector<Input> folderInputs(const QByteArray& folder, bool recursive);
 
 }  // namespace velmaro::cli

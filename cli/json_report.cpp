@@ -110,9 +110,9 @@ class JsonReport : public Report {
     s += '{';
     appendJsonMember(s, "file", facts.name.shown);
     s += ',';
-    appendJsonMember(s, "encoding", encodingName(facts.encoding));
+    appendJsonMember(s, "encoding", bytes::nameOf(facts.encoding));
     s += ',';
-    appendJsonMember(s, "line_ends", lineEndsName(facts.lineEnds));
+    appendJsonMember(s, "line_ends", bytes::nameOf(facts.lineEnds));
     s += ",\"analyses\":[";
     analyses_ = 0;
     open_ = false;

@@ -82,8 +82,8 @@ class JunitReport : public Report {
     const QString name = xmlText(facts_.name.shown);
     startSuite(name, cases_.size(), failures, 0);
     xml_.writeStartElement("properties");
-    property("encoding", encodingName(facts_.encoding));
-    property("line_ends", lineEndsName(facts_.lineEnds));
+    property("encoding", bytes::nameOf(facts_.encoding));
+    property("line_ends", bytes::nameOf(facts_.lineEnds));
     xml_.writeEndElement();
     for (const Case& c : cases_) {
       xml_.writeStartElement("testcase");

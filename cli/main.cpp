@@ -34,7 +34,9 @@ enum Status { kClean = 0, kFindings = 1, kTrouble = 2 };
 // The pane line by line, each with "\n", behind the file's name when there
 // are several files.
 void printPane(std::string_view pane, std::string_view prefix) {
-  std::string out;
+  // One buffer for all the blocks that a thread prints: a folder of small
+  // files would otherwise allocate and grow one for each.
+  thread_local std::string out;
   while (!pane.empty()) {
     // Blocks of whole lines, to keep the output buffer small.
     std::size_t end = pane.size() <= (1 << 16) ? pane.npos : pane.find("\r\n", 1 << 16);
@@ -216,16 +218,22 @@ int run(int argc, char* argv[]) {
                     : parser.isSet(syntactic)   ? Mode::SyntacticOnly
                     : parser.isSet(allAnalyses) ? Mode::All
                                                 : Mode::Both;
-  const velmaro::cli::InputList inputs =
-      velmaro::cli::expandArguments(arguments, parser.isSet(recursive));
+  const bool keepEnds = parser.isSet(keepLineEnds), withTables = parser.isSet(tables);
   PanePrinter printer;
   const std::unique_ptr<velmaro::cli::Report> report = velmaro::cli::makeReport(
       *chosen, printer,
-      {.tables = parser.isSet(tables), .prefix = inputs.inputs.size() > 1 || inputs.anyFolder});
+      {.tables = withTables,
+       .prefix =
+           arguments.size() > 1 || (arguments[0] != "-" && velmaro::cli::isFolder(arguments[0]))});
   int status = kClean;
   qsizetype clean = 0, withFindings = 0, unreadable = 0;
-  for (const velmaro::cli::Input& item : inputs.inputs) {
-    const velmaro::cli::FileName name{item.name, velmaro::document::shownName(item.name)};
+  enum class Next { Go, Stop, Folder };
+  // One file: read, then checked or said to be unreadable. `mayBeFolder`: an
+  // argument, read as a file straight away, so that naming a file costs no
+  // look at it of its own; only when that read fails is it asked whether it
+  // is a folder, which it then answers with Folder, unsaid.
+  const auto checkFile = [&](const QByteArray& native, const QString& notListed, bool mayBeFolder) {
+    const velmaro::cli::FileName name{native, velmaro::document::shownName(native)};
     const auto say = [&](const QString& reason) {
       printer.drain();
       std::fprintf(stderr, "velmaro-check: %s: %s\n", name.shown.c_str(), qUtf8Printable(reason));
@@ -243,29 +251,32 @@ int run(int argc, char* argv[]) {
     const auto ranOut = [&](const QString& reason, bool started) {
       if (!started) {
         unreadableFile(reason);
-        return true;
+        return Next::Go;
       }
       say(reason);
       ++unreadable;
-      return *chosen == velmaro::cli::Format::Text;
+      return *chosen == velmaro::cli::Format::Text ? Next::Go : Next::Stop;
     };
     bool started = false;  // the report has heard of the file
     try {
-      if (!item.unreadable.isEmpty()) {
-        unreadableFile(item.unreadable);
-        continue;
+      if (!notListed.isEmpty()) {
+        unreadableFile(notListed);
+        return Next::Go;
       }
-      velmaro::document::ReadOutcome input = read(item.name);
+      velmaro::document::ReadOutcome input = read(native);
       if (input.status != velmaro::document::ReadOutcome::Read) {
+        if (mayBeFolder && input.status == velmaro::document::ReadOutcome::Failed &&
+            (input.error == EISDIR || velmaro::cli::isFolder(native)))
+          return Next::Folder;
         unreadableFile(input.reason());
-        continue;
+        return Next::Go;
       }
       // The text may view the input's storage: both live to the end of the check.
       velmaro::document::Decoded decoded = velmaro::document::decode(std::move(input.bytes));
       const velmaro::cli::FileFacts facts{name, decoded.encoding,
                                           velmaro::document::lineEndsOf(decoded.text)};
       QByteArray text = std::move(decoded.text);
-      if (!parser.isSet(keepLineEnds) && facts.lineEnds != velmaro::document::LineEnds::CrLf &&
+      if (!keepEnds && facts.lineEnds != velmaro::document::LineEnds::CrLf &&
           facts.lineEnds != velmaro::document::LineEnds::None)
         text = velmaro::document::withCrLfLineEnds(std::move(text));
 
@@ -274,7 +285,7 @@ int run(int argc, char* argv[]) {
       report->startFile(facts, window);
       velmaro::cli::Tally tally(*report);
       const bool errorBox = velmaro::cli::check(
-          {text.constData(), std::size_t(text.size())}, mode, parser.isSet(tables), window,
+          {text.constData(), std::size_t(text.size())}, mode, withTables, window,
           report->readsRecords() ? &tally : nullptr, [&](const AnalysisRun& run) {
             tally.totals.ran[std::size_t(run.analysis)] = true;
             report->endAnalysis(run);
@@ -284,10 +295,20 @@ int run(int argc, char* argv[]) {
       (tally.totals.clean() ? clean : withFindings) += 1;
       if (errorBox && status == kClean) status = kFindings;
     } catch (const std::bad_alloc&) {
-      if (!ranOut(qt_error_string(ENOMEM), started)) return kTrouble;
+      return ranOut(qt_error_string(ENOMEM), started);
     } catch (const std::system_error& e) {  // no thread where no fewer will do
-      if (!ranOut(QString::fromLocal8Bit(e.code().message()), started)) return kTrouble;
+      return ranOut(QString::fromLocal8Bit(e.code().message()), started);
     }
+    return Next::Go;
+  };
+  for (const QByteArray& argument : arguments) {
+    Next next = checkFile(argument, {}, argument != "-");
+    if (next == Next::Folder) {
+      for (const velmaro::cli::Input& item :
+           velmaro::cli::folderInputs(argument, parser.isSet(recursive)))
+        if ((next = checkFile(item.name, item.unreadable, false)) == Next::Stop) break;
+    }
+    if (next == Next::Stop) return kTrouble;
   }
   report->finish();
   printer.drain();

@@ -52,34 +52,6 @@ std::unique_ptr<Report> makeReport(Format format, Output& out, const ReportOptio
   return nullptr;
 }
 
-std::string_view encodingName(document::Encoding encoding) {
-  switch (encoding) {
-    case document::Encoding::Utf8:
-      return "utf-8";
-    case document::Encoding::Utf8WithMark:
-      return "utf-8-bom";
-    case document::Encoding::Windows1252:
-      return "windows-1252";
-  }
-  return {};
-}
-
-std::string_view lineEndsName(document::LineEnds ends) {
-  switch (ends) {
-    case document::LineEnds::CrLf:
-      return "crlf";
-    case document::LineEnds::Lf:
-      return "lf";
-    case document::LineEnds::Cr:
-      return "cr";
-    case document::LineEnds::Mixed:
-      return "mixed";
-    case document::LineEnds::None:
-      return "none";
-  }
-  return {};
-}
-
 std::string visibleLine(std::string_view line) {
   std::string out;
   appendVisibleLines(out, line, {});

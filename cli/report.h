@@ -99,10 +99,6 @@ struct ReportOptions {
 
 std::unique_ptr<Report> makeReport(Format format, Output& out, const ReportOptions& options);
 
-// The names that the machine-readable formats give to a file's facts.
-std::string_view encodingName(document::Encoding encoding);  // "utf-8", "utf-8-bom", "windows-1252"
-std::string_view lineEndsName(document::LineEnds ends);      // "crlf", "lf", "cr", "mixed", "none"
-
 // What --explain prints for a kind given by its id (any letter case) or its
 // name; empty for no kind.
 std::optional<std::string> explanation(const QString& idOrName);

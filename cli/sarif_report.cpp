@@ -122,8 +122,8 @@ class SarifReport : public Report {
     artifacts_.append(QJsonObject{
         {"location", QJsonObject{{"uri", uri}}},
         {"encoding", facts.encoding == document::Encoding::Windows1252 ? "windows-1252" : "utf-8"},
-        {"properties", QJsonObject{{"encoding", fromUtf8(encodingName(facts.encoding))},
-                                   {"line_ends", fromUtf8(lineEndsName(facts.lineEnds))}}}});
+        {"properties", QJsonObject{{"encoding", fromUtf8(bytes::nameOf(facts.encoding))},
+                                   {"line_ends", fromUtf8(bytes::nameOf(facts.lineEnds))}}}});
     dropPane(window);
   }
 

@@ -8,6 +8,9 @@
 
 namespace velmaro::bytes {
 
+// How a document file's bytes were read, and the line ends that a decoded
+// text holds: all CR LF, all a lone LF, all a lone CR, more than one of
+// these, or none at all. document.h and the checker use these same types.
 enum class Encoding { Utf8WithMark, Utf8, Windows1252 };
 enum class LineEnds { CrLf, Lf, Cr, Mixed, None };
 
@@ -37,7 +40,9 @@ struct Encoded {
 // else UTF-8 with a byte-order mark, so that decode() gives the text back.
 Encoded encode(std::string_view text);
 
-// The names that velmaro-check's JSON gives them: "utf-8", "crlf" …
+// The names that velmaro-check's machine-readable formats and the page give
+// them: "utf-8", "utf-8-bom", "windows-1252"; "crlf", "lf", "cr", "mixed",
+// "none".
 std::string_view nameOf(Encoding encoding);
 std::string_view nameOf(LineEnds ends);
 

@@ -5,9 +5,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include "document/bytes.h"
+
 namespace velmaro::document {
 
-enum class Encoding { Utf8WithMark, Utf8, Windows1252 };
+// The byte rules' own: one definition for the window, the checker and the page.
+using Encoding = bytes::Encoding;
+using LineEnds = bytes::LineEnds;
 
 struct Decoded {
   QByteArray text;  // UTF-8, without a byte-order mark
@@ -54,7 +58,6 @@ Encoded encode(QByteArrayView text);
 
 // The line ends that a decoded file holds, before withCrLfLineEnds: all CR LF,
 // all a lone LF, all a lone CR, more than one of these, or no line end at all.
-enum class LineEnds { CrLf, Lf, Cr, Mixed, None };
 LineEnds lineEndsOf(QByteArrayView text, qsizetype partSize = kPartSize);
 
 }  // namespace velmaro::document

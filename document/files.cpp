@@ -73,10 +73,10 @@ constexpr qint64 kChunk = kMiB;
 // A regular file below the size of a big one, on this thread: reads of one
 // byte more than is left, so that a small file takes one read, which must
 // come back short at the size.
+// The bytes are read into the array that holds them: one allocation.
 ReadOutcome readSmall(int fd, qint64 from, qint64 size, ReadProgress* progress) {
-  std::shared_ptr<char> storage(static_cast<char*>(std::malloc(std::size_t(size) + 1)), std::free);
-  if (!storage) return failed(ENOMEM);
-  char* data = storage.get();
+  QByteArray bytes(size + 1, Qt::Uninitialized);
+  char* data = bytes.data();
   for (qint64 at = 0;;) {
     if (cancelled(progress)) return withStatus(ReadOutcome::Cancelled);
     const qint64 want = std::min(kChunk, size + 1 - at);
@@ -92,7 +92,11 @@ ReadOutcome readSmall(int fd, qint64 from, qint64 size, ReadProgress* progress) 
     advance(progress, n);
     if (at == size && n < want) break;  // short at the size: the end
   }
-  return readOut(std::move(storage), size);
+  bytes.truncate(size);
+  ReadOutcome outcome;
+  outcome.status = ReadOutcome::Read;
+  outcome.bytes = std::move(bytes);
+  return outcome;
 }
 
 // A big regular file, in parts read at once on several threads straight into
@@ -329,6 +333,9 @@ std::size_t wellFormedLength(std::string_view s, std::size_t pos, char32_t& c) {
 }  // namespace
 
 std::string shownName(std::string_view name) {
+  // Most names are printable ASCII, shown as they are.
+  if (std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+    return std::string(name);
   std::string out;
   out.reserve(name.size());
   for (std::size_t pos = 0; pos < name.size();) {

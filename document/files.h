@@ -30,9 +30,9 @@ struct ReadProgress {
 struct ReadOutcome {
   enum Status { Read, Failed, TooBig, Changed, Cancelled };
   Status status = Failed;
-  // When Read. The bytes of a regular file view `storage`: they, and any
-  // QByteArray made from them without a copy (document::decode() may give
-  // them back as they are), live as long as this outcome.
+  // When Read. The bytes of a big regular file view `storage`: they, and
+  // any QByteArray made from them without a copy (document::decode() may
+  // give them back as they are), live as long as this outcome.
   QByteArray bytes;
   std::shared_ptr<const char> storage;
   int error = 0;           // the system's error number, when Failed

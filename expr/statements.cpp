@@ -26,13 +26,17 @@ void walkStatements(std::string_view text, const DeclaredNames& names, Window& w
     std::string_view text;
     std::optional<Place> place;
   };
-  Neighbour p, t, n;
-  const auto placeOf = [&](Neighbour& x) {
-    if (!x.place && !x.text.empty()) x.place = records->placeOf(x.text);
-    return x.place.value_or(Place{});
+  // They take turns in three places, handed on by pointer: copying them
+  // would read back, as a whole, a token just stored in two halves, and the
+  // processor waits for that.
+  Neighbour places[3];
+  Neighbour *p = &places[0], *t = &places[1], *n = &places[2];
+  const auto placeOf = [&](Neighbour* x) {
+    if (!x->place && !x->text.empty()) x->place = records->placeOf(x->text);
+    return x->place.value_or(Place{});
   };
   const auto isOperand = [&](Side side) {
-    const std::string_view x = side == Side::Before ? p.text : n.text;
+    const std::string_view x = side == Side::Before ? p->text : n->text;
     return isNumber(x) || names.declarado(x);
   };
   const auto write = [&](const Finding& f) {
@@ -48,13 +52,16 @@ void walkStatements(std::string_view text, const DeclaredNames& names, Window& w
   FilteredScanner scanner(text);
   Token token;
   bool more = scanner.next(token);
-  if (more) n.text = token.text;
+  if (more) n->text = token.text;
   while (more) {
+    Neighbour* const gone = p;
     p = t;
     t = n;
+    n = gone;
     more = scanner.next(token);
-    n = {more ? token.text : std::string_view(), std::nullopt};
-    check(p.text, t.text, n.text, isOperand, write);
+    n->text = more ? token.text : std::string_view();
+    n->place.reset();
+    check(p->text, t->text, n->text, isOperand, write);
   }
   pane.flush();
 }

@@ -195,7 +195,9 @@ TEST(BlockScan, EveryWayOfScanningSeesTheSameMasks) {
     const Masks expected = masksPortable(block);
 #if defined(__x86_64__) || defined(__i386__)
     ASSERT_EQ(masksSse2(block), expected) << round;
-    if (hasAvx2()) ASSERT_EQ(masksAvx2(block), expected) << round;
+    if (hasAvx2()) {
+      ASSERT_EQ(masksAvx2(block), expected) << round;
+    }
 #endif
   }
 }

@@ -50,7 +50,7 @@ struct SyntacticRun {
   AnalysisTables tables;
 };
 
-inline SyntacticRun runSyntactic(std::string_view text, std::deque<bool> answers = {}) {
+inline SyntacticRun runSyntactic(std::string_view text, std::vector<bool> answers = {}) {
   SyntacticRun run;
   run.window.answers = std::move(answers);
   run.outcome = syntacticAnalysis(text, run.window, &run.tables);

@@ -337,7 +337,9 @@ TEST_F(checker_failures, HardToShowCharactersAreQuotedWholeAndShownVisibly) {
     // JSON quotes each character whole and unchanged.
     const QJsonArray json = analyses(c.options + QStringList{"--json", file});
     ASSERT_EQ(json.size(), 1);
-    if (c.options.contains("--lexical")) EXPECT_EQ(paneOf(json[0]), lexicalPane(c.text));
+    if (c.options.contains("--lexical")) {
+      EXPECT_EQ(paneOf(json[0]), lexicalPane(c.text));
+    }
   }
 }
 

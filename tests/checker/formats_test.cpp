@@ -192,6 +192,12 @@ TEST_F(checker_formats, FoldersGiveTheirDocumentsSortedAndSkipHiddenOnes) {
   write("sub/z.txt", "int a;");
   write("sub/a.txt", "#");
   ASSERT_TRUE(QFile::link(dir_.filePath("missing"), dir_.filePath("broken.txt")));
+  // Sorted as text, as the open dialog sorts: U+1F600 before U+FF01, whose
+  // UTF-8 bytes sort the other way round; "Z" before "a", as in bytes.
+  write(QString::fromUtf8("texto/\xEF\xBC\x81.txt"), "int a;");
+  write(QString::fromUtf8("texto/\xF0\x9F\x98\x80.txt"), "int a;");
+  write("texto/a.txt", "int a;");
+  write("texto/Z.txt", "#");
   struct Case {
     QStringList args;
     QStringList files;
@@ -199,8 +205,13 @@ TEST_F(checker_formats, FoldersGiveTheirDocumentsSortedAndSkipHiddenOnes) {
   const Case cases[] = {
       {{"."}, {"./A.TXT", "./b.txt", "./broken.txt", "./c.Doc"}},
       {{"--recursive", "./"},
-       {"./A.TXT", "./b.txt", "./broken.txt", "./c.Doc", "./sub/a.txt", "./sub/z.txt"}},
+       {"./A.TXT", "./b.txt", "./broken.txt", "./c.Doc", "./sub/a.txt", "./sub/z.txt",
+        "./texto/Z.txt", "./texto/a.txt", QString::fromUtf8("./texto/\xF0\x9F\x98\x80.txt"),
+        QString::fromUtf8("./texto/\xEF\xBC\x81.txt")}},
       {{"sub", "b.txt"}, {"sub/a.txt", "sub/z.txt", "b.txt"}},
+      {{"texto"},
+       {"texto/Z.txt", "texto/a.txt", QString::fromUtf8("texto/\xF0\x9F\x98\x80.txt"),
+        QString::fromUtf8("texto/\xEF\xBC\x81.txt")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -25,8 +25,8 @@ void expectSameRules(const std::string& input) {
   const document::Decoded q = document::decode(qt(input));
   const bytes::Decoded s = bytes::decode(input);
   EXPECT_EQ(std_(q.text), s.text);
-  EXPECT_EQ(int(q.encoding), int(s.encoding));
-  EXPECT_EQ(int(document::lineEndsOf(q.text)), int(bytes::lineEndsOf(s.text)));
+  EXPECT_EQ(q.encoding, s.encoding);
+  EXPECT_EQ(document::lineEndsOf(q.text), bytes::lineEndsOf(s.text));
   EXPECT_EQ(std_(document::withCrLfLineEnds(q.text)), bytes::withCrLfLineEnds(s.text));
   // The same tested in parts of a few bytes, each cut crossed by some case.
   for (qsizetype partSize : {1, 2, 3, 5}) {
@@ -43,7 +43,7 @@ void expectSameRules(const std::string& input) {
     const document::Encoded qe = document::encode(qt(text));
     const bytes::Encoded se = bytes::encode(text);
     EXPECT_EQ(std_(qe.bytes), se.bytes);
-    EXPECT_EQ(int(qe.encoding), int(se.encoding));
+    EXPECT_EQ(qe.encoding, se.encoding);
   }
 }
 
