@@ -1,9 +1,7 @@
 #include "syntax/names.h"
 
-#include <algorithm>
 #include <bit>
 #include <cassert>
-
 #include <cstring>
 
 #include "common/parallel.h"
@@ -12,8 +10,12 @@
 
 namespace velmaro {
 
-std::uint32_t DeclaredNames::hashOf(std::string_view name) {
-  // Eight bytes at a time, mixed by multiplication; names are mostly short.
+std::uint32_t DeclaredNames::hashOf(std::string_view name, std::uint64_t key) {
+  if (!(key & kLong)) {  // a short name's key is all of it: mixed by multiplication
+    key = (key ^ key >> 31) * 0xFF51AFD7ED558CCDull;
+    return static_cast<std::uint32_t>((key ^ key >> 29) >> 32);
+  }
+  // Eight bytes at a time, mixed by multiplication.
   std::uint64_t hash = name.size() * 0x9E3779B97F4A7C15ull;
   std::size_t pos = 0;
   for (; pos + 8 <= name.size(); pos += 8) {
@@ -27,18 +29,6 @@ std::uint32_t DeclaredNames::hashOf(std::string_view name) {
     last |= std::uint64_t(static_cast<unsigned char>(name[i])) << (8 * (i - pos));
   hash = (hash ^ last) * 0xC4CEB9FE1A85EC53ull;
   return static_cast<std::uint32_t>(hash >> 32);
-}
-
-const DeclaredNames::Slot* DeclaredNames::find(std::string_view name, std::uint32_t hash) const {
-  if (parts_.empty()) return nullptr;
-  const Table& table = parts_[partOf(hash)].table;
-  const std::size_t mask = table.size() - 1;
-  const std::uint64_t shortName = shortForm(name);
-  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const Slot& s = table[slot];
-    if (s.index == kEmpty) return nullptr;
-    if (holds(s, name, hash, shortName)) return &s;
-  }
 }
 
 void DeclaredNames::record(Type type, const Token& name) {
@@ -67,102 +57,85 @@ std::size_t DeclaredNames::lineAt(std::size_t place) const {
   return token.line;
 }
 
-void DeclaredNames::grow(Part& part) {
-  Table old(part.table.size() * 2);
-  old.swap(part.table);
-  const std::size_t mask = part.table.size() - 1;
-  for (const Slot& s : old) {
-    if (s.index == kEmpty) continue;
-    std::size_t slot = s.hash & mask;
-    while (part.table[slot].index != kEmpty) slot = (slot + 1) & mask;
-    part.table[slot] = s;
-  }
+void DeclaredNames::clear(Part& part, std::size_t size) {
+  part.table = {};
+  part.table.reserve(size + 64);  // room for the searches that run past `size`
+  part.table.resize(size + 1, kEmpty);
+  part.size = size;
+  part.distinct = 0;
 }
 
-std::optional<std::size_t> DeclaredNames::indexPart(std::size_t part,
-                                                    const std::vector<std::uint32_t>& hashes) {
-  // A table grown from a few slots would be copied and faulted in again and
-  // again, so it starts at the size that the part's distinct names will need.
-  // Their number is estimated from the names whose hashes end in six zero
-  // bits: a name and its repeats share a hash, so these are one in 64 of the
-  // distinct names, however often each is repeated.
-  std::vector<std::uint32_t> sample;
-  for (const std::uint32_t hash : hashes)
-    if ((hash & 63) == 0 && partOf(hash) == part) sample.push_back(hash);
-  std::sort(sample.begin(), sample.end());
-  const auto sampled = std::unique(sample.begin(), sample.end()) - sample.begin();
-  Part& p = parts_[part];
-  p.table.assign(std::bit_ceil(std::max<std::size_t>(std::size_t(sampled) * 64 * 2, 16)), Slot{});
-  std::optional<std::size_t> firstRepeat;
-  const auto insert = [&](std::size_t r) {
-    const std::uint32_t hash = hashes[r];
-    const std::string_view name = nameOf(recorded_[r]);
-    const std::uint64_t shortName = shortForm(name);
-    const std::size_t mask = p.table.size() - 1;
-    std::size_t slot = hash & mask;
-    while (p.table[slot].index != kEmpty && !holds(p.table[slot], name, hash, shortName))
-      slot = (slot + 1) & mask;
-    if (p.table[slot].index != kEmpty) {
-      if (!firstRepeat) firstRepeat = r;
-    } else {
-      p.table[slot] = {hash, static_cast<std::uint32_t>(r), shortName};
-      if (++p.distinct * 2 > p.table.size()) grow(p);
+bool DeclaredNames::insert(Part& part, std::size_t r, std::string_view name, std::uint64_t key,
+                           std::uint32_t hash) {
+  assert(r <= kRecordMask);
+  if (key & kLong) key = longKey(hash);
+  std::size_t slot = part.start(hash, partBits_);
+  for (; part.table[slot] != kEmpty; ++slot)
+    if (holds(part.table[slot], key, name)) return false;
+  part.table[slot] = key & kLong ? key | r : key;
+  if (slot + 1 == part.table.size()) part.table.push_back(kEmpty);
+  if (++part.distinct * 4 > part.size * 3) {
+    // Three quarters full: twice the slots, each name placed again.
+    std::vector<std::uint64_t, BigTableAllocator<std::uint64_t>> old;
+    old.swap(part.table);
+    clear(part, part.size * 2);
+    for (const std::uint64_t held : old) {
+      if (held == kEmpty) continue;
+      const std::uint32_t h =
+          held & kLong ? hashOf(nameOf(held & kRecordMask), kLong) : hashOf({}, held);
+      std::size_t s = part.start(h, partBits_);
+      while (part.table[s] != kEmpty) ++s;
+      part.table[s] = held;
+      if (s + 1 == part.table.size()) part.table.push_back(kEmpty);
+      ++part.distinct;
     }
-  };
-
-  // The slots are far apart in memory: ask for each one a few names ahead.
-  constexpr std::size_t kAhead = 8;
-  std::size_t ahead[kAhead];
-  std::size_t members = 0;
-  for (std::size_t r = 0; r < recorded_.size(); ++r) {
-    if (partOf(hashes[r]) != part) continue;
-#if defined(__GNUC__)
-    __builtin_prefetch(&p.table[hashes[r] & (p.table.size() - 1)], 1);
-#endif
-    std::size_t& oldest = ahead[members++ % kAhead];
-    if (members > kAhead) insert(oldest);
-    oldest = r;
   }
-  for (std::size_t m = members > kAhead ? members - kAhead : 0; m < members; ++m)
-    insert(ahead[m % kAhead]);
-  return firstRepeat;
+  return true;
 }
 
-void DeclaredNames::index() {
-  firstRepeatLine_.reset();
-  firstRepeat_.reset();
-  // Few names, or one processor: the calling thread indexes them in one part.
-  // Else a part per worker, their number rounded up to a power of two.
-  constexpr std::size_t kParallelFrom = 1 << 16;
-  const std::size_t workers = recorded_.size() >= kParallelFrom ? workerCount() : 1;
-  partBits_ = static_cast<unsigned>(std::bit_width(workers - 1));
-  parts_.assign(std::size_t(1) << partBits_, Part{});
+// The plain index: every record in recording order into one table; the first
+// whose name is already there is the first repeat.
+void DeclaredNames::indexInOrder() {
+  partBits_ = 0;
+  parts_.assign(1, Part{});
+  clear(parts_[0], 16);
+  std::optional<std::size_t> repeat;
+  for (std::size_t r = 0; r < recorded_.size(); ++r) {
+    const std::string_view name = nameOf(r);
+    const std::uint64_t key = keyOf(name);
+    if (!insert(parts_[0], r, name, key, hashOf(name, key)) && !repeat) repeat = r;
+  }
+  setFirstRepeat(repeat);
+}
 
-  std::vector<std::uint32_t> hashes(recorded_.size());
-  runEach(workers, [&](std::size_t w) {
-    const std::size_t from = recorded_.size() * w / workers;
-    const std::size_t to = recorded_.size() * (w + 1) / workers;
-    for (std::size_t r = from; r < to; ++r) hashes[r] = hashOf(nameOf(recorded_[r]));
-  });
-  std::vector<std::optional<std::size_t>> repeats(parts_.size());
-  runEach(parts_.size(), [&](std::size_t part) { repeats[part] = indexPart(part, hashes); });
-  std::optional<std::size_t> firstRepeat;
-  for (const auto& r : repeats)
-    if (r && (!firstRepeat || *r < *firstRepeat)) firstRepeat = r;
-  firstRepeat_ = firstRepeat;
-  if (firstRepeat) firstRepeatLine_ = lineAt(recorded_[*firstRepeat].place());
+void DeclaredNames::index(std::size_t inPartsFrom, std::size_t parts) {
+  if constexpr (kThreaded) {
+    if (recorded_.size() >= inPartsFrom) {
+      indexInParts(parts != 0 ? std::bit_ceil(parts) : std::bit_ceil(workerCount()));
+      return;
+    }
+  }
+  indexInOrder();
+}
+
+void DeclaredNames::setFirstRepeat(std::optional<std::size_t> record) {
+  firstRepeat_ = record;
+  firstRepeatLine_.reset();
+  if (record) firstRepeatLine_ = lineAt(recorded_[*record].place());
 }
 
 std::optional<DeclaredNames::Repeat> DeclaredNames::firstRepeat() const {
   if (!firstRepeat_) return std::nullopt;
-  const std::string_view name = nameOf(recorded_[*firstRepeat_]);
-  return Repeat{name, nameOf(recorded_[find(name, hashOf(name))->index])};
+  const std::string_view name = nameOf(*firstRepeat_);
+  std::size_t first = 0;
+  while (nameOf(first) != name) ++first;
+  return Repeat{name, nameOf(first)};
 }
 
 std::vector<std::string_view> DeclaredNames::list(Type type) const {
   std::vector<std::string_view> names;
-  for (const Recorded& r : recorded_)
-    if (r.type() == type) names.push_back(nameOf(r));
+  for (std::size_t r = 0; r < recorded_.size(); ++r)
+    if (recorded_[r].type() == type) names.push_back(nameOf(r));
   return names;
 }
 
