@@ -1,6 +1,6 @@
 // The name index of many names, built on several threads: the records are
-// hashed in runs, one run a thread, and sorted by part on the way; then each
-// part is built by a thread of its own, from its own records in recording
+// hashed in runs, one run a thread; then each part is built by a thread of
+// its own, which takes its records from one scan of the hashes, in recording
 // order, with insert() as in the plain index. A name and its repeats fall in
 // the same part, so the earliest of the parts' first repeats is the first
 // repeat of the plain index.
@@ -18,28 +18,20 @@ void DeclaredNames::indexInParts(std::size_t parts) {
   parts_.assign(parts, Part{});
   const std::size_t records = recorded_.size();
 
-  // Each run's records of each part, and the hashes among them that end in
-  // six zero bits: a name and its repeats share a hash, so these distinct
-  // hashes are one in 64 of the part's distinct names, however often each is
-  // repeated, and the part's table starts at the size they will need instead
-  // of being copied as it grows. With one part, its records are all of them.
-  struct Run {
-    std::vector<std::vector<std::size_t>> members;
-    std::vector<std::vector<std::uint32_t>> sample;
-  };
+  // The hashes, in runs on several threads, with a sample of each part's:
+  // the hashes that end in six zero bits. A name and its repeats share a
+  // hash, so these distinct hashes are one in 64 of the part's distinct
+  // names, however often each is repeated, and the part's table can start at
+  // the size they will need instead of being copied as it grows.
   const std::size_t runs = std::min(workerCount(), std::max<std::size_t>(records / 4096, 1));
-  std::vector<Run> sorted(runs);
+  std::vector<std::vector<std::vector<std::uint32_t>>> samples(
+      runs, std::vector<std::vector<std::uint32_t>>(parts));
   std::vector<std::uint32_t> hashes(records);
   runEach(runs, [&](std::size_t w) {
-    Run& run = sorted[w];
-    run.members.resize(parts > 1 ? parts : 0);
-    run.sample.resize(parts);
     for (std::size_t r = records * w / runs, to = records * (w + 1) / runs; r < to; ++r) {
       const std::string_view name = nameOf(r);
       const std::uint32_t hash = hashes[r] = hashOf(name, keyOf(name));
-      const std::size_t part = partOf(hash);
-      if (parts > 1) run.members[part].push_back(r);
-      if ((hash & 63) == 0) run.sample[part].push_back(hash);
+      if ((hash & 63) == 0) samples[w][partOf(hash)].push_back(hash);
     }
   });
 
@@ -47,8 +39,7 @@ void DeclaredNames::indexInParts(std::size_t parts) {
   runEach(parts, [&](std::size_t p) {
     Part& part = parts_[p];
     std::vector<std::uint32_t> sample;
-    for (const Run& run : sorted)
-      sample.insert(sample.end(), run.sample[p].begin(), run.sample[p].end());
+    for (const auto& run : samples) sample.insert(sample.end(), run[p].begin(), run[p].end());
     std::sort(sample.begin(), sample.end());
     const auto distinct = std::size_t(std::unique(sample.begin(), sample.end()) - sample.begin());
     clear(part, std::max<std::size_t>(distinct * 64 * 3 / 2, 16));
@@ -69,11 +60,8 @@ void DeclaredNames::indexInParts(std::size_t parts) {
       if (asked - inserted == kAhead) insertOne(ahead[inserted++ % kAhead]);
       ahead[asked++ % kAhead] = r;
     };
-    if (parts == 1)
-      for (std::size_t r = 0; r < records; ++r) add(r);
-    else
-      for (const Run& run : sorted)
-        for (const std::size_t r : run.members[p]) add(r);
+    for (std::size_t r = 0; r < records; ++r)
+      if (partOf(hashes[r]) == p) add(r);
     while (inserted < asked) insertOne(ahead[inserted++ % kAhead]);
   });
 

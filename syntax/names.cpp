@@ -10,11 +10,7 @@
 
 namespace velmaro {
 
-std::uint32_t DeclaredNames::hashOf(std::string_view name, std::uint64_t key) {
-  if (!(key & kLong)) {  // a short name's key is all of it: mixed by multiplication
-    key = (key ^ key >> 31) * 0xFF51AFD7ED558CCDull;
-    return static_cast<std::uint32_t>((key ^ key >> 29) >> 32);
-  }
+std::uint32_t DeclaredNames::longHash(std::string_view name) {
   // Eight bytes at a time, mixed by multiplication.
   std::uint64_t hash = name.size() * 0x9E3779B97F4A7C15ull;
   std::size_t pos = 0;

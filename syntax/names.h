@@ -130,7 +130,13 @@ class DeclaredNames {
     }
     return word | std::uint64_t(name.size()) << 56;
   }
-  static std::uint32_t hashOf(std::string_view name, std::uint64_t key);
+  static std::uint32_t hashOf(std::string_view name, std::uint64_t key) {
+    if (key & kLong) return longHash(name);
+    // A short name's key is all of it: mixed by multiplication.
+    key = (key ^ key >> 31) * 0xFF51AFD7ED558CCDull;
+    return static_cast<std::uint32_t>((key ^ key >> 29) >> 32);
+  }
+  static std::uint32_t longHash(std::string_view name);
   // A long name's key with its hash: what a stored key must agree with
   // before the names are compared.
   static std::uint64_t longKey(std::uint32_t hash) {
