@@ -1,5 +1,6 @@
 #include "syntax/names.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -31,7 +32,9 @@ void DeclaredNames::record(Type type, const Token& name) {
   assert(!name.text.empty() && name.text.data() >= text_.data() &&
          name.text.data() + name.text.size() <= text_.data() + text_.size());
   const auto place = static_cast<std::uint64_t>(name.text.data() - text_.data());
-  recorded_.push_back({place << 8 | static_cast<std::uint8_t>(type)});
+  assert(place >> 48 == 0);
+  const std::uint64_t length = std::min<std::size_t>(name.text.size(), 255);
+  recorded_.push_back({place << 16 | length << 8 | static_cast<std::uint8_t>(type)});
   firstBytes_[static_cast<unsigned char>(name.text[0])] = true;
 }
 

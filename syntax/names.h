@@ -92,15 +92,18 @@ class DeclaredNames {
   std::vector<std::string_view> merged() const;
 
  private:
-  // A recorded name in eight bytes: where its token starts, and its type in
-  // the low byte. Repeated names in the thousands cost little.
+  // A recorded name in eight bytes: where its token starts, its length (255
+  // for a longer one, which is found again in the text) and its type in the
+  // low byte. Repeated names in the thousands cost little.
   struct Recorded {
-    std::uint64_t placeAndType;
-    Type type() const { return static_cast<Type>(placeAndType & 0xFF); }
-    std::size_t place() const { return static_cast<std::size_t>(placeAndType >> 8); }
+    std::uint64_t placeLengthAndType;
+    Type type() const { return static_cast<Type>(placeLengthAndType & 0xFF); }
+    std::size_t length() const { return static_cast<std::size_t>(placeLengthAndType >> 8 & 0xFF); }
+    std::size_t place() const { return static_cast<std::size_t>(placeLengthAndType >> 16); }
   };
   std::string_view nameOf(std::size_t record) const {
-    return tokenAt(text_, recorded_[record].place());
+    const Recorded r = recorded_[record];
+    return r.length() < 255 ? text_.substr(r.place(), r.length()) : tokenAt(text_, r.place());
   }
   // The line of the token at `place`, counted as the scanner counts it.
   std::size_t lineAt(std::size_t place) const;
