@@ -124,7 +124,7 @@ class DeclaredNames {
     // A token well inside the text is read in one load.
     const auto at = reinterpret_cast<std::uintptr_t>(name.data());
     const auto from = reinterpret_cast<std::uintptr_t>(text_.data());
-    if (at >= from && from + text_.size() - at >= 8) {
+    if (at >= from && at + 8 <= from + text_.size()) {
       std::memcpy(&word, name.data(), 8);
       word &= (std::uint64_t(1) << (8 * name.size())) - 1;
     } else {
