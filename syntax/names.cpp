@@ -64,6 +64,13 @@ void DeclaredNames::clear(Part& part, std::size_t size) {
   part.distinct = 0;
 }
 
+void DeclaredNames::put(Part& part, std::size_t slot, std::uint64_t key) {
+  while (part.table[slot] != kEmpty) ++slot;
+  part.table[slot] = key;
+  if (slot + 1 == part.table.size()) part.table.push_back(kEmpty);
+  ++part.distinct;
+}
+
 bool DeclaredNames::insert(Part& part, std::size_t r, std::string_view name, std::uint64_t key,
                            std::uint32_t hash) {
   assert(r <= kRecordMask);
@@ -71,9 +78,8 @@ bool DeclaredNames::insert(Part& part, std::size_t r, std::string_view name, std
   std::size_t slot = part.start(hash, partBits_);
   for (; part.table[slot] != kEmpty; ++slot)
     if (holds(part.table[slot], key, name)) return false;
-  part.table[slot] = key & kLong ? key | r : key;
-  if (slot + 1 == part.table.size()) part.table.push_back(kEmpty);
-  if (++part.distinct * 4 > part.size * 3) {
+  put(part, slot, key & kLong ? key | r : key);
+  if (part.distinct * 4 > part.size * 3) {
     // Three quarters full: twice the slots, each name placed again.
     std::vector<std::uint64_t, BigTableAllocator<std::uint64_t>> old;
     old.swap(part.table);
@@ -82,11 +88,7 @@ bool DeclaredNames::insert(Part& part, std::size_t r, std::string_view name, std
       if (held == kEmpty) continue;
       const std::uint32_t h =
           held & kLong ? hashOf(nameOf(held & kRecordMask), kLong) : hashOf({}, held);
-      std::size_t s = part.start(h, partBits_);
-      while (part.table[s] != kEmpty) ++s;
-      part.table[s] = held;
-      if (s + 1 == part.table.size()) part.table.push_back(kEmpty);
-      ++part.distinct;
+      put(part, part.start(h, partBits_), held);
     }
   }
   return true;

@@ -170,6 +170,8 @@ class DeclaredNames {
   }
   // An empty part of `size` slots.
   static void clear(Part& part, std::size_t size);
+  // Stores `key` in the first empty slot from `slot` on.
+  static void put(Part& part, std::size_t slot, std::uint64_t key);
   // Adds record r, its name with its key and hash, to its part; false when an
   // equal name is already there.
   bool insert(Part& part, std::size_t r, std::string_view name, std::uint64_t key,
