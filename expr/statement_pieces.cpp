@@ -111,8 +111,8 @@ struct Piece {
 
   // Most operands are tested twice, as the next token of one operator and as
   // the token before the next, and a lookup is a cache miss in a big index. So
-  // each token is hashed and its slot requested kAhead tokens before it is
-  // tested, and its answer is kept for its second test.
+  // each token's lookup is asked for kAhead tokens before it is tested, and
+  // its answer is kept for its second test.
   template <bool kRecords>
   void walk(const DeclaredNames& names) {
     struct Placed {
@@ -122,7 +122,7 @@ struct Piece {
     struct Unplaced {};
     struct Ahead {
       std::string_view text;
-      std::uint32_t hash = 0;
+      DeclaredNames::Lookup lookup;
       std::int8_t operand = -1;  // unknown yet
       [[no_unique_address]] std::conditional_t<kRecords, Placed, Unplaced> where;
     };
@@ -139,13 +139,9 @@ struct Piece {
       if (!scanner.next(token)) return false;
       Ahead& a = ring[scanned++ % kRing];
       a.text = token.text;
-      a.hash = 0;
+      a.lookup = names.ask(a.text);
       a.operand = -1;
       if constexpr (kRecords) a.where = {};
-      if (names.mayBeRecorded(a.text)) {
-        a.hash = DeclaredNames::hashOf(a.text);
-        names.prefetch(a.hash);
-      }
       return true;
     };
     // Places are counted only for the tokens of a test that failed, and then
@@ -164,7 +160,7 @@ struct Piece {
     bool ended = false;
     for (std::size_t i = 0; i < kAhead && !ended; ++i) ended = !scan();
     const auto isOperand = [&](Ahead& a) {
-      if (a.operand < 0) a.operand = isNumber(a.text) || names.declarado(a.text, a.hash);
+      if (a.operand < 0) a.operand = isNumber(a.text) || names.declarado(a.text, a.lookup);
       return a.operand == 1;
     };
     for (; count < scanned; ++count) {

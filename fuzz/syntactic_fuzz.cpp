@@ -242,6 +242,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   whole.dialogs()[k].paneLines == parts.dialogs()[k].paneLines,
               "the loop in parts shows the boxes of one loop", text);
     require(std::get<0>(one) == outcome.handoff, "the loop hands off where the analysis does");
+
+    // The name index built in a few parts on threads holds the names of the
+    // plain index and finds its first repeat.
+    {
+      velmaro::DeclaredNames plain(text);
+      Recorder w;
+      velmaro::declarationLoop(text, plain, w, std::size_t(0));
+      velmaro::DeclaredNames inParts = plain;
+      plain.index(SIZE_MAX);
+      inParts.index(0, 1 + size % 8);
+      require(inParts.firstRepeatLine() == plain.firstRepeatLine(),
+              "the index in parts finds the plain index's first repeat", text);
+      if (plain.firstRepeat())
+        require(inParts.firstRepeat()->name.data() == plain.firstRepeat()->name.data() &&
+                    inParts.firstRepeat()->first.data() == plain.firstRepeat()->first.data(),
+                "the index in parts gives the plain index's repeated tokens", text);
+      for (const std::string& token : filtered)
+        require(inParts.declarado(token) == plain.declarado(token),
+                "the index in parts answers as the plain index", token);
+    }
     const std::vector<velmaro::KeptFinding>& loopRecords = std::get<3>(one);
     require(loopRecords.size() <= records.list.size() &&
                 std::equal(loopRecords.begin(), loopRecords.end(), records.list.begin()),

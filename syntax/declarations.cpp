@@ -180,7 +180,10 @@ std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames&
 
 std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames& names,
                                            Window& window, FindingSink* findings) {
-  return declarationLoop(text, names, window, std::size_t(1) << 20, findings);
+  // On one processor the parts would run one after another, and then the
+  // plain run alone is faster: it writes nothing twice.
+  const std::size_t partSize = workerCount() > 1 ? std::size_t(1) << 20 : 0;
+  return declarationLoop(text, names, window, partSize, findings);
 }
 
 }  // namespace velmaro

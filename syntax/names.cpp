@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
-
 #include <cstring>
 
 #include "common/parallel.h"
@@ -12,8 +11,8 @@
 
 namespace velmaro {
 
-std::uint32_t DeclaredNames::hashOf(std::string_view name) {
-  // Eight bytes at a time, mixed by multiplication; names are mostly short.
+std::uint32_t DeclaredNames::longHash(std::string_view name) {
+  // Eight bytes at a time, mixed by multiplication.
   std::uint64_t hash = name.size() * 0x9E3779B97F4A7C15ull;
   std::size_t pos = 0;
   for (; pos + 8 <= name.size(); pos += 8) {
@@ -29,23 +28,13 @@ std::uint32_t DeclaredNames::hashOf(std::string_view name) {
   return static_cast<std::uint32_t>(hash >> 32);
 }
 
-const DeclaredNames::Slot* DeclaredNames::find(std::string_view name, std::uint32_t hash) const {
-  if (parts_.empty()) return nullptr;
-  const Table& table = parts_[partOf(hash)].table;
-  const std::size_t mask = table.size() - 1;
-  const std::uint64_t shortName = shortForm(name);
-  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const Slot& s = table[slot];
-    if (s.index == kEmpty) return nullptr;
-    if (holds(s, name, hash, shortName)) return &s;
-  }
-}
-
 void DeclaredNames::record(Type type, const Token& name) {
   assert(!name.text.empty() && name.text.data() >= text_.data() &&
          name.text.data() + name.text.size() <= text_.data() + text_.size());
   const auto place = static_cast<std::uint64_t>(name.text.data() - text_.data());
-  recorded_.push_back({place << 8 | static_cast<std::uint8_t>(type)});
+  assert(place >> 48 == 0);
+  const std::uint64_t length = std::min<std::size_t>(name.text.size(), 255);
+  recorded_.push_back({place << 16 | length << 8 | static_cast<std::uint8_t>(type)});
   firstBytes_[static_cast<unsigned char>(name.text[0])] = true;
 }
 
@@ -67,102 +56,87 @@ std::size_t DeclaredNames::lineAt(std::size_t place) const {
   return token.line;
 }
 
-void DeclaredNames::grow(Part& part) {
-  Table old(part.table.size() * 2);
-  old.swap(part.table);
-  const std::size_t mask = part.table.size() - 1;
-  for (const Slot& s : old) {
-    if (s.index == kEmpty) continue;
-    std::size_t slot = s.hash & mask;
-    while (part.table[slot].index != kEmpty) slot = (slot + 1) & mask;
-    part.table[slot] = s;
-  }
+void DeclaredNames::clear(Part& part, std::size_t size) {
+  part.table = {};
+  part.table.reserve(size + 64);  // room for the searches that run past `size`
+  part.table.resize(size + 1, kEmpty);
+  part.size = size;
+  part.distinct = 0;
 }
 
-std::optional<std::size_t> DeclaredNames::indexPart(std::size_t part,
-                                                    const std::vector<std::uint32_t>& hashes) {
-  // A table grown from a few slots would be copied and faulted in again and
-  // again, so it starts at the size that the part's distinct names will need.
-  // Their number is estimated from the names whose hashes end in six zero
-  // bits: a name and its repeats share a hash, so these are one in 64 of the
-  // distinct names, however often each is repeated.
-  std::vector<std::uint32_t> sample;
-  for (const std::uint32_t hash : hashes)
-    if ((hash & 63) == 0 && partOf(hash) == part) sample.push_back(hash);
-  std::sort(sample.begin(), sample.end());
-  const auto sampled = std::unique(sample.begin(), sample.end()) - sample.begin();
-  Part& p = parts_[part];
-  p.table.assign(std::bit_ceil(std::max<std::size_t>(std::size_t(sampled) * 64 * 2, 16)), Slot{});
-  std::optional<std::size_t> firstRepeat;
-  const auto insert = [&](std::size_t r) {
-    const std::uint32_t hash = hashes[r];
-    const std::string_view name = nameOf(recorded_[r]);
-    const std::uint64_t shortName = shortForm(name);
-    const std::size_t mask = p.table.size() - 1;
-    std::size_t slot = hash & mask;
-    while (p.table[slot].index != kEmpty && !holds(p.table[slot], name, hash, shortName))
-      slot = (slot + 1) & mask;
-    if (p.table[slot].index != kEmpty) {
-      if (!firstRepeat) firstRepeat = r;
-    } else {
-      p.table[slot] = {hash, static_cast<std::uint32_t>(r), shortName};
-      if (++p.distinct * 2 > p.table.size()) grow(p);
+void DeclaredNames::put(Part& part, std::size_t slot, std::uint64_t key) {
+  while (part.table[slot] != kEmpty) ++slot;
+  part.table[slot] = key;
+  if (slot + 1 == part.table.size()) part.table.push_back(kEmpty);
+  ++part.distinct;
+}
+
+bool DeclaredNames::insert(Part& part, std::size_t r, std::string_view name, std::uint64_t key,
+                           std::uint32_t hash) {
+  assert(r <= kRecordMask);
+  if (key & kLong) key = longKey(hash);
+  std::size_t slot = part.start(hash, partBits_);
+  for (; part.table[slot] != kEmpty; ++slot)
+    if (holds(part.table[slot], key, name)) return false;
+  put(part, slot, key & kLong ? key | r : key);
+  if (part.distinct * 4 > part.size * 3) {
+    // Three quarters full: twice the slots, each name placed again.
+    std::vector<std::uint64_t, BigTableAllocator<std::uint64_t>> old;
+    old.swap(part.table);
+    clear(part, part.size * 2);
+    for (const std::uint64_t held : old) {
+      if (held == kEmpty) continue;
+      const std::uint32_t h =
+          held & kLong ? hashOf(nameOf(held & kRecordMask), kLong) : hashOf({}, held);
+      put(part, part.start(h, partBits_), held);
     }
-  };
-
-  // The slots are far apart in memory: ask for each one a few names ahead.
-  constexpr std::size_t kAhead = 8;
-  std::size_t ahead[kAhead];
-  std::size_t members = 0;
-  for (std::size_t r = 0; r < recorded_.size(); ++r) {
-    if (partOf(hashes[r]) != part) continue;
-#if defined(__GNUC__)
-    __builtin_prefetch(&p.table[hashes[r] & (p.table.size() - 1)], 1);
-#endif
-    std::size_t& oldest = ahead[members++ % kAhead];
-    if (members > kAhead) insert(oldest);
-    oldest = r;
   }
-  for (std::size_t m = members > kAhead ? members - kAhead : 0; m < members; ++m)
-    insert(ahead[m % kAhead]);
-  return firstRepeat;
+  return true;
 }
 
-void DeclaredNames::index() {
-  firstRepeatLine_.reset();
-  firstRepeat_.reset();
-  // Few names, or one processor: the calling thread indexes them in one part.
-  // Else a part per worker, their number rounded up to a power of two.
-  constexpr std::size_t kParallelFrom = 1 << 16;
-  const std::size_t workers = recorded_.size() >= kParallelFrom ? workerCount() : 1;
-  partBits_ = static_cast<unsigned>(std::bit_width(workers - 1));
-  parts_.assign(std::size_t(1) << partBits_, Part{});
+// The plain index: every record in recording order into one table; the first
+// whose name is already there is the first repeat.
+void DeclaredNames::indexInOrder() {
+  partBits_ = 0;
+  parts_.assign(1, Part{});
+  clear(parts_[0], 16);
+  std::optional<std::size_t> repeat;
+  for (std::size_t r = 0; r < recorded_.size(); ++r) {
+    const std::string_view name = nameOf(r);
+    const std::uint64_t key = keyOf(name);
+    if (!insert(parts_[0], r, name, key, hashOf(name, key)) && !repeat) repeat = r;
+  }
+  setFirstRepeat(repeat);
+}
 
-  std::vector<std::uint32_t> hashes(recorded_.size());
-  runEach(workers, [&](std::size_t w) {
-    const std::size_t from = recorded_.size() * w / workers;
-    const std::size_t to = recorded_.size() * (w + 1) / workers;
-    for (std::size_t r = from; r < to; ++r) hashes[r] = hashOf(nameOf(recorded_[r]));
-  });
-  std::vector<std::optional<std::size_t>> repeats(parts_.size());
-  runEach(parts_.size(), [&](std::size_t part) { repeats[part] = indexPart(part, hashes); });
-  std::optional<std::size_t> firstRepeat;
-  for (const auto& r : repeats)
-    if (r && (!firstRepeat || *r < *firstRepeat)) firstRepeat = r;
-  firstRepeat_ = firstRepeat;
-  if (firstRepeat) firstRepeatLine_ = lineAt(recorded_[*firstRepeat].place());
+void DeclaredNames::index(std::size_t inPartsFrom, std::size_t parts) {
+  if constexpr (kThreaded) {
+    if (recorded_.size() >= inPartsFrom) {
+      indexInParts(parts != 0 ? std::bit_ceil(parts) : std::bit_ceil(workerCount()));
+      return;
+    }
+  }
+  indexInOrder();
+}
+
+void DeclaredNames::setFirstRepeat(std::optional<std::size_t> record) {
+  firstRepeat_ = record;
+  firstRepeatLine_.reset();
+  if (record) firstRepeatLine_ = lineAt(recorded_[*record].place());
 }
 
 std::optional<DeclaredNames::Repeat> DeclaredNames::firstRepeat() const {
   if (!firstRepeat_) return std::nullopt;
-  const std::string_view name = nameOf(recorded_[*firstRepeat_]);
-  return Repeat{name, nameOf(recorded_[find(name, hashOf(name))->index])};
+  const std::string_view name = nameOf(*firstRepeat_);
+  std::size_t first = 0;
+  while (nameOf(first) != name) ++first;
+  return Repeat{name, nameOf(first)};
 }
 
 std::vector<std::string_view> DeclaredNames::list(Type type) const {
   std::vector<std::string_view> names;
-  for (const Recorded& r : recorded_)
-    if (r.type() == type) names.push_back(nameOf(r));
+  for (std::size_t r = 0; r < recorded_.size(); ++r)
+    if (recorded_[r].type() == type) names.push_back(nameOf(r));
   return names;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -36,30 +37,43 @@ class DeclaredNames {
   // text.
   void take(DeclaredNames&& later);
 
-  // Builds the lookup index; call it once the recording is over.
-  void index();
+  // Builds the lookup index and finds the first repeat; call it once the
+  // recording is over. From `inPartsFrom` names on, a threaded build indexes
+  // them in `parts` parts at once (0: as the processors allow).
+  static constexpr std::size_t kInPartsFrom = std::size_t(1) << 16;
+  void index(std::size_t inPartsFrom = kInPartsFrom, std::size_t parts = 0);
 
   // Whether the name stands in one of the five lists: exact, case-sensitive.
-  bool declarado(std::string_view name) const {
-    return mayBeRecorded(name) && find(name, hashOf(name)) != nullptr;
-  }
+  bool declarado(std::string_view name) const { return declarado(name, ask(name)); }
 
-  // For a reader that looks names up a little ahead of time: whether the name
-  // can be recorded at all (a cheap test), its hash, a request to bring its
-  // slot into the cache, and the lookup with the hash already known.
-  bool mayBeRecorded(std::string_view name) const {
-    return !name.empty() && firstBytes_[static_cast<unsigned char>(name[0])];
-  }
-  static std::uint32_t hashOf(std::string_view name);
-  void prefetch(std::uint32_t hash) const {
+  // A lookup asked for a little before its answer is needed, for a reader that
+  // has many names to look up: asking finds where the name's search starts and
+  // requests that memory, so that the answer finds it in the cache.
+  class Lookup {
+    friend class DeclaredNames;
+    const std::uint64_t* slot_ = nullptr;  // none: no recorded name starts so
+    std::uint64_t key_ = 0;
+  };
+  Lookup ask(std::string_view name) const {
+    Lookup lookup;
+    if (name.empty() || !firstBytes_[static_cast<unsigned char>(name[0])] || parts_.empty())
+      return lookup;
+    lookup.key_ = keyOf(name);
+    const std::uint32_t hash = hashOf(name, lookup.key_);
+    if (lookup.key_ & kLong) lookup.key_ = longKey(hash);
+    const Part& part = parts_[partOf(hash)];
+    lookup.slot_ = &part.table[part.start(hash, partBits_)];
 #if defined(__GNUC__)
-    if (parts_.empty()) return;
-    const Table& table = parts_[partOf(hash)].table;
-    __builtin_prefetch(&table[hash & (table.size() - 1)]);
+    __builtin_prefetch(lookup.slot_);
 #endif
+    return lookup;
   }
-  bool declarado(std::string_view name, std::uint32_t hash) const {
-    return mayBeRecorded(name) && find(name, hash) != nullptr;
+  // `asked` must be what ask(name) gave.
+  bool declarado(std::string_view name, const Lookup& asked) const {
+    if (!asked.slot_) return false;
+    for (const std::uint64_t* slot = asked.slot_; *slot != kEmpty; ++slot)
+      if (holds(*slot, asked.key_, name)) return true;
+    return false;
   }
 
   // The line of the first recorded name that repeats one recorded before it.
@@ -78,61 +92,96 @@ class DeclaredNames {
   std::vector<std::string_view> merged() const;
 
  private:
-  static constexpr std::uint32_t kEmpty = UINT32_MAX;
-  // A recorded name in eight bytes: where its token starts, and its type in
-  // the low byte. Repeated names in the thousands cost little.
+  // A recorded name in eight bytes: where its token starts, its length (255
+  // for a longer one, which is found again in the text) and its type in the
+  // low byte. Repeated names in the thousands cost little.
   struct Recorded {
-    std::uint64_t placeAndType;
-    Type type() const { return static_cast<Type>(placeAndType & 0xFF); }
-    std::size_t place() const { return static_cast<std::size_t>(placeAndType >> 8); }
+    std::uint64_t placeLengthAndType;
+    Type type() const { return static_cast<Type>(placeLengthAndType & 0xFF); }
+    std::size_t length() const { return static_cast<std::size_t>(placeLengthAndType >> 8 & 0xFF); }
+    std::size_t place() const { return static_cast<std::size_t>(placeLengthAndType >> 16); }
   };
-  std::string_view nameOf(const Recorded& r) const {
-    return tokenAt(text_, r.place());
+  std::string_view nameOf(std::size_t record) const {
+    const Recorded r = recorded_[record];
+    return r.length() < 255 ? text_.substr(r.place(), r.length()) : tokenAt(text_, r.place());
   }
   // The line of the token at `place`, counted as the scanner counts it.
   std::size_t lineAt(std::size_t place) const;
-  // A name of up to seven bytes as one word, its length in the top byte; 0
-  // for a longer name.
-  static std::uint64_t shortForm(std::string_view name) {
-    if (name.size() > 7) return 0;
-    std::uint64_t word = std::uint64_t(name.size()) << 56;
-    for (std::size_t i = 0; i < name.size(); ++i)
-      word |= std::uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
-    return word;
+
+  // The index holds each distinct name once, as a key of eight bytes in a
+  // slot placed by its hash (open addressing, searched forward). A name of up
+  // to seven bytes is its own key: its bytes, and its length in the top byte,
+  // so that its lookup never leaves the table. A longer name's key has the top
+  // bit set, 23 bits of its hash and the index of its first record, through
+  // which it is compared with the name in the text. Key 0 marks an empty slot.
+  static constexpr std::uint64_t kEmpty = 0;
+  static constexpr std::uint64_t kLong = std::uint64_t(1) << 63;
+  static constexpr unsigned kRecordBits = 40;
+  static constexpr std::uint64_t kRecordMask = (std::uint64_t(1) << kRecordBits) - 1;
+  std::uint64_t keyOf(std::string_view name) const {
+    if (name.size() > 7) return kLong;  // the hash and the record come in when it is stored
+    std::uint64_t word = 0;
+    // A token well inside the text is read in one load.
+    const auto at = reinterpret_cast<std::uintptr_t>(name.data());
+    const auto from = reinterpret_cast<std::uintptr_t>(text_.data());
+    if (at >= from && at + 8 <= from + text_.size()) {
+      std::memcpy(&word, name.data(), 8);
+      word &= (std::uint64_t(1) << (8 * name.size())) - 1;
+    } else {
+      for (std::size_t i = 0; i < name.size(); ++i)
+        word |= std::uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
+    }
+    return word | std::uint64_t(name.size()) << 56;
   }
-  // One slot per distinct name, open addressing: the index of its first record,
-  // half of its hash, which places the slot and spares most probes a look at
-  // the name, and the name's short form, so that a lookup of a short name
-  // never leaves the table: reading the record and then the name in the text
-  // would cost two more cache misses in a big index.
-  struct Slot {
-    std::uint32_t hash = 0;
-    std::uint32_t index = kEmpty;
-    std::uint64_t shortName = 0;
-  };
-  // Whether the slot holds `name`, whose hash and short form are given.
-  bool holds(const Slot& s, std::string_view name, std::uint32_t hash,
-             std::uint64_t shortName) const {
-    if (s.hash != hash || s.shortName != shortName) return false;
-    return shortName != 0 || nameOf(recorded_[s.index]) == name;
+  static std::uint32_t hashOf(std::string_view name, std::uint64_t key) {
+    if (key & kLong) return longHash(name);
+    // A short name's key is all of it: mixed by multiplication.
+    key = (key ^ key >> 31) * 0xFF51AFD7ED558CCDull;
+    return static_cast<std::uint32_t>((key ^ key >> 29) >> 32);
   }
-  using Table = std::vector<Slot, BigTableAllocator<Slot>>;
+  static std::uint32_t longHash(std::string_view name);
+  // A long name's key with its hash: what a stored key must agree with
+  // before the names are compared.
+  static std::uint64_t longKey(std::uint32_t hash) {
+    return kLong | std::uint64_t(hash & 0x7FFFFF) << kRecordBits;
+  }
+  // Whether the stored key `slot` is the name whose key is `key`.
+  bool holds(std::uint64_t slot, std::uint64_t key, std::string_view name) const {
+    if (!(key & kLong)) return slot == key;
+    return (slot & ~kRecordMask) == key && nameOf(slot & kRecordMask) == name;
+  }
+
   // The index is cut into parts by the top bits of the hash, so that many
-  // names can be indexed on several threads, one part a thread. A name and
-  // its repeats always fall in the same part.
+  // names can be indexed on several threads, one part a thread; a name and
+  // its repeats always fall in the same part. Within a part the hash's other
+  // bits place the slot. A search runs forward and never wraps: the slots go
+  // on past `size` as far as a search needs them, and the last one stays
+  // empty.
   struct Part {
-    Table table;
-    std::size_t distinct = 0;
+    std::vector<std::uint64_t, BigTableAllocator<std::uint64_t>> table;
+    std::size_t size = 0;      // the slots that hashes place names in
+    std::size_t distinct = 0;  // the names held
+    std::size_t start(std::uint32_t hash, unsigned partBits) const {
+      return static_cast<std::size_t>((std::uint64_t(hash << partBits) * size) >> 32);
+    }
   };
   std::size_t partOf(std::uint32_t hash) const {
     return static_cast<std::size_t>((std::uint64_t(hash) << partBits_) >> 32);
   }
-  // Indexes, in recording order, the records whose hashes fall in the part;
-  // answers the first of them that repeats an earlier name.
-  std::optional<std::size_t> indexPart(std::size_t part, const std::vector<std::uint32_t>& hashes);
-  static void grow(Part& part);
-  // The slot that holds the name, or nullptr.
-  const Slot* find(std::string_view name, std::uint32_t hash) const;
+  // An empty part of `size` slots.
+  static void clear(Part& part, std::size_t size);
+  // Stores `key` in the first empty slot from `slot` on.
+  static void put(Part& part, std::size_t slot, std::uint64_t key);
+  // Adds record r, its name with its key and hash, to its part; false when an
+  // equal name is already there.
+  bool insert(Part& part, std::size_t r, std::string_view name, std::uint64_t key,
+              std::uint32_t hash);
+  // The plain index: one part, the names in recording order.
+  void indexInOrder();
+  // The same index and repeat in `parts` parts, on several threads.
+  void indexInParts(std::size_t parts);
+  // Sets the first repeat's record and line.
+  void setFirstRepeat(std::optional<std::size_t> record);
 
   std::string_view text_;
   std::vector<Recorded> recorded_;

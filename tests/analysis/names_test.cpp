@@ -60,8 +60,18 @@ TEST(ClosingPhase, FindingsOfTheLoopAndRepeatsTogether) {
   EXPECT_EQ(boxes(run.window), prompts({1, 1, 2}));
 }
 
+// How the index is built: plainly, or in a number of parts (0: as many as
+// the processors allow) from any number of names on.
+struct Build {
+  std::size_t inPartsFrom;
+  std::size_t parts;
+};
+constexpr Build kPlain{SIZE_MAX, 0};
+constexpr Build kBuilds[] = {kPlain, {0, 1}, {0, 2}, {0, 8}, {0, 0}};
+
 // Names recorded from the tokens of a text, each with its type.
-DeclaredNames recordAll(std::string_view text, const std::vector<Type>& types) {
+DeclaredNames recordAll(std::string_view text, const std::vector<Type>& types,
+                        Build build = {DeclaredNames::kInPartsFrom, 0}) {
   DeclaredNames names(text);
   FilteredScanner scanner(text);
   Token token;
@@ -69,36 +79,82 @@ DeclaredNames recordAll(std::string_view text, const std::vector<Type>& types) {
     EXPECT_TRUE(scanner.next(token));
     names.record(type, token);
   }
-  names.index();
+  names.index(build.inPartsFrom, build.parts);
   return names;
 }
 
 TEST(Declarado, ExactAndCaseSensitiveOverAllFiveLists) {
-  EXPECT_FALSE(recordAll("", {}).declarado("c"));
-  const DeclaredNames names = recordAll("c count", {Type::Char, Type::Int});
-  EXPECT_TRUE(names.declarado("c"));
-  EXPECT_TRUE(names.declarado("count"));
-  EXPECT_FALSE(names.declarado("C"));
-  EXPECT_FALSE(names.declarado("c "));
-  EXPECT_FALSE(names.declarado("coun"));
-  EXPECT_FALSE(names.declarado(""));
-  EXPECT_FALSE(names.firstRepeatLine());
-  // Names of up to seven bytes are compared in the index, longer ones in the
-  // text: either side of that length, and a byte 0 that a short form must not
-  // take for the end of the name.
-  const std::string text("abcdefg abcdefgh abcdefghi x\0", 29);
-  const DeclaredNames lengths = recordAll(text, {Type::Int, Type::Int, Type::Int, Type::Int});
-  for (std::string_view name : {"abcdefg", "abcdefgh", "abcdefghi"})
-    EXPECT_TRUE(lengths.declarado(name)) << name;
-  EXPECT_TRUE(lengths.declarado(std::string_view("x\0", 2)));
-  for (std::string_view name : {"abcdef", "abcdefG", "abcdefgH", "abcdefghj", "x"})
-    EXPECT_FALSE(lengths.declarado(name)) << name;
-  EXPECT_FALSE(lengths.declarado(std::string_view("abcdefg\0", 8)));
+  for (const Build build : kBuilds) {
+    SCOPED_TRACE(build.parts);
+    EXPECT_FALSE(recordAll("", {}, build).declarado("c"));
+    const DeclaredNames names = recordAll("c count", {Type::Char, Type::Int}, build);
+    EXPECT_TRUE(names.declarado("c"));
+    EXPECT_TRUE(names.declarado("count"));
+    EXPECT_FALSE(names.declarado("C"));
+    EXPECT_FALSE(names.declarado("c "));
+    EXPECT_FALSE(names.declarado("coun"));
+    EXPECT_FALSE(names.declarado(""));
+    EXPECT_FALSE(names.firstRepeatLine());
+    // Names of up to seven bytes are compared in the index, longer ones in the
+    // text: either side of that length, and a byte 0 that a short form must not
+    // take for the end of the name.
+    const std::string text("abcdefg abcdefgh abcdefghi x\0", 29);
+    const DeclaredNames lengths =
+        recordAll(text, {Type::Int, Type::Int, Type::Int, Type::Int}, build);
+    for (std::string_view name : {"abcdefg", "abcdefgh", "abcdefghi"})
+      EXPECT_TRUE(lengths.declarado(name)) << name;
+    EXPECT_TRUE(lengths.declarado(std::string_view("x\0", 2)));
+    for (std::string_view name : {"abcdef", "abcdefG", "abcdefgH", "abcdefghj", "x"})
+      EXPECT_FALSE(lengths.declarado(name)) << name;
+    EXPECT_FALSE(lengths.declarado(std::string_view("abcdefg\0", 8)));
+  }
 }
 
-// Many names are indexed on several threads, in parts: every name must stay
-// findable and the first repeat in recording order must win whatever part it
-// falls in.
+// The index built in parts, on threads, holds the names of the plain index
+// and finds its first repeat, with the first name equal to it; whichever part
+// each repeat falls in, short and long names alike.
+TEST(Declarado, ThePartsAgreeWithThePlainIndex) {
+  const std::string_view texts[] = {
+      "a b c",
+      "a b a b",
+      "b a a b",
+      "abcdefgh x abcdefgh",
+      "abcdefg abcdefgh abcdefg",
+      "u v w x y z t s r q p o n m l k j i h g f e d c b a z",
+      "primero\r\nsegundo_largo\r\ntercero\r\nsegundo_largo\r\nprimero",
+      "n1 n2 n3 n4 n5 n6 n7 n8 n9 n10 n11 n12 n13 n14 n15 n16 n9 n3 n14 n1",
+  };
+  for (const std::string_view text : texts) {
+    SCOPED_TRACE(text);
+    std::vector<Type> types;
+    std::vector<std::string_view> tokens;
+    FilteredScanner scanner(text);
+    for (Token token; scanner.next(token);) {
+      types.push_back(static_cast<Type>(types.size() % kTypeCount));
+      tokens.push_back(token.text);
+    }
+    const DeclaredNames plain = recordAll(text, types, kPlain);
+    for (const Build build : kBuilds) {
+      SCOPED_TRACE(build.parts);
+      const DeclaredNames parts = recordAll(text, types, build);
+      EXPECT_EQ(parts.firstRepeatLine(), plain.firstRepeatLine());
+      ASSERT_EQ(parts.firstRepeat().has_value(), plain.firstRepeat().has_value());
+      if (plain.firstRepeat()) {
+        // The same tokens of the text, not only equal names.
+        EXPECT_EQ(parts.firstRepeat()->name.data(), plain.firstRepeat()->name.data());
+        EXPECT_EQ(parts.firstRepeat()->first.data(), plain.firstRepeat()->first.data());
+      }
+      for (const std::string_view token : tokens) {
+        EXPECT_TRUE(parts.declarado(token)) << token;
+        EXPECT_FALSE(parts.declarado(std::string(token) + "_")) << token;
+      }
+    }
+  }
+}
+
+// Many names, indexed plainly and in parts: every name must stay findable
+// and the first repeat in recording order must win whatever part it falls
+// in.
 TEST(Declarado, ManyNamesStayFindableAndTheFirstRepeatKeepsItsLine) {
   for (const int count : {5000, 100000}) {
     std::string text;
@@ -118,12 +174,15 @@ TEST(Declarado, ManyNamesStayFindableAndTheFirstRepeatKeepsItsLine) {
     }
     text += "\r\nn1234";
     types.push_back(Type::Char);
-    const DeclaredNames names = recordAll(text, types);
-    for (int i = 0; i < count; ++i) ASSERT_TRUE(names.declarado("n" + std::to_string(i))) << i;
-    EXPECT_FALSE(names.declarado("n" + std::to_string(count)));
-    EXPECT_EQ(names.firstRepeatLine(), lines + 1) << count;
-    EXPECT_EQ(names.merged().size(), std::size_t(count) + 42);
-    EXPECT_EQ(names.list(Type::String).back(), "n1234");
+    for (const Build build : kBuilds) {
+      const DeclaredNames names = recordAll(text, types, build);
+      for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(names.declarado("n" + std::to_string(i))) << i << " " << build.parts;
+      EXPECT_FALSE(names.declarado("n" + std::to_string(count)));
+      EXPECT_EQ(names.firstRepeatLine(), lines + 1) << count << " " << build.parts;
+      EXPECT_EQ(names.merged().size(), std::size_t(count) + 42);
+      EXPECT_EQ(names.list(Type::String).back(), "n1234");
+    }
   }
 }
 

@@ -14,7 +14,7 @@ foreach(plain IN ITEMS walkStatements declarationPasses lexicalCheck)
   endif()
 endforeach()
 string(REGEX MATCHALL
-  "[^\n]*([Tt]hread|atomic_wait|atomic_notify|walkInPieces|takeAgreeingParts|takeGuessedParts|checkCleanStart)[^\n]*"
+  "[^\n]*([Tt]hread|atomic_wait|atomic_notify|walkInPieces|takeAgreeingParts|takeGuessedParts|checkCleanStart|indexInParts)[^\n]*"
   found "${symbols}")
 if(found)
   list(JOIN found "\n" text)

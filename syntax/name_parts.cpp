@@ -1,0 +1,74 @@
+// The name index of many names, built on several threads: the records are
+// hashed in runs, one run a thread; then each part is built by a thread of
+// its own, which takes its records from one scan of the hashes, in recording
+// order, with insert() as in the plain index. A name and its repeats fall in
+// the same part, so the earliest of the parts' first repeats is the first
+// repeat of the plain index.
+#include <algorithm>
+#include <bit>
+#include <vector>
+
+#include "common/parallel.h"
+#include "syntax/names.h"
+
+namespace velmaro {
+
+void DeclaredNames::indexInParts(std::size_t parts) {
+  partBits_ = static_cast<unsigned>(std::bit_width(parts - 1));
+  parts_.assign(parts, Part{});
+  const std::size_t records = recorded_.size();
+
+  // The hashes, in runs on several threads, with a sample of each part's:
+  // the hashes that end in six zero bits. A name and its repeats share a
+  // hash, so these distinct hashes are one in 64 of the part's distinct
+  // names, however often each is repeated, and the part's table can start at
+  // the size they will need instead of being copied as it grows.
+  const std::size_t runs = std::min(workerCount(), std::max<std::size_t>(records / 4096, 1));
+  std::vector<std::vector<std::vector<std::uint32_t>>> samples(
+      runs, std::vector<std::vector<std::uint32_t>>(parts));
+  std::vector<std::uint32_t> hashes(records);
+  runEach(runs, [&](std::size_t w) {
+    for (std::size_t r = records * w / runs, to = records * (w + 1) / runs; r < to; ++r) {
+      const std::string_view name = nameOf(r);
+      const std::uint32_t hash = hashes[r] = hashOf(name, keyOf(name));
+      if ((hash & 63) == 0) samples[w][partOf(hash)].push_back(hash);
+    }
+  });
+
+  std::vector<std::optional<std::size_t>> repeats(parts);
+  runEach(parts, [&](std::size_t p) {
+    Part& part = parts_[p];
+    std::vector<std::uint32_t> sample;
+    for (const auto& run : samples) sample.insert(sample.end(), run[p].begin(), run[p].end());
+    std::sort(sample.begin(), sample.end());
+    const auto distinct = std::size_t(std::unique(sample.begin(), sample.end()) - sample.begin());
+    clear(part, std::max<std::size_t>(distinct * 64 * 3 / 2, 16));
+
+    // The slots are far apart in memory: each is asked for a few names
+    // before its name goes in.
+    constexpr std::size_t kAhead = 8;
+    std::size_t ahead[kAhead];
+    std::size_t asked = 0, inserted = 0;
+    const auto insertOne = [&](std::size_t r) {
+      const std::string_view name = nameOf(r);
+      if (!insert(part, r, name, keyOf(name), hashes[r]) && !repeats[p]) repeats[p] = r;
+    };
+    const auto add = [&](std::size_t r) {
+#if defined(__GNUC__)
+      __builtin_prefetch(&part.table[part.start(hashes[r], partBits_)], 1);
+#endif
+      if (asked - inserted == kAhead) insertOne(ahead[inserted++ % kAhead]);
+      ahead[asked++ % kAhead] = r;
+    };
+    for (std::size_t r = 0; r < records; ++r)
+      if (partOf(hashes[r]) == p) add(r);
+    while (inserted < asked) insertOne(ahead[inserted++ % kAhead]);
+  });
+
+  std::optional<std::size_t> first;
+  for (const auto& r : repeats)
+    if (r && (!first || *r < *first)) first = r;
+  setFirstRepeat(first);
+}
+
+}  // namespace velmaro
