@@ -219,8 +219,12 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
   // Walker threads take the pieces in order, while this thread writes the
   // walked ones in order. The walkers stay at most kAhead pieces ahead of the
   // piece the writer waits for, so that the findings kept between walking and
-  // writing stay few.
-  const std::size_t walkers = kThreaded ? std::min(workerCount(), pieces.size() / 2) : 0;
+  // writing stay few. On one processor a walker would only take turns with
+  // this thread, so there (and when no thread can be had) each piece is
+  // walked on this thread just before it is written.
+  const std::size_t processors = workerCount();
+  const std::size_t walkers =
+      kThreaded && processors > 1 ? std::min(processors, pieces.size() / 2) : 0;
   const std::size_t kAhead = 2 * walkers;
   std::atomic<std::size_t> waitedFor{0};
   std::atomic<std::size_t> next{0};
@@ -262,23 +266,29 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
       }
     }
   };
+  std::vector<WorkerThread> threads;
   const auto await = [&](std::size_t k) {
+    if (threads.empty()) {
+      if (!pieces[k].walked.load()) {
+        if (!spare.empty()) {
+          pieces[k].findings = std::move(spare.back());
+          spare.pop_back();
+        }
+        pieces[k].walk(names, findings != nullptr);
+        pieces[k].walked.store(true);
+      }
+      return;
+    }
     if (k > waitedFor.load()) {
       waitedFor.store(k);
       waitedFor.notify_all();
     }
     pieces[k].walked.wait(false);
   };
-  std::vector<WorkerThread> threads;
   try {
     for (std::size_t t = 0; t < walkers; ++t) threads.emplace_back(walk);
   } catch (...) {  // the system gives fewer threads, or none: the walk goes on with those
   }
-  if (threads.empty())
-    for (Piece& piece : pieces) {
-      piece.walk(names, findings != nullptr);
-      piece.walked.store(true);
-    }
   struct WalkersRelease {
     std::atomic<bool>& failed;
     std::atomic<std::size_t>& waitedFor;
