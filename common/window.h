@@ -49,6 +49,13 @@ class PaneBatch {
     revealed_ = true;
     std::size_t size = batch_.size();
     for (std::string_view piece : pieces) size += piece.size();
+    // A block of a batch's size or more goes to the window as it is, after
+    // the lines before it: copying it would gain nothing.
+    if (size - batch_.size() >= kBatch) {
+      flush();
+      window_.appendToPane(pieces);
+      return;
+    }
     // One growth for the line, then plain copies: lines come by the million.
     std::size_t at = batch_.size();
     batch_.resize(size);
