@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -66,13 +68,17 @@ struct Piece {
     std::uint64_t quoted;
     FindingKind kind;
   };
+  static constexpr std::size_t kLinesCap = std::size_t(1) << 20;
   struct Findings {
-    std::string lines;
+    // kLinesCap bytes, taken at the first line and never filled beforehand:
+    // a line is copied in without a capacity check.
+    std::unique_ptr<char[]> lines;
+    std::size_t linesSize = 0;
     std::vector<Kept> kept;
     std::vector<KeptRecord> records;
+    std::string_view written() const { return {lines.get(), linesSize}; }
   };
   Findings findings;
-  static constexpr std::size_t kLinesCap = std::size_t(1) << 20;
   // With records: the places of the head and tail tokens and of the piece's
   // end, counted from 1:1 at the piece.
   Place headPlace[2];
@@ -82,10 +88,17 @@ struct Piece {
   void add(const Finding& f) {
     const std::string_view message = messageOf(f.kind);
     const std::size_t size = message.size() + f.quoted.size() + kLineEnd.size();
-    if (findings.kept.empty() && findings.lines.size() + size <= kLinesCap)
-      findings.lines.append(message).append(f.quoted).append(kLineEnd);
-    else
+    if (findings.kept.empty() && findings.linesSize + size <= kLinesCap) {
+      if (!findings.lines) findings.lines = std::make_unique_for_overwrite<char[]>(kLinesCap);
+      char* at = findings.lines.get() + findings.linesSize;
+      std::memcpy(at, message.data(), message.size());
+      at += message.size();
+      if (!f.quoted.empty()) std::memcpy(at, f.quoted.data(), f.quoted.size());
+      std::memcpy(at + f.quoted.size(), kLineEnd.data(), kLineEnd.size());
+      findings.linesSize += size;
+    } else {
       findings.kept.push_back(keep(f));
+    }
   }
 
   std::uint64_t offsetOf(std::string_view quoted) const {
@@ -356,7 +369,7 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
                 whole(piece.headPlace[1]));
     else
       seamCheck(before, beforePlace, piece.head[0], whole(piece.headPlace[0]), after, afterPlace);
-    emit.lines(piece.findings.lines);
+    emit.lines(piece.findings.written());
     for (const Piece::Kept kept : piece.findings.kept) emit(piece.unpack(kept));
     if (records)
       for (const Piece::KeptRecord& r : piece.findings.records)
@@ -369,7 +382,7 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
       beforePlace = whole(piece.tailPlace[1]);
       start = whole(piece.end);
     }
-    piece.findings.lines.clear();
+    piece.findings.linesSize = 0;
     piece.findings.kept.clear();
     piece.findings.records.clear();
     std::lock_guard lock(spareMutex);
