@@ -176,16 +176,20 @@ struct Piece {
       if (a.operand < 0) a.operand = isNumber(a.text) || names.declarado(a.text, a.lookup);
       return a.operand == 1;
     };
-    for (; count < scanned; ++count) {
+    // The first two tokens are tested at the seam before the piece, once
+    // the token before them is known.
+    for (std::size_t k = 0; k < 2 && k < scanned; ++k) {
+      head[k] = ring[k].text;
+      if constexpr (kRecords) headPlace[k] = placeOf(ring[k]);
+    }
+    // Token k is the next token of the test; the counter stays in a register
+    // until the end.
+    std::size_t k = 2;
+    for (; k < scanned; ++k) {
       if (!ended) ended = !scan();
-      if (count < 2) {
-        head[count] = ring[count].text;
-        if constexpr (kRecords) headPlace[count] = placeOf(ring[count]);
-        continue;
-      }
-      Ahead& p = ring[(count - 2) % kRing];
-      Ahead& t = ring[(count - 1) % kRing];
-      Ahead& n = ring[count % kRing];
+      Ahead& p = ring[(k - 2) % kRing];
+      Ahead& t = ring[(k - 1) % kRing];
+      Ahead& n = ring[k % kRing];
       check(
           p.text, t.text, n.text,
           [&](Side side) { return isOperand(side == Side::Before ? p : n); },
@@ -198,6 +202,7 @@ struct Piece {
             }
           });
     }
+    count = scanned;
     tail[0] = count >= 2 ? ring[(count - 2) % kRing].text : std::string_view();
     tail[1] = count >= 1 ? ring[(count - 1) % kRing].text : std::string_view();
     if constexpr (kRecords) {
