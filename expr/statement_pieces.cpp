@@ -235,21 +235,34 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
   }
 
   // Walker threads take the pieces in order, while this thread writes the
-  // walked ones in order. The walkers stay at most kAhead pieces ahead of the
-  // piece the writer waits for, so that the findings kept between walking and
-  // writing stay few. On one processor a walker would only take turns with
-  // this thread, so there (and when no thread can be had) each piece is
-  // walked on this thread just before it is written.
+  // walked ones in order and, rather than wait for a piece, takes the next
+  // one itself: so there is one walker fewer than processors, and none on one
+  // processor, where each piece is walked on this thread just before it is
+  // written. The walkers stay at most kAhead pieces ahead of the piece the
+  // writer waits for, so that the findings kept between walking and writing
+  // stay few.
   const std::size_t processors = workerCount();
   const std::size_t walkers =
-      kThreaded && processors > 1 ? std::min(processors, pieces.size() / 2) : 0;
-  const std::size_t kAhead = 2 * walkers;
+      kThreaded && processors > 1 ? std::min(processors - 1, pieces.size() / 2) : 0;
+  const std::size_t kAhead = 2 * (walkers + 1);
   std::atomic<std::size_t> waitedFor{0};
   std::atomic<std::size_t> next{0};
   // The findings' buffers of written pieces go to the next pieces walked, so
   // that their memory is not given back and faulted in again piece by piece.
   std::mutex spareMutex;
   std::vector<Piece::Findings> spare;
+  const auto walkPiece = [&](std::size_t k) {
+    {
+      std::lock_guard lock(spareMutex);
+      if (!spare.empty()) {
+        pieces[k].findings = std::move(spare.back());
+        spare.pop_back();
+      }
+    }
+    pieces[k].walk(names, findings != nullptr);
+    pieces[k].walked.store(true);
+    pieces[k].walked.notify_one();
+  };
   // A walker that fails (out of memory) stops the walk: every piece then
   // counts as walked, so that the writer waits for none in vain, and the
   // writer throws the walker's exception. A writer that fails or stops lets
@@ -261,16 +274,7 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
       for (std::size_t k; !failed && (k = next++) < pieces.size();) {
         for (std::size_t w; k >= (w = waitedFor.load()) + kAhead;) waitedFor.wait(w);
         if (failed) break;
-        {
-          std::lock_guard lock(spareMutex);
-          if (!spare.empty()) {
-            pieces[k].findings = std::move(spare.back());
-            spare.pop_back();
-          }
-        }
-        pieces[k].walk(names, findings != nullptr);
-        pieces[k].walked.store(true);
-        pieces[k].walked.notify_one();
+        walkPiece(k);
       }
     } catch (...) {
       {
@@ -286,22 +290,19 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
   };
   std::vector<WorkerThread> threads;
   const auto await = [&](std::size_t k) {
-    if (threads.empty()) {
-      if (!pieces[k].walked.load()) {
-        if (!spare.empty()) {
-          pieces[k].findings = std::move(spare.back());
-          spare.pop_back();
-        }
-        pieces[k].walk(names, findings != nullptr);
-        pieces[k].walked.store(true);
-      }
-      return;
-    }
     if (k > waitedFor.load()) {
       waitedFor.store(k);
       waitedFor.notify_all();
     }
-    pieces[k].walked.wait(false);
+    // The next piece that no walker has taken is piece k itself or one
+    // after it.
+    while (!pieces[k].walked.load()) {
+      std::size_t j = next.load();
+      if (j < pieces.size() && j < k + kAhead && next.compare_exchange_weak(j, j + 1))
+        walkPiece(j);
+      else if (j > k)
+        pieces[k].walked.wait(false);
+    }
   };
   try {
     for (std::size_t t = 0; t < walkers; ++t) threads.emplace_back(walk);
