@@ -140,7 +140,10 @@ struct Piece {
       [[no_unique_address]] std::conditional_t<kRecords, Placed, Unplaced> where;
     };
     // The ring holds the three tokens of a test and the ones scanned ahead.
-    constexpr std::size_t kRing = 16;  // a power of two
+    // A lookup's miss takes about as long as walking some thirty tokens: with
+    // 16 tokens the walk waited for the misses (1.27 times as long), with 64
+    // it gained nothing more.
+    constexpr std::size_t kRing = 32;  // a power of two
     constexpr std::size_t kAhead = kRing - 3;
     Ahead ring[kRing];
     std::size_t scanned = 0;
