@@ -140,9 +140,8 @@ struct Piece {
       [[no_unique_address]] std::conditional_t<kRecords, Placed, Unplaced> where;
     };
     // The ring holds the three tokens of a test and the ones scanned ahead.
-    // A lookup's miss takes about as long as walking some thirty tokens: with
-    // 16 tokens the walk waited for the misses (1.27 times as long), with 64
-    // it gained nothing more.
+    // A lookup's miss can outlast the walk of a dozen tokens, when the
+    // memory is busy: 29 tokens ahead cover it, and more gained nothing.
     constexpr std::size_t kRing = 32;  // a power of two
     constexpr std::size_t kAhead = kRing - 3;
     Ahead ring[kRing];
@@ -240,10 +239,10 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
   // Walker threads take the pieces in order, while this thread writes the
   // walked ones in order and, rather than wait for a piece, takes the next
   // one itself: so there is one walker fewer than processors, and none on one
-  // processor, where each piece is walked on this thread just before it is
-  // written. The walkers stay at most kAhead pieces ahead of the piece the
-  // writer waits for, so that the findings kept between walking and writing
-  // stay few.
+  // processor (nor when the system gives no thread), where each piece is
+  // walked on this thread just before it is written. The walkers stay at
+  // most kAhead pieces ahead of the piece the writer waits for, so that the
+  // findings kept between walking and writing stay few.
   const std::size_t processors = workerCount();
   const std::size_t walkers =
       kThreaded && processors > 1 ? std::min(processors - 1, pieces.size() / 2) : 0;
