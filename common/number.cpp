@@ -17,7 +17,7 @@ std::size_t skipDigits(std::string_view s, std::size_t pos) {
 
 }  // namespace
 
-bool isNumber(std::string_view token) {
+bool isNumberAfterFirst(std::string_view token) {
   std::size_t pos = skipDigits(token, 0);
   const bool integerDigits = pos > 0;
   bool fractionDigits = false;

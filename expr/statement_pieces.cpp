@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -66,13 +68,17 @@ struct Piece {
     std::uint64_t quoted;
     FindingKind kind;
   };
+  static constexpr std::size_t kLinesCap = std::size_t(1) << 20;
   struct Findings {
-    std::string lines;
+    // kLinesCap bytes, taken at the first line and never filled beforehand:
+    // a line is copied in without a capacity check.
+    std::unique_ptr<char[]> lines;
+    std::size_t linesSize = 0;
     std::vector<Kept> kept;
     std::vector<KeptRecord> records;
+    std::string_view written() const { return {lines.get(), linesSize}; }
   };
   Findings findings;
-  static constexpr std::size_t kLinesCap = std::size_t(1) << 20;
   // With records: the places of the head and tail tokens and of the piece's
   // end, counted from 1:1 at the piece.
   Place headPlace[2];
@@ -82,10 +88,17 @@ struct Piece {
   void add(const Finding& f) {
     const std::string_view message = messageOf(f.kind);
     const std::size_t size = message.size() + f.quoted.size() + kLineEnd.size();
-    if (findings.kept.empty() && findings.lines.size() + size <= kLinesCap)
-      findings.lines.append(message).append(f.quoted).append(kLineEnd);
-    else
+    if (findings.kept.empty() && findings.linesSize + size <= kLinesCap) {
+      if (!findings.lines) findings.lines = std::make_unique_for_overwrite<char[]>(kLinesCap);
+      char* at = findings.lines.get() + findings.linesSize;
+      std::memcpy(at, message.data(), message.size());
+      at += message.size();
+      if (!f.quoted.empty()) std::memcpy(at, f.quoted.data(), f.quoted.size());
+      std::memcpy(at + f.quoted.size(), kLineEnd.data(), kLineEnd.size());
+      findings.linesSize += size;
+    } else {
       findings.kept.push_back(keep(f));
+    }
   }
 
   std::uint64_t offsetOf(std::string_view quoted) const {
@@ -127,7 +140,9 @@ struct Piece {
       [[no_unique_address]] std::conditional_t<kRecords, Placed, Unplaced> where;
     };
     // The ring holds the three tokens of a test and the ones scanned ahead.
-    constexpr std::size_t kRing = 16;  // a power of two
+    // A lookup's miss can outlast the walk of a dozen tokens, when the
+    // memory is busy: 29 tokens ahead cover it, and more gained nothing.
+    constexpr std::size_t kRing = 32;  // a power of two
     constexpr std::size_t kAhead = kRing - 3;
     Ahead ring[kRing];
     std::size_t scanned = 0;
@@ -163,16 +178,20 @@ struct Piece {
       if (a.operand < 0) a.operand = isNumber(a.text) || names.declarado(a.text, a.lookup);
       return a.operand == 1;
     };
-    for (; count < scanned; ++count) {
+    // The first two tokens are tested at the seam before the piece, once
+    // the token before them is known.
+    for (std::size_t k = 0; k < 2 && k < scanned; ++k) {
+      head[k] = ring[k].text;
+      if constexpr (kRecords) headPlace[k] = placeOf(ring[k]);
+    }
+    // Token k is the next token of the test; the counter stays in a register
+    // until the end.
+    std::size_t k = 2;
+    for (; k < scanned; ++k) {
       if (!ended) ended = !scan();
-      if (count < 2) {
-        head[count] = ring[count].text;
-        if constexpr (kRecords) headPlace[count] = placeOf(ring[count]);
-        continue;
-      }
-      Ahead& p = ring[(count - 2) % kRing];
-      Ahead& t = ring[(count - 1) % kRing];
-      Ahead& n = ring[count % kRing];
+      Ahead& p = ring[(k - 2) % kRing];
+      Ahead& t = ring[(k - 1) % kRing];
+      Ahead& n = ring[k % kRing];
       check(
           p.text, t.text, n.text,
           [&](Side side) { return isOperand(side == Side::Before ? p : n); },
@@ -185,6 +204,7 @@ struct Piece {
             }
           });
     }
+    count = scanned;
     tail[0] = count >= 2 ? ring[(count - 2) % kRing].text : std::string_view();
     tail[1] = count >= 1 ? ring[(count - 1) % kRing].text : std::string_view();
     if constexpr (kRecords) {
@@ -217,21 +237,34 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
   }
 
   // Walker threads take the pieces in order, while this thread writes the
-  // walked ones in order. The walkers stay at most kAhead pieces ahead of the
-  // piece the writer waits for, so that the findings kept between walking and
-  // writing stay few. On one processor a walker would only take turns with
-  // this thread, so there (and when no thread can be had) each piece is
-  // walked on this thread just before it is written.
+  // walked ones in order and, rather than wait for a piece, takes the next
+  // one itself: so there is one walker fewer than processors, and none on one
+  // processor (nor when the system gives no thread), where each piece is
+  // walked on this thread just before it is written. The walkers stay at
+  // most kAhead pieces ahead of the piece the writer waits for, so that the
+  // findings kept between walking and writing stay few.
   const std::size_t processors = workerCount();
   const std::size_t walkers =
-      kThreaded && processors > 1 ? std::min(processors, pieces.size() / 2) : 0;
-  const std::size_t kAhead = 2 * walkers;
+      kThreaded && processors > 1 ? std::min(processors - 1, pieces.size() / 2) : 0;
+  const std::size_t kAhead = 2 * (walkers + 1);
   std::atomic<std::size_t> waitedFor{0};
   std::atomic<std::size_t> next{0};
   // The findings' buffers of written pieces go to the next pieces walked, so
   // that their memory is not given back and faulted in again piece by piece.
   std::mutex spareMutex;
   std::vector<Piece::Findings> spare;
+  const auto walkPiece = [&](std::size_t k) {
+    {
+      std::lock_guard lock(spareMutex);
+      if (!spare.empty()) {
+        pieces[k].findings = std::move(spare.back());
+        spare.pop_back();
+      }
+    }
+    pieces[k].walk(names, findings != nullptr);
+    pieces[k].walked.store(true);
+    pieces[k].walked.notify_one();
+  };
   // A walker that fails (out of memory) stops the walk: every piece then
   // counts as walked, so that the writer waits for none in vain, and the
   // writer throws the walker's exception. A writer that fails or stops lets
@@ -243,16 +276,7 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
       for (std::size_t k; !failed && (k = next++) < pieces.size();) {
         for (std::size_t w; k >= (w = waitedFor.load()) + kAhead;) waitedFor.wait(w);
         if (failed) break;
-        {
-          std::lock_guard lock(spareMutex);
-          if (!spare.empty()) {
-            pieces[k].findings = std::move(spare.back());
-            spare.pop_back();
-          }
-        }
-        pieces[k].walk(names, findings != nullptr);
-        pieces[k].walked.store(true);
-        pieces[k].walked.notify_one();
+        walkPiece(k);
       }
     } catch (...) {
       {
@@ -268,22 +292,19 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
   };
   std::vector<WorkerThread> threads;
   const auto await = [&](std::size_t k) {
-    if (threads.empty()) {
-      if (!pieces[k].walked.load()) {
-        if (!spare.empty()) {
-          pieces[k].findings = std::move(spare.back());
-          spare.pop_back();
-        }
-        pieces[k].walk(names, findings != nullptr);
-        pieces[k].walked.store(true);
-      }
-      return;
-    }
     if (k > waitedFor.load()) {
       waitedFor.store(k);
       waitedFor.notify_all();
     }
-    pieces[k].walked.wait(false);
+    // The next piece that no walker has taken is piece k itself or one
+    // after it.
+    while (!pieces[k].walked.load()) {
+      std::size_t j = next.load();
+      if (j < pieces.size() && j < k + kAhead && next.compare_exchange_weak(j, j + 1))
+        walkPiece(j);
+      else if (j > k)
+        pieces[k].walked.wait(false);
+    }
   };
   try {
     for (std::size_t t = 0; t < walkers; ++t) threads.emplace_back(walk);
@@ -356,7 +377,7 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
                 whole(piece.headPlace[1]));
     else
       seamCheck(before, beforePlace, piece.head[0], whole(piece.headPlace[0]), after, afterPlace);
-    emit.lines(piece.findings.lines);
+    emit.lines(piece.findings.written());
     for (const Piece::Kept kept : piece.findings.kept) emit(piece.unpack(kept));
     if (records)
       for (const Piece::KeptRecord& r : piece.findings.records)
@@ -369,7 +390,7 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
       beforePlace = whole(piece.tailPlace[1]);
       start = whole(piece.end);
     }
-    piece.findings.lines.clear();
+    piece.findings.linesSize = 0;
     piece.findings.kept.clear();
     piece.findings.records.clear();
     std::lock_guard lock(spareMutex);

@@ -50,9 +50,11 @@ struct Finding {
 // past either end of the text is empty; each failed test hands its finding to
 // `found`, in the order of the tests. `isOperand(side)` answers whether p or n
 // is a number or a declared name.
+// The tokens are taken by reference, so that a walk that keeps them in place
+// reads only what a test needs.
 template <class IsOperand, class Found>
-void check(std::string_view p, std::string_view t, std::string_view n, IsOperand&& isOperand,
-           Found&& found) {
+void check(const std::string_view& p, const std::string_view& t, const std::string_view& n,
+           IsOperand&& isOperand, Found&& found) {
   switch (single(t)) {
     case '(':
       if (!isOperator(p)) found({FindingKind::BadExpression, n, Side::After});

@@ -6,9 +6,14 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "common/text.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velmaro {
 
@@ -17,7 +22,7 @@ struct DelimiterTable {
   constexpr DelimiterTable() {
     for (char c : std::string_view("= ;\r,+-*/()")) delimiter[static_cast<unsigned char>(c)] = true;
   }
-  bool operator()(char c) const { return delimiter[static_cast<unsigned char>(c)]; }
+  constexpr bool operator()(char c) const { return delimiter[static_cast<unsigned char>(c)]; }
 };
 inline constexpr DelimiterTable isDelimiter;
 
@@ -51,10 +56,64 @@ class RawScanner {
   bool done_ = false;
 };
 
+// The delimiters and the spaces among 64 bytes, one bit a byte, the first
+// byte in the low bit.
+struct DelimiterMasks {
+  std::uint64_t delimiters = 0;
+  std::uint64_t spaces = 0;
+};
+inline DelimiterMasks delimiterMasksPortable(const char* block, std::size_t size = 64) {
+  DelimiterMasks m;
+  for (std::size_t i = 0; i < size; ++i) {
+    m.delimiters |= std::uint64_t(isDelimiter(block[i])) << i;
+    m.spaces |= std::uint64_t(block[i] == ' ') << i;
+  }
+  return m;
+}
+#if defined(__SSE2__)
+// The delimiters as SSE2 compares them: four single bytes and the range from
+// "(" to "/" but ".", checked against the table byte by byte when this file is
+// compiled.
+inline constexpr bool sse2DelimiterAt(unsigned char b) {
+  return b == '\r' || b == ' ' || b == ';' || b == '=' || (b - 0x28u <= 7u && b != '.');
+}
+inline constexpr bool sse2DelimitersAreTheTable() {
+  for (unsigned b = 0; b < 256; ++b)
+    if (sse2DelimiterAt(static_cast<unsigned char>(b)) != isDelimiter(static_cast<char>(b)))
+      return false;
+  return true;
+}
+static_assert(sse2DelimitersAreTheTable(), "the SSE2 compares are the delimiters");
+inline DelimiterMasks delimiterMasks(const char* block) {
+  const auto is = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+  DelimiterMasks m;
+  for (unsigned part = 0; part < 4; ++part) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+    const __m128i fromParen = _mm_sub_epi8(x, _mm_set1_epi8('('));
+    const __m128i range = _mm_cmpeq_epi8(_mm_min_epu8(fromParen, _mm_set1_epi8(7)), fromParen);
+    const __m128i space = is(x, ' ');
+    const __m128i singles =
+        _mm_or_si128(_mm_or_si128(is(x, '\r'), space), _mm_or_si128(is(x, ';'), is(x, '=')));
+    const __m128i delimiters = _mm_or_si128(singles, _mm_andnot_si128(is(x, '.'), range));
+    m.delimiters |= std::uint64_t(unsigned(_mm_movemask_epi8(delimiters))) << (16 * part);
+    m.spaces |= std::uint64_t(unsigned(_mm_movemask_epi8(space))) << (16 * part);
+  }
+  return m;
+}
+#else
+inline DelimiterMasks delimiterMasks(const char* block) {
+  return delimiterMasksPortable(block);
+}
+#endif
+
 // Filtered tokens (List10, equal to the statement tokens List11) straight from
 // the text: the runs between delimiters and the delimiter tokens but the
 // space. Empty raw tokens never reach it, so the cases where the raw scanner
-// ends or skips an empty token make no difference here.
+// ends or skips an empty token make no difference here. The text is read 64
+// bytes at a time as masks of its delimiters and spaces, so that the next
+// token's start and a run's end are each found in one step, not byte by byte.
+// The bytes of a last block past the end of the text count as spaces that
+// end a run.
 class FilteredScanner {
  public:
   explicit FilteredScanner(std::string_view text) : text_(text) {}
@@ -64,31 +123,67 @@ class FilteredScanner {
 
   bool next(Token& token) {
     const char* const data = text_.data();
-    const std::size_t size = text_.size();
-    while (pos_ < size) {
-      const std::size_t start = pos_;
-      while (pos_ < size && !isDelimiter(data[pos_])) ++pos_;
-      if (pos_ > start) {
-        token = {text_.substr(start, pos_ - start), line_};
-        return true;
+    std::size_t pos = pos_;
+    for (;;) {
+      if (pos >= blockEnd_) {
+        if (pos >= text_.size()) {
+          pos_ = pos;
+          return false;
+        }
+        load(pos);
       }
-      const char c = data[pos_++];
-      if (c == ' ') continue;
-      if (c == '\r') {
-        ++line_;
-        pos_ = afterLineEnd(text_, start);
+      const std::uint64_t starts = ~masks_.spaces >> (pos - blockStart_);
+      if (starts == 0) {
+        pos = blockEnd_;
         continue;
       }
-      token = {text_.substr(start, 1), line_};
+      pos += static_cast<std::size_t>(__builtin_ctzll(starts));
+      std::uint64_t rest = masks_.delimiters >> (pos - blockStart_);
+      if (rest & 1) {
+        if (data[pos] == '\r') {
+          ++line_;
+          pos = afterLineEnd(text_, pos);
+          continue;
+        }
+        token = {std::string_view(data + pos, 1), line_};
+        pos_ = pos + 1;
+        return true;
+      }
+      const std::size_t start = pos;
+      std::size_t base = pos;  // the byte of the low bit of `rest`
+      while (rest == 0) {      // the run goes on past this block
+        load(blockEnd_);
+        base = blockStart_;
+        rest = masks_.delimiters;
+      }
+      pos_ = base + static_cast<std::size_t>(__builtin_ctzll(rest));
+      token = {std::string_view(data + start, pos_ - start), line_};
       return true;
     }
-    return false;
   }
 
  private:
+  // The masks of the 64 bytes from `at` on.
+  void load(std::size_t at) {
+    blockStart_ = at;
+    blockEnd_ = at + 64;
+    const std::size_t left = text_.size() - at;
+    if (left >= 64) {
+      masks_ = delimiterMasks(text_.data() + at);
+    } else {
+      masks_ = delimiterMasksPortable(text_.data() + at, left);
+      const std::uint64_t past = ~std::uint64_t(0) << left;
+      masks_.delimiters |= past;
+      masks_.spaces |= past;
+    }
+  }
+
   std::string_view text_;
   std::size_t pos_ = 0;
   std::size_t line_ = 1;
+  std::size_t blockStart_ = 0;
+  std::size_t blockEnd_ = 0;  // none loaded yet
+  DelimiterMasks masks_;
 };
 
 // Filtered tokens by position, for a reader that moves forward and looks back

@@ -89,6 +89,40 @@ TEST(Scanner, RawAndFilteredTokensWithTheirLines) {
   }
 }
 
+// The streaming scanner reads the text 64 bytes at a time: each text is
+// placed at every offset across the first two block seams, after a lead of
+// tokens, and must yield what the raw scanner's tables hold.
+TEST(Scanner, StreamedTokensAtEveryOffsetOfABlock) {
+  const std::string run(150, 'x');
+  const std::string texts[] = {
+      "a = ( b + c ) * 3 - d / 2.5;\r\n",
+      "a\r\xc3\xb1"
+      "b\r;c\r\rd\r",
+      run + ";" + run,
+      "a" + std::string(140, ' ') + "b",
+      "int a;\r",
+      run,
+  };
+  for (const std::string& text : texts) {
+    for (std::size_t lead = 0; lead < 140; ++lead) {
+      std::string whole;
+      for (std::size_t i = 0; i < lead; ++i) whole += i % 3 == 2 ? ' ' : i % 3 ? ';' : 'k';
+      whole += text;
+      SCOPED_TRACE(whole);
+      const auto tables = runSyntactic(whole).tables;
+      Strings streamed;
+      Lines streamedLines;
+      FilteredScanner scanner(whole);
+      for (Token token; scanner.next(token);) {
+        streamed.emplace_back(token.text);
+        streamedLines.push_back(token.line);
+      }
+      ASSERT_EQ(streamed, entries(tables.tokens));
+      ASSERT_EQ(streamedLines, tables.tokenLines);
+    }
+  }
+}
+
 TEST(Scanner, FilteredTokensCarryTheLineOfTheirRawToken) {
   const auto run = runSyntactic("int a;\r\n\r\nfloat  b;\r\nb = 1;");
   EXPECT_EQ(entries(run.tables.tokens),
