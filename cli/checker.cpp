@@ -1,10 +1,15 @@
 #include "cli/checker.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/text.h"
 #include "common/visible.h"
@@ -65,24 +70,33 @@ unsigned plainAsciiPrefix(const char* bytes) {
   return 0;
 }
 
+// The pane is scanned as one text, where a CR LF ends a line. What a byte
+// starts: a character shown as it is, or a lead byte of one whatever
+// follows it (no lead of a C1 or invisible control, nor one whose overlong
+// or cut-short forms could decode to such a control), or else a character
+// that must be looked at.
+enum Kind : unsigned char { Examine, Plain, PlainLead };
+constexpr auto kKinds = [] {
+  std::array<Kind, 256> kinds{};
+  for (int c = 0x20; c < 0x7F; ++c) kinds[c] = Plain;
+  kinds['\t'] = Plain;
+  for (int c = 0xC3; c <= 0xDF; ++c) kinds[c] = c == 0xD8 ? Examine : PlainLead;
+  kinds[0xE1] = PlainLead;
+  for (int c = 0xE3; c <= 0xEE; ++c) kinds[c] = PlainLead;
+  return kinds;
+}();
+
+// The two-byte plain leads, as the fast form finds them sixteen at a time.
+constexpr bool twoByteLeadsAreTheTable() {
+  for (int c = 0xC0; c <= 0xDF; ++c)
+    if ((c >= 0xC3 && c != 0xD8) != (kKinds[c] == PlainLead)) return false;
+  return true;
+}
+static_assert(twoByteLeadsAreTheTable());
+
 }  // namespace
 
-void appendVisibleLines(std::string& out, std::string_view pane, std::string_view prefix) {
-  // The pane is scanned as one text, where a CR LF ends a line. What a byte
-  // starts: a character shown as it is, or a lead byte of one whatever
-  // follows it (no lead of a C1 or invisible control, nor one whose overlong
-  // or cut-short forms could decode to such a control), or else a character
-  // that must be looked at.
-  enum Kind : unsigned char { Examine, Plain, PlainLead };
-  static constexpr auto kKinds = [] {
-    std::array<Kind, 256> kinds{};
-    for (int c = 0x20; c < 0x7F; ++c) kinds[c] = Plain;
-    kinds['\t'] = Plain;
-    for (int c = 0xC3; c <= 0xDF; ++c) kinds[c] = c == 0xD8 ? Examine : PlainLead;
-    kinds[0xE1] = PlainLead;
-    for (int c = 0xE3; c <= 0xEE; ++c) kinds[c] = PlainLead;
-    return kinds;
-  }();
+void appendVisibleLinesPlain(std::string& out, std::string_view pane, std::string_view prefix) {
   bool lineStart = true;
   for (std::size_t pos = 0; pos < pane.size();) {
     if (lineStart) out += prefix;
@@ -114,6 +128,142 @@ void appendVisibleLines(std::string& out, std::string_view pane, std::string_vie
     pos = run + len;
   }
   if (!lineStart) out += '\n';
+}
+
+namespace {
+
+// Past `stop`, one step writes at most the prefix and this many bytes more:
+// sixteen copied at once, or a character's stand-in and a line end.
+constexpr std::size_t kStepRoom = 32;
+
+// Where the visible form of a pane has got to.
+struct VisibleCursor {
+  std::size_t pos = 0;
+  bool lineStart = true;
+};
+
+// Writes the visible form of the pane from `at.pos` at `dst`, until the pane
+// ends or `dst` has passed `stop`; answers where it stopped writing. The
+// buffer has room for the prefix and kStepRoom bytes past `stop`. Sixteen
+// bytes are copied at once and the ones after the first that needs a look
+// are written again at their place.
+char* writeVisible(char* dst, const char* stop, std::string_view pane, std::string_view prefix,
+                   VisibleCursor& at) {
+  const char* const in = pane.data();
+  const std::size_t n = pane.size();
+  std::size_t pos = at.pos;
+  bool lineStart = at.lineStart;
+  while (pos < n && dst < stop) {
+    if (lineStart) {
+      if (!prefix.empty()) std::memcpy(dst, prefix.data(), prefix.size());
+      dst += prefix.size();
+      lineStart = false;
+    }
+    if (pos + 16 <= n) {
+#if defined(__SSE2__)
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + pos));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
+      // Signed, the bytes of 0x80 and more are below zero.
+      const __m128i plain = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
+                                             _mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)));
+      unsigned unusual = ~unsigned(_mm_movemask_epi8(plain)) & 0xFFFF;
+      if (unusual != 0 && _mm_movemask_epi8(v) != 0) {
+        // A two-byte character of a plain lead ("ó") is plain too, when both
+        // its bytes are among the sixteen.
+        const __m128i lead =
+            _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xD8))),
+                             _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(char(0xC2))),
+                                           _mm_cmpgt_epi8(_mm_set1_epi8(char(0xE0)), v)));
+        const __m128i continuation = _mm_cmpgt_epi8(_mm_set1_epi8(char(0xC0)), v);
+        const unsigned pairs =
+            unsigned(_mm_movemask_epi8(lead)) & (unsigned(_mm_movemask_epi8(continuation)) >> 1);
+        unusual &= ~(pairs | pairs << 1);
+      }
+      if (unusual == 0) {
+        pos += 16;
+        dst += 16;
+        continue;
+      }
+      const unsigned skip = static_cast<unsigned>(std::countr_zero(unusual));
+#else
+      std::memcpy(dst, in + pos, 16);
+      unsigned skip = plainAsciiPrefix(in + pos);
+      if (skip == 8) skip += plainAsciiPrefix(in + pos + 8);
+      if (skip == 16) {
+        pos += 16;
+        dst += 16;
+        continue;
+      }
+#endif
+      pos += skip;
+      dst += skip;
+    } else {
+      while (pos < n && static_cast<unsigned char>(in[pos]) - 0x20u < 0x5Fu) *dst++ = in[pos++];
+      if (pos == n) break;
+    }
+    const auto b = static_cast<unsigned char>(in[pos]);
+    if (b == '\r' && pos + 1 < n && in[pos + 1] == '\n') {
+      *dst++ = '\n';
+      pos += 2;
+      lineStart = true;
+      continue;
+    }
+    const Kind kind = kKinds[b];
+    // Past the bytes from space to "~", the only plain one is the tab.
+    if (kind == Plain) {
+      *dst++ = '\t';
+      ++pos;
+      continue;
+    }
+    const std::size_t len = charLength(pane, pos);
+    if (kind == Examine) {
+      const char32_t c = decodeAt(pane, pos, len);
+      // An overlong form of a control is no control: it stays as it is.
+      std::string standIn;  // short: kept inside the string
+      if (!(len > 1 && c < 0x80) && appendVisibleStandIn(standIn, c, true)) {
+        std::memcpy(dst, standIn.data(), standIn.size());
+        dst += standIn.size();
+        pos += len;
+        continue;
+      }
+    }
+    for (std::size_t i = 0; i < len; ++i) *dst++ = in[pos + i];
+    pos += len;
+  }
+  if (pos == n && !lineStart) {
+    *dst++ = '\n';
+    lineStart = true;
+  }
+  at = {pos, lineStart};
+  return dst;
+}
+
+}  // namespace
+
+void appendVisibleLines(std::string& out, std::string_view pane, std::string_view prefix) {
+  VisibleCursor at;
+  while (at.pos < pane.size()) {
+    const std::size_t size = out.size();
+    const std::size_t step = std::min<std::size_t>(pane.size() - at.pos, std::size_t(1) << 16);
+    out.resize(size + step + prefix.size() + kStepRoom);
+    char* const start = out.data() + size;
+    const char* const end = writeVisible(start, start + step, pane, prefix, at);
+    out.resize(size + std::size_t(end - start));
+  }
+}
+
+void VisibleLinesWriter::write(std::string_view pane, std::string_view prefix,
+                               const std::function<void(std::string_view)>& write) {
+  const std::size_t size = block_ + prefix.size() + kStepRoom;
+  if (size > size_) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(size);
+    size_ = size;
+  }
+  VisibleCursor at;
+  while (at.pos < pane.size()) {
+    char* const end = writeVisible(buffer_.get(), buffer_.get() + block_, pane, prefix, at);
+    write({buffer_.get(), std::size_t(end - buffer_.get())});
+  }
 }
 
 }  // namespace velmaro::cli

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,5 +48,24 @@ bool check(std::string_view text, Mode mode, bool withTables, Recorder& window,
 // by "\n" instead of CR LF: control characters but the tab, and the
 // invisible direction marks, shown as visible symbols.
 void appendVisibleLines(std::string& out, std::string_view pane, std::string_view prefix);
+
+// The same, character by character: the plain form that the fast one above is
+// held to.
+void appendVisibleLinesPlain(std::string& out, std::string_view pane, std::string_view prefix);
+
+// The same for a pane of any size, handed to `write` in blocks of about
+// `block` bytes made in one buffer that it keeps: nothing is allocated or
+// faulted in anew per block, and no block is copied once made.
+class VisibleLinesWriter {
+ public:
+  explicit VisibleLinesWriter(std::size_t block = std::size_t(1) << 16) : block_(block) {}
+  void write(std::string_view pane, std::string_view prefix,
+             const std::function<void(std::string_view)>& write);
+
+ private:
+  std::size_t block_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = 0;
+};
 
 }  // namespace velmaro::cli

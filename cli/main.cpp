@@ -36,16 +36,8 @@ enum Status { kClean = 0, kFindings = 1, kTrouble = 2 };
 void printPane(std::string_view pane, std::string_view prefix) {
   // One buffer for all the blocks that a thread prints: a folder of small
   // files would otherwise allocate and grow one for each.
-  thread_local std::string out;
-  while (!pane.empty()) {
-    // Blocks of whole lines, to keep the output buffer small.
-    std::size_t end = pane.size() <= (1 << 16) ? pane.npos : pane.find("\r\n", 1 << 16);
-    end = end == pane.npos ? pane.size() : end + 2;
-    out.clear();
-    velmaro::cli::appendVisibleLines(out, pane.substr(0, end), prefix);
-    velmaro::cli::writeOut(out);
-    pane.remove_prefix(end);
-  }
+  thread_local velmaro::cli::VisibleLinesWriter visible;
+  visible.write(pane, prefix, velmaro::cli::writeOut);
 }
 
 // Prints pane text in the order it is handed over: a small block with none
