@@ -133,8 +133,37 @@ void appendVisibleLinesPlain(std::string& out, std::string_view pane, std::strin
 namespace {
 
 // Past `stop`, one step writes at most the prefix and this many bytes more:
-// sixteen copied at once, or a character's stand-in and a line end.
-constexpr std::size_t kStepRoom = 32;
+// the rest of a block of 64 bytes and a line end, with 32 bytes of a copy
+// past them, or a character's stand-in.
+constexpr std::size_t kStepRoom = 128;
+constexpr std::size_t kBlock = 64;
+
+// The bytes of a block of 64 that are not from space to "~", one bit each.
+std::uint64_t unusualBytes(const char* block) {
+  std::uint64_t unusual = 0;
+#if defined(__SSE2__)
+  for (unsigned k = 0; k < kBlock; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + k));
+    // Signed, the bytes of 0x80 and more are below zero.
+    const __m128i plain = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
+                                           _mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)));
+    unusual |= std::uint64_t(~unsigned(_mm_movemask_epi8(plain)) & 0xFFFF) << k;
+  }
+#else
+  for (unsigned k = 0; k < kBlock; ++k)
+    unusual |= std::uint64_t(static_cast<unsigned char>(block[k]) - 0x20u >= 0x5Fu) << k;
+#endif
+  return unusual;
+}
+
+// Copies `size` bytes, 32 at a time: up to 31 bytes past either end are read
+// and written.
+void copyAtLeast(char* dst, const char* src, std::size_t size) {
+  for (std::size_t k = 0; k < size; k += 32) {
+    std::memcpy(dst + k, src + k, 16);
+    std::memcpy(dst + k + 16, src + k + 16, 16);
+  }
+}
 
 // Where the visible form of a pane has got to.
 struct VisibleCursor {
@@ -144,9 +173,10 @@ struct VisibleCursor {
 
 // Writes the visible form of the pane from `at.pos` at `dst`, until the pane
 // ends or `dst` has passed `stop`; answers where it stopped writing. The
-// buffer has room for the prefix and kStepRoom bytes past `stop`. Sixteen
-// bytes are copied at once and the ones after the first that needs a look
-// are written again at their place.
+// buffer has room for the prefix and kStepRoom bytes past `stop`. The pane
+// is taken in blocks of 64 bytes, in which the bytes that need a look are
+// found at once; the runs between line ends are copied as they are, and so
+// are the tabs and the characters of a plain lead inside them.
 char* writeVisible(char* dst, const char* stop, std::string_view pane, std::string_view prefix,
                    VisibleCursor& at) {
   const char* const in = pane.data();
@@ -159,48 +189,55 @@ char* writeVisible(char* dst, const char* stop, std::string_view pane, std::stri
       dst += prefix.size();
       lineStart = false;
     }
-    if (pos + 16 <= n) {
-#if defined(__SSE2__)
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + pos));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
-      // Signed, the bytes of 0x80 and more are below zero.
-      const __m128i plain = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
-                                             _mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)));
-      unsigned unusual = ~unsigned(_mm_movemask_epi8(plain)) & 0xFFFF;
-      if (unusual != 0 && _mm_movemask_epi8(v) != 0) {
-        // A two-byte character of a plain lead ("ó") is plain too, when both
-        // its bytes are among the sixteen.
-        const __m128i lead =
-            _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xD8))),
-                             _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(char(0xC2))),
-                                           _mm_cmpgt_epi8(_mm_set1_epi8(char(0xE0)), v)));
-        const __m128i continuation = _mm_cmpgt_epi8(_mm_set1_epi8(char(0xC0)), v);
-        const unsigned pairs =
-            unsigned(_mm_movemask_epi8(lead)) & (unsigned(_mm_movemask_epi8(continuation)) >> 1);
-        unusual &= ~(pairs | pairs << 1);
+    // Copies of 32 bytes at a time may read 32 bytes past a block's end, and
+    // a character may run two bytes past it.
+    if (pos + kBlock + 40 <= n) {
+      std::uint64_t unusual = unusualBytes(in + pos);
+      std::size_t run = pos;           // the first byte not yet written
+      std::size_t end = pos + kBlock;  // a character at the block's end may run past it
+      bool full = false;
+      while (unusual != 0) {
+        const std::size_t i = pos + static_cast<unsigned>(std::countr_zero(unusual));
+        const auto b = static_cast<unsigned char>(in[i]);
+        std::size_t len = 1;
+        if (b == '\r' && in[i + 1] == '\n') {
+          copyAtLeast(dst, in + run, i - run);
+          dst += i - run;
+          *dst++ = '\n';
+          run = i + 2;
+          if (dst >= stop) {
+            full = true;
+            break;
+          }
+          if (!prefix.empty()) std::memcpy(dst, prefix.data(), prefix.size());
+          dst += prefix.size();
+          len = 2;
+        } else if (kKinds[b] == PlainLead) {
+          len = b < 0xE0 ? 1 + isContinuationByte(static_cast<unsigned char>(in[i + 1]))
+                         : charLength(pane, i);
+        } else if (kKinds[b] != Plain) {  // past the bytes from space to "~", the tab is plain
+          end = i;
+          break;
+        }
+        end = std::max(end, i + len);
+        // The character's bytes are all among the unusual ones, those inside
+        // the block its lowest bits.
+        for (std::size_t k = 0; k < len; ++k) unusual &= unusual - 1;
       }
-      if (unusual == 0) {
-        pos += 16;
-        dst += 16;
+      if (full) {
+        pos = run;
+        lineStart = true;
         continue;
       }
-      const unsigned skip = static_cast<unsigned>(std::countr_zero(unusual));
-#else
-      std::memcpy(dst, in + pos, 16);
-      unsigned skip = plainAsciiPrefix(in + pos);
-      if (skip == 8) skip += plainAsciiPrefix(in + pos + 8);
-      if (skip == 16) {
-        pos += 16;
-        dst += 16;
-        continue;
-      }
-#endif
-      pos += skip;
-      dst += skip;
+      copyAtLeast(dst, in + run, end - run);
+      dst += end - run;
+      pos = end;
+      if (unusual == 0) continue;
     } else {
       while (pos < n && static_cast<unsigned char>(in[pos]) - 0x20u < 0x5Fu) *dst++ = in[pos++];
       if (pos == n) break;
     }
+    // A byte that needs a look.
     const auto b = static_cast<unsigned char>(in[pos]);
     if (b == '\r' && pos + 1 < n && in[pos + 1] == '\n') {
       *dst++ = '\n';
@@ -209,8 +246,7 @@ char* writeVisible(char* dst, const char* stop, std::string_view pane, std::stri
       continue;
     }
     const Kind kind = kKinds[b];
-    // Past the bytes from space to "~", the only plain one is the tab.
-    if (kind == Plain) {
+    if (kind == Plain) {  // the tab
       *dst++ = '\t';
       ++pos;
       continue;

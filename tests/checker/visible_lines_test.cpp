@@ -1,8 +1,10 @@
 // The fast visible form of pane lines held to the plain one, character by
 // character, on the bytes where they could part: every kind of byte at every
-// place of a sixteen-byte step, and blocks cut anywhere.
+// place of a block of 64 bytes, and output blocks cut anywhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -22,12 +24,17 @@ std::string plain(std::string_view pane, std::string_view prefix) {
   return out;
 }
 
-void expectSameForms(std::string_view pane, std::string_view prefix) {
+void expectSameForms(std::string_view text, std::string_view prefix) {
+  // In a buffer of its own size, so that a read past its end is caught by
+  // the address sanitizer.
+  const auto bytes = std::make_unique<char[]>(text.size());
+  std::copy(text.begin(), text.end(), bytes.get());
+  const std::string_view pane(bytes.get(), text.size());
   const std::string expected = plain(pane, prefix);
   std::string fast = "kept ";
   appendVisibleLines(fast, pane, prefix);
   EXPECT_EQ(fast, expected) << "pane of " << pane.size() << " bytes";
-  for (std::size_t block : {1, 5, 16, 1 << 16}) {
+  for (std::size_t block : {1, 5, 100, 1 << 16}) {
     VisibleLinesWriter writer(block);
     std::string written = "kept ";
     writer.write(pane, prefix, [&](std::string_view bytes) {
@@ -55,19 +62,20 @@ TEST(checker_visible_lines, fastFormIsThePlainOne) {
     for (std::string_view prefix : {"", "file.txt: "}) expectSameForms(pane, prefix);
 }
 
-// Each unusual byte, alone or as a lead, at each place around a sixteen-byte
-// step and at the pane's end.
+// Each unusual byte, alone or as a lead, at each place of a block, across
+// its end and at the pane's end.
 TEST(checker_visible_lines, everyByteAtEveryPlace) {
   const std::string_view continuations[] = {"", "\x80", "\x9C", "\x80\xAE", "\x9F\x98\x80"};
   for (int b = 0; b < 256; ++b) {
     if (b >= 0x20 && b < 0x7F) continue;
     for (std::string_view after : continuations)
-      for (std::size_t at = 0; at < 36; ++at) {
+      for (std::size_t at = 0; at < 70; ++at) {
         std::string pane(at, 'x');
         pane += static_cast<char>(b);
         pane += after;
         expectSameForms(pane, "");
-        expectSameForms(pane + "\r\n" + pane + std::string(20, 'y'), "p: ");
+        for (std::string_view prefix : {"", "p: "})
+          expectSameForms(pane + "\r\n" + pane + std::string(100, 'y'), prefix);
       }
   }
 }
@@ -79,7 +87,7 @@ TEST(checker_visible_lines, randomPanes) {
                                      "\n",   "\xC2\x85", "\x1B", "\xF0\x9F\x98\x80"};
   for (int round = 0; round < 2000; ++round) {
     std::string pane;
-    const std::size_t length = random() % 300;
+    const std::size_t length = random() % 600;
     while (pane.size() < length) {
       if (random() % 8 == 0)
         pane += static_cast<char>(random() % 256);
