@@ -94,5 +94,23 @@ TEST(ByteRules, RandomBytesAsTheQtCode) {
   }
 }
 
+// Line ends in long texts, read many bytes at a time: a lone CR or LF, or a
+// CR LF pair, at each place of a block and across the blocks' ends.
+TEST(ByteRules, LineEndsOfLongTextsAsTheQtCode) {
+  std::string lines;
+  while (lines.size() < 200) lines += "a = b;\r\n";
+  for (const std::string odd : {"\r", "\n", "\n\r", "\r\n"}) {
+    for (std::size_t at = 0; at < 150; ++at) {
+      for (const std::string& text :
+           {std::string(at, 'x') + odd + std::string(100, 'y'), lines.substr(0, at) + odd + lines,
+            lines.substr(0, at) + odd}) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        EXPECT_EQ(document::lineEndsOf(qt(text)), bytes::lineEndsOf(text));
+        EXPECT_EQ(std_(document::withCrLfLineEnds(qt(text))), bytes::withCrLfLineEnds(text));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmaro
