@@ -165,24 +165,18 @@ void copyAtLeast(char* dst, const char* src, std::size_t size) {
   }
 }
 
-// Where the visible form of a pane has got to.
-struct VisibleCursor {
-  std::size_t pos = 0;
-  bool lineStart = true;
-};
-
-// Writes the visible form of the pane from `at.pos` at `dst`, until the pane
+// Writes the visible form of the pane from `at` at `dst`, until the pane
 // ends or `dst` has passed `stop`; answers where it stopped writing. The
 // buffer has room for the prefix and kStepRoom bytes past `stop`. The pane
 // is taken in blocks of 64 bytes, in which the bytes that need a look are
 // found at once; the runs between line ends are copied as they are, and so
 // are the tabs and the characters of a plain lead inside them.
 char* writeVisible(char* dst, const char* stop, std::string_view pane, std::string_view prefix,
-                   VisibleCursor& at) {
+                   std::size_t& at, bool& atLineStart) {
   const char* const in = pane.data();
   const std::size_t n = pane.size();
-  std::size_t pos = at.pos;
-  bool lineStart = at.lineStart;
+  std::size_t pos = at;
+  bool lineStart = atLineStart;
   while (pos < n && dst < stop) {
     if (lineStart) {
       if (!prefix.empty()) std::memcpy(dst, prefix.data(), prefix.size());
@@ -270,34 +264,43 @@ char* writeVisible(char* dst, const char* stop, std::string_view pane, std::stri
     *dst++ = '\n';
     lineStart = true;
   }
-  at = {pos, lineStart};
+  at = pos;
+  atLineStart = lineStart;
   return dst;
 }
 
 }  // namespace
 
+std::size_t VisibleLines::room() const {
+  return prefix_.size() + kStepRoom;
+}
+
+char* VisibleLines::writeTo(char* dst, const char* stop) {
+  return writeVisible(dst, stop, pane_, prefix_, pos_, lineStart_);
+}
+
 void appendVisibleLines(std::string& out, std::string_view pane, std::string_view prefix) {
-  VisibleCursor at;
-  while (at.pos < pane.size()) {
+  VisibleLines visible(pane, prefix);
+  while (!visible.done()) {
     const std::size_t size = out.size();
-    const std::size_t step = std::min<std::size_t>(pane.size() - at.pos, std::size_t(1) << 16);
-    out.resize(size + step + prefix.size() + kStepRoom);
+    const std::size_t step = std::min<std::size_t>(visible.left(), std::size_t(1) << 16);
+    out.resize(size + step + visible.room());
     char* const start = out.data() + size;
-    const char* const end = writeVisible(start, start + step, pane, prefix, at);
+    const char* const end = visible.writeTo(start, start + step);
     out.resize(size + std::size_t(end - start));
   }
 }
 
 void VisibleLinesWriter::write(std::string_view pane, std::string_view prefix,
                                const std::function<void(std::string_view)>& write) {
-  const std::size_t size = block_ + prefix.size() + kStepRoom;
+  VisibleLines visible(pane, prefix);
+  const std::size_t size = block_ + visible.room();
   if (size > size_) {
     buffer_ = std::make_unique_for_overwrite<char[]>(size);
     size_ = size;
   }
-  VisibleCursor at;
-  while (at.pos < pane.size()) {
-    char* const end = writeVisible(buffer_.get(), buffer_.get() + block_, pane, prefix, at);
+  while (!visible.done()) {
+    char* const end = visible.writeTo(buffer_.get(), buffer_.get() + block_);
     write({buffer_.get(), std::size_t(end - buffer_.get())});
   }
 }

@@ -53,6 +53,24 @@ void appendVisibleLines(std::string& out, std::string_view pane, std::string_vie
 // held to.
 void appendVisibleLinesPlain(std::string& out, std::string_view pane, std::string_view prefix);
 
+// The same made piece by piece, into buffers of the caller's.
+class VisibleLines {
+ public:
+  VisibleLines(std::string_view pane, std::string_view prefix) : pane_(pane), prefix_(prefix) {}
+  bool done() const { return pos_ == pane_.size(); }
+  std::size_t left() const { return pane_.size() - pos_; }
+  // What a buffer needs past the point where it may stop.
+  std::size_t room() const;
+  // Writes on at `dst` until the pane is done or `dst` has passed `stop`, and
+  // answers where it stopped writing.
+  char* writeTo(char* dst, const char* stop);
+
+ private:
+  std::string_view pane_, prefix_;
+  std::size_t pos_ = 0;
+  bool lineStart_ = true;
+};
+
 // The same for a pane of any size, handed to `write` in blocks of about
 // `block` bytes made in one buffer that it keeps: nothing is allocated or
 // faulted in anew per block, and no block is copied once made.
