@@ -49,8 +49,8 @@ bool check(std::string_view text, Mode mode, bool withTables, Recorder& window,
 // invisible direction marks, shown as visible symbols.
 void appendVisibleLines(std::string& out, std::string_view pane, std::string_view prefix);
 
-// The same, character by character: the plain form that the fast one above is
-// held to.
+// The same, a run of plain characters at a time: the plain form that the fast
+// one above is held to.
 void appendVisibleLinesPlain(std::string& out, std::string_view pane, std::string_view prefix);
 
 // The same made piece by piece, into buffers of the caller's.

@@ -106,12 +106,32 @@ bool everyPart(QByteArrayView text, qsizetype partSize,
   return test(text);
 }
 
+// The length of the leading part of the text that is ASCII, 64 bytes at a
+// time; the rest is left to the caller.
+qsizetype asciiPrefix(const char* data, qsizetype size) {
+  qsizetype pos = 0;
+#if defined(__SSE2__)
+  const auto load = [&](qsizetype at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+  };
+  for (; pos + 64 <= size; pos += 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(load(pos), load(pos + 16)),
+                                     _mm_or_si128(load(pos + 32), load(pos + 48)));
+    if (_mm_movemask_epi8(any) != 0) break;
+  }
+#endif
+  return pos;
+}
+
 // UTF-8 is valid when each part is, for parts cut before an ASCII byte: no
-// sequence is cut.
+// sequence is cut. So a part's leading ASCII, found many bytes at a time, is
+// left out of the toolkit's closer look.
 bool isValidUtf8(QByteArrayView text, qsizetype partSize) {
   return everyPart(
       text, partSize, [](QByteArrayView all, qsizetype at) { return uchar(all[at]) < 0x80; },
-      [](QByteArrayView part) { return part.isValidUtf8(); });
+      [](QByteArrayView part) {
+        return part.sliced(asciiPrefix(part.data(), part.size())).isValidUtf8();
+      });
 }
 
 // Whether every CR and LF stands in a CR LF pair, checked in parts cut where
