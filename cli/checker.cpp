@@ -296,7 +296,7 @@ void VisibleLinesWriter::write(std::string_view pane, std::string_view prefix,
   VisibleLines visible(pane, prefix);
   const std::size_t size = block_ + visible.room();
   if (size > size_) {
-    buffer_ = std::make_unique_for_overwrite<char[]>(size);
+    buffer_.reset(new char[size]);  // left as it is: each block is written before it is read
     size_ = size;
   }
   while (!visible.done()) {
