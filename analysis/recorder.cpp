@@ -23,16 +23,40 @@ std::size_t Recorder::paneLines() {
 }
 
 void Recorder::appendToPane(std::initializer_list<std::string_view> pieces) {
+  if (spill_ && pieces.size() == 1 && handOnAsItIs(*pieces.begin())) return;
   for (std::string_view piece : pieces) pane_.append(piece);
   if (spill_ && pane_.size() > spillThreshold_) {
     const std::size_t end = pane_.rfind("\r\n");
     if (end == std::string::npos) return;
-    paneLines();
+    if (keepDialogs_) paneLines();
     spill_(std::string_view(pane_).substr(0, end + 2));
     pane_.erase(0, end + 2);
     countedTo_ = pane_.size();
     spilled_ = true;
   }
+}
+
+// A big block after whole lines: its lines are handed on from where they
+// stand, not copied into the pane first, and the pane keeps what follows its
+// last line end.
+bool Recorder::handOnAsItIs(std::string_view block) {
+  constexpr std::size_t kBig = std::size_t(1) << 16;
+  if (block.size() < kBig || !(pane_.empty() || pane_.ends_with("\r\n"))) return false;
+  const std::size_t end = block.rfind("\r\n");
+  if (end == std::string_view::npos) return false;
+  const std::string_view lines = block.substr(0, end + 2);
+  if (keepDialogs_) {
+    paneLines();
+    // No pair runs across the pane's end: it is empty or ends with a line end.
+    for (std::size_t i = 1; (i = lines.find('\n', i)) != std::string_view::npos; ++i)
+      if (lines[i - 1] == '\r') ++paneLines_;
+  }
+  if (!pane_.empty()) spill_(pane_);
+  spill_(lines);
+  pane_.assign(block.substr(end + 2));
+  countedTo_ = 0;
+  spilled_ = true;
+  return true;
 }
 
 void Recorder::spillLines(std::function<void(std::string_view)> spill, std::size_t threshold) {

@@ -53,7 +53,8 @@ class Recorder : public Window {
   // A pane is only cleared at the start of an analysis or while it holds no
   // finding line, so nothing handed on is ever taken back.
   void spillLines(std::function<void(std::string_view)> spill, std::size_t threshold);
-  // Boxes are then counted, not listed.
+  // Boxes are then counted, not listed, and the pane's lines are not
+  // counted at all: set before the pane's first line.
   void keepDialogs(bool keep) { keepDialogs_ = keep; }
 
   // Answers for the coming questions, in order; No once they are used up.
@@ -63,6 +64,7 @@ class Recorder : public Window {
 
  private:
   std::string_view intern(std::string_view text);
+  bool handOnAsItIs(std::string_view block);
   // CR LF pairs in the pane, spilled ones included.
   std::size_t paneLines();
 

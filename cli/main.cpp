@@ -2,6 +2,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -36,16 +37,8 @@ enum Status { kClean = 0, kFindings = 1, kTrouble = 2 };
 void printPane(std::string_view pane, std::string_view prefix) {
   // One buffer for all the blocks that a thread prints: a folder of small
   // files would otherwise allocate and grow one for each.
-  thread_local std::string out;
-  while (!pane.empty()) {
-    // Blocks of whole lines, to keep the output buffer small.
-    std::size_t end = pane.size() <= (1 << 16) ? pane.npos : pane.find("\r\n", 1 << 16);
-    end = end == pane.npos ? pane.size() : end + 2;
-    out.clear();
-    velmaro::cli::appendVisibleLines(out, pane.substr(0, end), prefix);
-    velmaro::cli::writeOut(out);
-    pane.remove_prefix(end);
-  }
+  thread_local velmaro::cli::VisibleLinesWriter visible;
+  visible.write(pane, prefix, velmaro::cli::writeOut);
 }
 
 // Prints pane text in the order it is handed over: a small block with none
@@ -69,7 +62,12 @@ class PanePrinter : public velmaro::cli::Output {
   }
 
  private:
-  static constexpr std::size_t kWaiting = 4, kSmall = std::size_t(64) << 10;
+  struct Block {
+    std::string bytes;  // as they are written, the first `size` of them
+    std::size_t size = 0;
+  };
+  static constexpr std::size_t kWaiting = 4, kSmall = std::size_t(64) << 10,
+                               kBlockBytes = std::size_t(256) << 10;
 
   // Under the lock throughout, so that blocks from several threads keep the
   // order in which they came.
@@ -87,34 +85,51 @@ class PanePrinter : public velmaro::cli::Output {
       }
     }
     if (!thread_.joinable()) return write(pane, prefix, raw);
+    if (raw) {
+      Block& block = nextBlock(lock);
+      block.bytes.assign(pane);
+      block.size = pane.size();
+      changed_.notify_all();
+      return;
+    }
+    // Pane lines are made visible straight into the blocks, in blocks of
+    // kBlockBytes at most, so that the thread only writes them.
+    velmaro::cli::VisibleLines visible(pane, prefix);
+    while (!visible.done()) {
+      Block& block = nextBlock(lock);
+      // Grown once to its greatest size: a block used again is not filled anew.
+      block.bytes.resize(std::max(block.bytes.size(), kBlockBytes + visible.room()));
+      char* const start = block.bytes.data();
+      block.size = std::size_t(visible.writeTo(start, start + kBlockBytes) - start);
+      changed_.notify_all();
+    }
+  }
+
+  // A block at the end of the queue, once fewer than kWaiting wait; its
+  // buffer is that of a block written before, when there is one, not given
+  // back and faulted in anew.
+  Block& nextBlock(std::unique_lock<std::mutex>& lock) {
     changed_.wait(lock, [&] { return blocks_.size() < kWaiting; });
-    // The blocks' buffers are used again, not given back and faulted in anew.
-    std::string block;
+    blocks_.emplace_back();
     if (!spare_.empty()) {
-      block = std::move(spare_.back());
+      blocks_.back().bytes = std::move(spare_.back());
       spare_.pop_back();
     }
-    block.assign(pane);
-    blocks_.push_back({std::move(block), std::string(prefix), raw});
-    changed_.notify_all();
+    return blocks_.back();
   }
 
   void run(std::stop_token stop) {
     std::unique_lock lock(mutex_);
     for (;;) {
       if (!changed_.wait(lock, stop, [&] { return !blocks_.empty(); })) return;
-      auto [pane, prefix, raw] = std::move(blocks_.front());
+      Block block = std::move(blocks_.front());
       blocks_.pop_front();
       printing_ = true;
       changed_.notify_all();
       lock.unlock();
-      try {
-        write(pane, prefix, raw);
-      } catch (const std::bad_alloc&) {
-        velmaro::cli::fail("write error: " + qt_error_string(ENOMEM).toStdString());
-      }
+      velmaro::cli::writeOut({block.bytes.data(), block.size});
       lock.lock();
-      spare_.push_back(std::move(pane));
+      spare_.push_back(std::move(block.bytes));
       printing_ = false;
       changed_.notify_all();
     }
@@ -129,10 +144,6 @@ class PanePrinter : public velmaro::cli::Output {
 
   std::mutex mutex_;
   std::condition_variable_any changed_;  // wakes on a stop request too
-  struct Block {
-    std::string bytes, prefix;
-    bool raw;  // already in its format, else pane lines
-  };
   std::deque<Block> blocks_;
   std::vector<std::string> spare_;
   bool printing_ = false;

@@ -53,18 +53,28 @@ constexpr auto kFlags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::
 
 #if defined(__SSE2__)
 // The length of the leading part of the text in which every line end is CR LF,
-// sixteen bytes at a time; the caller finishes the last few bytes.
+// 64 bytes at a time; the caller finishes the last few bytes. Each byte is
+// held against the one before it, read again from one byte earlier: an LF
+// where and only where a CR stands before it.
 qsizetype crLfPrefix(const char* data, qsizetype size) {
-  qsizetype pos = 0;
-  unsigned carry = 0;  // a CR in the last byte of the previous block
-  for (; pos + 16 <= size; pos += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-    const unsigned cr = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r'))));
-    const unsigned lf = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))));
-    if (lf != (((cr << 1) | carry) & 0xFFFF)) break;
-    carry = cr >> 15;
+  if (size == 0 || data[0] == '\n') return 0;
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  const auto unpaired = [&](const char* at) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - 1));
+    return _mm_xor_si128(_mm_cmpeq_epi8(here, lf), _mm_cmpeq_epi8(before, cr));
+  };
+  qsizetype pos = 1;
+  for (; pos + 64 <= size; pos += 64) {
+    const __m128i bad =
+        _mm_or_si128(_mm_or_si128(unpaired(data + pos), unpaired(data + pos + 16)),
+                     _mm_or_si128(unpaired(data + pos + 32), unpaired(data + pos + 48)));
+    if (_mm_movemask_epi8(bad) != 0) break;
   }
-  return carry ? pos - 1 : pos;
+  for (; pos + 16 <= size; pos += 16)
+    if (_mm_movemask_epi8(unpaired(data + pos)) != 0) break;
+  // A CR LF pair is not cut.
+  return data[pos - 1] == '\r' ? pos - 1 : pos;
 }
 #else
 qsizetype crLfPrefix(const char*, qsizetype) {
@@ -96,12 +106,32 @@ bool everyPart(QByteArrayView text, qsizetype partSize,
   return test(text);
 }
 
+// The length of the leading part of the text that is ASCII, 64 bytes at a
+// time; the rest is left to the caller.
+qsizetype asciiPrefix(const char* data, qsizetype size) {
+  qsizetype pos = 0;
+#if defined(__SSE2__)
+  const auto load = [&](qsizetype at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+  };
+  for (; pos + 64 <= size; pos += 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(load(pos), load(pos + 16)),
+                                     _mm_or_si128(load(pos + 32), load(pos + 48)));
+    if (_mm_movemask_epi8(any) != 0) break;
+  }
+#endif
+  return pos;
+}
+
 // UTF-8 is valid when each part is, for parts cut before an ASCII byte: no
-// sequence is cut.
+// sequence is cut. So a part's leading ASCII, found many bytes at a time, is
+// left out of the toolkit's closer look.
 bool isValidUtf8(QByteArrayView text, qsizetype partSize) {
   return everyPart(
       text, partSize, [](QByteArrayView all, qsizetype at) { return uchar(all[at]) < 0x80; },
-      [](QByteArrayView part) { return part.isValidUtf8(); });
+      [](QByteArrayView part) {
+        return part.sliced(asciiPrefix(part.data(), part.size())).isValidUtf8();
+      });
 }
 
 // Whether every CR and LF stands in a CR LF pair, checked in parts cut where

@@ -94,7 +94,7 @@ Masks masksSse2(const char* block) {
   return m;
 }
 
-#define VELMARO_AVX2 __attribute__((target("avx2")))
+#define VELMARO_AVX2 __attribute__((target("avx2,popcnt")))
 
 VELMARO_AVX2 inline Masks avx2Masks(const char* block) {
   const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(kNibbles.low));
@@ -123,27 +123,36 @@ VELMARO_AVX2 Masks masksAvx2(const char* block) {
 }
 
 bool hasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
   return has;
 }
 
 #endif
 
-Run cleanRun(const Masks& m) {
+namespace {
+
+template <unsigned (*count)(std::uint64_t)>
+[[gnu::always_inline]] inline Run cleanRunCounted(const Masks& m) {
   const std::uint64_t bad = (m.foreign ^ m.lf) | (m.lf ^ (m.cr << 1)) | (m.cr & (1ull << 63));
-  if (bad == 0) return {kBlock, ones(m.cr)};
+  if (bad == 0) return {kBlock, count(m.cr)};
   unsigned length = unsigned(__builtin_ctzll(bad));
   if (length > 0 && (m.cr >> (length - 1) & 1)) --length;
-  return {length, ones(m.cr & ((1ull << length) - 1))};
+  return {length, count(m.cr & ((1ull << length) - 1))};
+}
+
+}  // namespace
+
+Run cleanRun(const Masks& m) {
+  return cleanRunCounted<ones>(m);
 }
 
 namespace {
 
-template <Masks (*masksOf)(const char*)>
-inline Run prefix(const char* data, std::size_t size) {
+template <Masks (*masksOf)(const char*), unsigned (*count)(std::uint64_t) = ones>
+[[gnu::always_inline]] inline Run prefix(const char* data, std::size_t size) {
   Run total{0, 0};
   while (size - total.length >= kBlock) {
-    const Run run = cleanRun(masksOf(data + total.length));
+    const Run run = cleanRunCounted<count>(masksOf(data + total.length));
     total.length += run.length;
     total.lines += run.lines;
     if (run.length != kBlock) break;
@@ -152,8 +161,13 @@ inline Run prefix(const char* data, std::size_t size) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+// Every processor with AVX2 counts bits in one instruction too.
+VELMARO_AVX2 inline unsigned onesAvx2(std::uint64_t bits) {
+  return unsigned(__builtin_popcountll(bits));
+}
+
 VELMARO_AVX2 Run prefixAvx2(const char* data, std::size_t size) {
-  return prefix<avx2Masks>(data, size);
+  return prefix<avx2Masks, onesAvx2>(data, size);
 }
 #endif
 

@@ -94,5 +94,28 @@ TEST(ByteRules, RandomBytesAsTheQtCode) {
   }
 }
 
+// Long texts, read many bytes at a time: a lone CR or LF, a CR LF pair, or a
+// byte that is not ASCII, at each place of a block and across the blocks'
+// ends.
+TEST(ByteRules, LongTextsAsTheQtCode) {
+  std::string lines;
+  while (lines.size() < 200) lines += "a = b;\r\n";
+  for (const std::string odd : {"\r", "\n", "\n\r", "\r\n", "\xC3\xB1", "\xC3", "\xFF"}) {
+    for (std::size_t at = 0; at < 150; ++at) {
+      for (const std::string& text :
+           {std::string(at, 'x') + odd + std::string(100, 'y'), lines.substr(0, at) + odd + lines,
+            lines.substr(0, at) + odd}) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        const document::Decoded q = document::decode(qt(text));
+        const bytes::Decoded s = bytes::decode(text);
+        EXPECT_EQ(std_(q.text), s.text);
+        EXPECT_EQ(q.encoding, s.encoding);
+        EXPECT_EQ(document::lineEndsOf(qt(text)), bytes::lineEndsOf(text));
+        EXPECT_EQ(std_(document::withCrLfLineEnds(qt(text))), bytes::withCrLfLineEnds(text));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmaro
