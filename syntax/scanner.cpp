@@ -1,7 +1,5 @@
 #include "syntax/scanner.h"
 
-#include <cassert>
-
 #include "common/text.h"
 
 namespace velmaro {
@@ -35,23 +33,20 @@ bool RawScanner::next(Token& token) {
 }
 
 bool TokenCursor::fill(std::size_t position) {
-  while (filled_ <= position && !ended_) {
+  while (filled_ <= position) {
     Token token;
-    if (scanner_.next(token)) {
-      ring_[filled_ % ring_.size()] = token;
-      pastEnd_ = {token.text.substr(0, 0), token.line};
-      ++filled_;
-    } else {
+    if (ended_ || !scanner_.next(token)) {
+      if (!ended_ && filled_ > first_) {
+        const Token& last = ring_[(filled_ - 1) % ring_.size()];
+        pastEnd_ = {last.text.substr(0, 0), last.line};
+      }
       ended_ = true;
+      return false;
     }
+    ring_[filled_ % ring_.size()] = token;
+    ++filled_;
   }
-  return position < filled_;
-}
-
-const Token& TokenCursor::at(std::size_t position) {
-  if (!fill(position)) return pastEnd_;
-  assert(position + ring_.size() > filled_ - 1 && "read further back than the cursor keeps");
-  return ring_[position % ring_.size()];
+  return true;
 }
 
 }  // namespace velmaro
