@@ -26,11 +26,14 @@ void DeclaredNames::indexInParts(std::size_t parts) {
   const std::size_t runs = std::min(workerCount(), std::max<std::size_t>(records / 4096, 1));
   std::vector<std::vector<std::vector<std::uint32_t>>> samples(
       runs, std::vector<std::vector<std::uint32_t>>(parts));
+  // The keys too, so that a short name is not read from the text again.
   std::vector<std::uint32_t> hashes(records);
+  std::vector<std::uint64_t> keys(records);
   runEach(runs, [&](std::size_t w) {
     for (std::size_t r = records * w / runs, to = records * (w + 1) / runs; r < to; ++r) {
       const std::string_view name = nameOf(r);
-      const std::uint32_t hash = hashes[r] = hashOf(name, keyOf(name));
+      const std::uint64_t key = keys[r] = keyOf(name);
+      const std::uint32_t hash = hashes[r] = hashOf(name, key);
       if ((hash & 63) == 0) samples[w][partOf(hash)].push_back(hash);
     }
   });
@@ -49,9 +52,11 @@ void DeclaredNames::indexInParts(std::size_t parts) {
     constexpr std::size_t kAhead = 8;
     std::size_t ahead[kAhead];
     std::size_t asked = 0, inserted = 0;
+    std::optional<std::size_t> repeat;
     const auto insertOne = [&](std::size_t r) {
-      const std::string_view name = nameOf(r);
-      if (!insert(part, r, name, keyOf(name), hashes[r]) && !repeats[p]) repeats[p] = r;
+      const std::uint64_t key = keys[r];
+      const std::string_view name = key & kLong ? nameOf(r) : std::string_view();
+      if (!insert(part, r, name, key, hashes[r]) && !repeat) repeat = r;
     };
     const auto add = [&](std::size_t r) {
 #if defined(__GNUC__)
@@ -63,6 +68,7 @@ void DeclaredNames::indexInParts(std::size_t parts) {
     for (std::size_t r = 0; r < records; ++r)
       if (partOf(hashes[r]) == p) add(r);
     while (inserted < asked) insertOne(ahead[inserted++ % kAhead]);
+    repeats[p] = repeat;
   });
 
   std::optional<std::size_t> first;
