@@ -96,7 +96,7 @@ LoopEnd declarationPasses(TokenCursor& tokens, DeclaredNames& names, Window& win
 
   if (!tokens.exists(i)) return {LoopEnd::OutOfTokens};
   for (;;) {  // one pass
-    if (stopBefore(i)) return {LoopEnd::Stopped, i};
+    if (stopBefore(tokens, i)) return {LoopEnd::Stopped, i};
     const Keyword* keyword = keywordOf(at(i));
     if (!keyword && !isPassedOver(at(i))) return {LoopEnd::Handoff, i};
     if (keyword) {
