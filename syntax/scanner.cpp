@@ -33,20 +33,26 @@ bool RawScanner::next(Token& token) {
 }
 
 bool TokenCursor::fill(std::size_t position) {
-  while (filled_ <= position) {
+  if (ended_) return false;
+  // The scanner and the count as locals: the ring's stores cannot change
+  // them, so they stay in registers from one token to the next.
+  FilteredScanner scanner = scanner_;
+  std::size_t filled = filled_;
+  for (const std::size_t to = position + kReadAhead; filled < to;) {
     Token token;
-    if (ended_ || !scanner_.next(token)) {
-      if (!ended_ && filled_ > first_) {
-        const Token& last = ring_[(filled_ - 1) % ring_.size()];
+    if (!scanner.next(token)) {
+      if (filled > first_) {
+        const Token& last = ring_[(filled - 1) % ring_.size()];
         pastEnd_ = {last.text.substr(0, 0), last.line};
       }
       ended_ = true;
-      return false;
+      break;
     }
-    ring_[filled_ % ring_.size()] = token;
-    ++filled_;
+    ring_[filled++ % ring_.size()] = token;
   }
-  return true;
+  scanner_ = scanner;
+  filled_ = filled;
+  return position < filled;
 }
 
 }  // namespace velmaro

@@ -98,6 +98,9 @@ class FilteredScanner {
 class TokenCursor {
  public:
   static constexpr std::size_t kLookBack = 7;
+  // A read past the tokens read so far reads this many more at once: one
+  // call to the scanner a few tokens, and its state stays in registers.
+  static constexpr std::size_t kReadAhead = 8;
 
   explicit TokenCursor(std::string_view text) : scanner_(text) {}
   // Starts at `pos`, where the token of position `position` starts, on line
@@ -118,8 +121,8 @@ class TokenCursor {
   bool fill(std::size_t position);
 
   FilteredScanner scanner_;
-  std::array<Token, kLookBack + 1> ring_{};  // a power of two: the slot is a mask
-  std::size_t first_ = 0;                    // the first position
+  std::array<Token, kLookBack + kReadAhead + 1> ring_{};  // a power of two: the slot is a mask
+  std::size_t first_ = 0;                                 // the first position
   std::size_t filled_ = 0;
   bool ended_ = false;
   Token pastEnd_{};  // set when the scanner ends
