@@ -49,7 +49,7 @@ void DeclaredNames::indexInParts(std::size_t parts) {
 
     // The slots are far apart in memory: each is asked for a few names
     // before its name goes in.
-    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kAhead = 16;
     std::size_t ahead[kAhead];
     std::size_t asked = 0, inserted = 0;
     std::optional<std::size_t> repeat;
