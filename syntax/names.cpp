@@ -84,7 +84,8 @@ void DeclaredNames::indexInOrder() {
 void DeclaredNames::index(std::size_t inPartsFrom, std::size_t parts) {
   if constexpr (kThreaded) {
     if (recorded_.size() >= inPartsFrom) {
-      indexInParts(parts != 0 ? std::bit_ceil(parts) : std::bit_ceil(workerCount()));
+      if (parts == 0) parts = recorded_.size() >= kSeveralPartsFrom ? workerCount() : 1;
+      indexInParts(std::bit_ceil(parts));
       return;
     }
   }
