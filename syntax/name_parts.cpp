@@ -1,9 +1,9 @@
 // The name index of many names, built on several threads: the records are
 // hashed in runs, one run a thread, each listing its records by part; then
 // each part is built by a thread of its own, which takes its records from
-// those lists, in recording order, with insert() as in the plain index. A name and its repeats fall
-// in the same part, so the earliest of the parts' first repeats is the first repeat of the plain
-// index.
+// those lists, in recording order, with insert() as in the plain index. A
+// name and its repeats fall in the same part, so the earliest of the parts'
+// first repeats is the first repeat of the plain index.
 #include <algorithm>
 #include <bit>
 #include <memory>
@@ -27,11 +27,11 @@ void DeclaredNames::indexInParts(std::size_t parts) {
   const std::size_t runs = std::min(workerCount(), std::max<std::size_t>(records / 4096, 1));
   std::vector<std::vector<std::vector<std::uint32_t>>> samples(
       runs, std::vector<std::vector<std::uint32_t>>(parts));
-  // The keys too, so that a short name is not read from the text again; and
-  // with several parts, each run's records listed by part, so that a part's
-  // thread reads its own records only, with no test on every other record
-  // (half of them or more, as unforeseeable as the hash).
-  // Each run writes its own range first, so they are not cleared beforehand.
+  // The keys too, so that a short name is not read from the text again; both
+  // are written by the runs first, so they are not cleared beforehand. With
+  // several parts, each run lists its records by part, so that a part's
+  // thread reads its own records only instead of testing every record, a
+  // branch as unforeseeable as the hash.
   const auto hashes = std::make_unique_for_overwrite<std::uint32_t[]>(records);
   const auto keys = std::make_unique_for_overwrite<std::uint64_t[]>(records);
   std::vector<std::vector<std::vector<std::size_t>>> ofPart(
