@@ -27,20 +27,22 @@ struct LoopEnd {
   std::size_t position = 0;  // the token of a hand-off, or where the next pass starts
 };
 
-// Asked before each pass, with the position of its first token, whether to
-// stop there; the plain run never stops.
+// Where a guessed part stops: before the first pass whose first token starts
+// at or past `end`, or once the flag `written` is set (a finding was written:
+// the part's guess failed). The plain run never stops. Asked before each
+// pass, so it is a compare, not a call.
 class StopBefore {
  public:
   StopBefore() = default;
-  template <class Ask>
-  StopBefore(Ask& ask)
-      : ask_(&ask),
-        call_([](void* a, std::size_t position) { return (*static_cast<Ask*>(a))(position); }) {}
-  bool operator()(std::size_t position) const { return call_ && call_(ask_, position); }
+  StopBefore(const char* end, const bool& written) : end_(end), written_(&written) {}
+  bool operator()(TokenCursor& tokens, std::size_t position) const {
+    return end_ &&
+           (*written_ || (tokens.exists(position) && tokens.at(position).text.data() >= end_));
+  }
 
  private:
-  void* ask_ = nullptr;
-  bool (*call_)(void*, std::size_t) = nullptr;
+  const char* end_ = nullptr;
+  const bool* written_ = nullptr;
 };
 
 // Pass after pass from token `position`, each starting at a keyword or a

@@ -24,6 +24,7 @@ class Unseen : public Window {
   void clearPane() override {}
   void appendToPane(std::initializer_list<std::string_view>) override { written_ = true; }
   bool paneIsEmpty() const override { return !written_; }
+  const bool& written() const { return written_; }
   void showError(std::string_view) override { written_ = true; }
   bool askQuestion(std::string_view) override { return !(written_ = true); }
   void disableEditor() override {}
@@ -65,11 +66,8 @@ struct GuessedPart {
     // The guess fails at the first finding; the part ends before the first
     // pass that starts at or past its end.
     Unseen window;
-    auto stopBefore = [&](std::size_t position) {
-      return !window.paneIsEmpty() ||
-             (cursor.exists(position) && cursor.at(position).text.data() >= text.data() + end);
-    };
-    loopEnd = declarationPasses(cursor, names, window, 0, nullptr, stopBefore);
+    loopEnd = declarationPasses(cursor, names, window, 0, nullptr,
+                                StopBefore(text.data() + end, window.written()));
     // The loop may also run out of tokens right after a finding.
     if (!window.paneIsEmpty()) loopEnd = {LoopEnd::Abandoned};
     if (loopEnd.kind == LoopEnd::Stopped) {

@@ -34,19 +34,26 @@ constexpr std::array<Keyword, kTypeCount> kKeywords{{
 }};
 
 const Keyword* keywordOf(std::string_view token) {
+  // Most passes start at a ";", shorter than any keyword.
+  if (token.size() < 3) return nullptr;
   for (std::size_t t = 0; t < kTypeCount; ++t)
     if (token == kTypeKeywords[t]) return &kKeywords[t];
   return nullptr;
 }
 
-// Tokens that start no declaration and are stepped over; the empty text is
-// what a read past the end yields.
+// Tokens that start no declaration and are stepped over: the one-byte tokens
+// below, and the empty text, which is what a read past the end yields.
+struct PassedOver {
+  bool byte[256] = {};
+  constexpr PassedOver() {
+    for (char c : std::string_view("=;+-*/'\"")) byte[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr PassedOver kPassedOver;
+
 bool isPassedOver(std::string_view token) {
-  static constexpr std::array<std::string_view, 9> kPassedOver{"=", ";", "+",  "-", "*",
-                                                               "/", "'", "\"", ""};
-  for (std::string_view t : kPassedOver)
-    if (token == t) return true;
-  return false;
+  return token.empty() ||
+         (token.size() == 1 && kPassedOver.byte[static_cast<unsigned char>(token[0])]);
 }
 
 // The message of each kind of finding that the loop writes.
@@ -89,7 +96,7 @@ LoopEnd declarationPasses(TokenCursor& tokens, DeclaredNames& names, Window& win
 
   if (!tokens.exists(i)) return {LoopEnd::OutOfTokens};
   for (;;) {  // one pass
-    if (stopBefore(i)) return {LoopEnd::Stopped, i};
+    if (stopBefore(tokens, i)) return {LoopEnd::Stopped, i};
     const Keyword* keyword = keywordOf(at(i));
     if (!keyword && !isPassedOver(at(i))) return {LoopEnd::Handoff, i};
     if (keyword) {

@@ -1,11 +1,12 @@
 // The name index of many names, built on several threads: the records are
-// hashed in runs, one run a thread; then each part is built by a thread of
-// its own, which takes its records from one scan of the hashes, in recording
-// order, with insert() as in the plain index. A name and its repeats fall in
-// the same part, so the earliest of the parts' first repeats is the first
-// repeat of the plain index.
+// hashed in runs, one run a thread, each listing its records by part; then
+// each part is built by a thread of its own, which takes its records from
+// those lists, in recording order, with insert() as in the plain index. A
+// name and its repeats fall in the same part, so the earliest of the parts'
+// first repeats is the first repeat of the plain index.
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <vector>
 
 #include "common/parallel.h"
@@ -26,11 +27,24 @@ void DeclaredNames::indexInParts(std::size_t parts) {
   const std::size_t runs = std::min(workerCount(), std::max<std::size_t>(records / 4096, 1));
   std::vector<std::vector<std::vector<std::uint32_t>>> samples(
       runs, std::vector<std::vector<std::uint32_t>>(parts));
-  std::vector<std::uint32_t> hashes(records);
+  // The keys too, so that a short name is not read from the text again; both
+  // are written by the runs first, so they are not cleared beforehand. With
+  // several parts, each run lists its records by part, so that a part's
+  // thread reads its own records only instead of testing every record, a
+  // branch as unforeseeable as the hash.
+  const auto hashes = std::make_unique_for_overwrite<std::uint32_t[]>(records);
+  const auto keys = std::make_unique_for_overwrite<std::uint64_t[]>(records);
+  std::vector<std::vector<std::vector<std::size_t>>> ofPart(
+      parts > 1 ? runs : 0, std::vector<std::vector<std::size_t>>(parts));
   runEach(runs, [&](std::size_t w) {
-    for (std::size_t r = records * w / runs, to = records * (w + 1) / runs; r < to; ++r) {
+    const std::size_t from = records * w / runs, to = records * (w + 1) / runs;
+    if (parts > 1)
+      for (auto& list : ofPart[w]) list.reserve((to - from) / parts + (to - from) / 16);
+    for (std::size_t r = from; r < to; ++r) {
       const std::string_view name = nameOf(r);
-      const std::uint32_t hash = hashes[r] = hashOf(name, keyOf(name));
+      const std::uint64_t key = keys[r] = keyOf(name);
+      const std::uint32_t hash = hashes[r] = hashOf(name, key);
+      if (parts > 1) ofPart[w][partOf(hash)].push_back(r);
       if ((hash & 63) == 0) samples[w][partOf(hash)].push_back(hash);
     }
   });
@@ -46,12 +60,14 @@ void DeclaredNames::indexInParts(std::size_t parts) {
 
     // The slots are far apart in memory: each is asked for a few names
     // before its name goes in.
-    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kAhead = 16;
     std::size_t ahead[kAhead];
     std::size_t asked = 0, inserted = 0;
+    std::optional<std::size_t> repeat;
     const auto insertOne = [&](std::size_t r) {
-      const std::string_view name = nameOf(r);
-      if (!insert(part, r, name, keyOf(name), hashes[r]) && !repeats[p]) repeats[p] = r;
+      const std::uint64_t key = keys[r];
+      const std::string_view name = key & kLong ? nameOf(r) : std::string_view();
+      if (!insert(part, r, name, key, hashes[r]) && !repeat) repeat = r;
     };
     const auto add = [&](std::size_t r) {
 #if defined(__GNUC__)
@@ -60,9 +76,13 @@ void DeclaredNames::indexInParts(std::size_t parts) {
       if (asked - inserted == kAhead) insertOne(ahead[inserted++ % kAhead]);
       ahead[asked++ % kAhead] = r;
     };
-    for (std::size_t r = 0; r < records; ++r)
-      if (partOf(hashes[r]) == p) add(r);
+    if (parts == 1)
+      for (std::size_t r = 0; r < records; ++r) add(r);
+    else
+      for (const auto& run : ofPart)
+        for (const std::size_t r : run[p]) add(r);
     while (inserted < asked) insertOne(ahead[inserted++ % kAhead]);
+    repeats[p] = repeat;
   });
 
   std::optional<std::size_t> first;

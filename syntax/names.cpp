@@ -28,16 +28,6 @@ std::uint32_t DeclaredNames::longHash(std::string_view name) {
   return static_cast<std::uint32_t>(hash >> 32);
 }
 
-void DeclaredNames::record(Type type, const Token& name) {
-  assert(!name.text.empty() && name.text.data() >= text_.data() &&
-         name.text.data() + name.text.size() <= text_.data() + text_.size());
-  const auto place = static_cast<std::uint64_t>(name.text.data() - text_.data());
-  assert(place >> 48 == 0);
-  const std::uint64_t length = std::min<std::size_t>(name.text.size(), 255);
-  recorded_.push_back({place << 16 | length << 8 | static_cast<std::uint8_t>(type)});
-  firstBytes_[static_cast<unsigned char>(name.text[0])] = true;
-}
-
 void DeclaredNames::take(DeclaredNames&& later) {
   assert(later.text_.data() == text_.data());
   if (recorded_.empty())
@@ -64,34 +54,16 @@ void DeclaredNames::clear(Part& part, std::size_t size) {
   part.distinct = 0;
 }
 
-void DeclaredNames::put(Part& part, std::size_t slot, std::uint64_t key) {
-  while (part.table[slot] != kEmpty) ++slot;
-  part.table[slot] = key;
-  if (slot + 1 == part.table.size()) part.table.push_back(kEmpty);
-  ++part.distinct;
-}
-
-bool DeclaredNames::insert(Part& part, std::size_t r, std::string_view name, std::uint64_t key,
-                           std::uint32_t hash) {
-  assert(r <= kRecordMask);
-  if (key & kLong) key = longKey(hash);
-  std::size_t slot = part.start(hash, partBits_);
-  for (; part.table[slot] != kEmpty; ++slot)
-    if (holds(part.table[slot], key, name)) return false;
-  put(part, slot, key & kLong ? key | r : key);
-  if (part.distinct * 4 > part.size * 3) {
-    // Three quarters full: twice the slots, each name placed again.
-    std::vector<std::uint64_t, BigTableAllocator<std::uint64_t>> old;
-    old.swap(part.table);
-    clear(part, part.size * 2);
-    for (const std::uint64_t held : old) {
-      if (held == kEmpty) continue;
-      const std::uint32_t h =
-          held & kLong ? hashOf(nameOf(held & kRecordMask), kLong) : hashOf({}, held);
-      put(part, part.start(h, partBits_), held);
-    }
+void DeclaredNames::grow(Part& part) const {
+  std::vector<std::uint64_t, BigTableAllocator<std::uint64_t>> old;
+  old.swap(part.table);
+  clear(part, part.size * 2);
+  for (const std::uint64_t held : old) {
+    if (held == kEmpty) continue;
+    const std::uint32_t h =
+        held & kLong ? hashOf(nameOf(held & kRecordMask), kLong) : hashOf({}, held);
+    put(part, part.start(h, partBits_), held);
   }
-  return true;
 }
 
 // The plain index: every record in recording order into one table; the first
@@ -112,7 +84,8 @@ void DeclaredNames::indexInOrder() {
 void DeclaredNames::index(std::size_t inPartsFrom, std::size_t parts) {
   if constexpr (kThreaded) {
     if (recorded_.size() >= inPartsFrom) {
-      indexInParts(parts != 0 ? std::bit_ceil(parts) : std::bit_ceil(workerCount()));
+      if (parts == 0) parts = recorded_.size() >= kSeveralPartsFrom ? workerCount() : 1;
+      indexInParts(std::bit_ceil(parts));
       return;
     }
   }

@@ -2,6 +2,7 @@
 // with the lookup `declarado` and the repeated-names check.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -31,7 +32,15 @@ class DeclaredNames {
   std::string_view text() const { return text_; }
 
   // `name` must be a token of the text.
-  void record(Type type, const Token& name);
+  void record(Type type, const Token& name) {
+    assert(!name.text.empty() && name.text.data() >= text_.data() &&
+           name.text.data() + name.text.size() <= text_.data() + text_.size());
+    const auto place = static_cast<std::uint64_t>(name.text.data() - text_.data());
+    assert(place >> 48 == 0);
+    const std::uint64_t length = name.text.size() < 255 ? name.text.size() : 255;
+    recorded_.push_back({place << 16 | length << 8 | static_cast<std::uint8_t>(type)});
+    firstBytes_[static_cast<unsigned char>(name.text[0])] = true;
+  }
 
   // Appends the names that `later` recorded, from a later part of the same
   // text.
@@ -39,8 +48,10 @@ class DeclaredNames {
 
   // Builds the lookup index and finds the first repeat; call it once the
   // recording is over. From `inPartsFrom` names on, a threaded build indexes
-  // them in `parts` parts at once (0: as the processors allow).
+  // them in `parts` parts at once (0: one part below kSeveralPartsFrom names,
+  // where threads cost more than they share, else as the processors allow).
   static constexpr std::size_t kInPartsFrom = std::size_t(1) << 16;
+  static constexpr std::size_t kSeveralPartsFrom = std::size_t(1) << 18;
   void index(std::size_t inPartsFrom = kInPartsFrom, std::size_t parts = 0);
 
   // Whether the name stands in one of the five lists: exact, case-sensitive.
@@ -171,11 +182,27 @@ class DeclaredNames {
   // An empty part of `size` slots.
   static void clear(Part& part, std::size_t size);
   // Stores `key` in the first empty slot from `slot` on.
-  static void put(Part& part, std::size_t slot, std::uint64_t key);
+  static void put(Part& part, std::size_t slot, std::uint64_t key) {
+    while (part.table[slot] != kEmpty) ++slot;
+    part.table[slot] = key;
+    if (slot + 1 == part.table.size()) part.table.push_back(kEmpty);
+    ++part.distinct;
+  }
   // Adds record r, its name with its key and hash, to its part; false when an
-  // equal name is already there.
+  // equal name is already there. Inline: the index calls it once a name.
   bool insert(Part& part, std::size_t r, std::string_view name, std::uint64_t key,
-              std::uint32_t hash);
+              std::uint32_t hash) {
+    assert(r <= kRecordMask);
+    if (key & kLong) key = longKey(hash);
+    std::size_t slot = part.start(hash, partBits_);
+    for (; part.table[slot] != kEmpty; ++slot)
+      if (holds(part.table[slot], key, name)) return false;
+    put(part, slot, key & kLong ? key | r : key);
+    if (part.distinct * 4 > part.size * 3) grow(part);
+    return true;
+  }
+  // Three quarters full: twice the slots, each name placed again.
+  void grow(Part& part) const;
   // The plain index: one part, the names in recording order.
   void indexInOrder();
   // The same index and repeat in `parts` parts, on several threads.

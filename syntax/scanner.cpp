@@ -1,7 +1,5 @@
 #include "syntax/scanner.h"
 
-#include <cassert>
-
 #include "common/text.h"
 
 namespace velmaro {
@@ -35,23 +33,26 @@ bool RawScanner::next(Token& token) {
 }
 
 bool TokenCursor::fill(std::size_t position) {
-  while (filled_ <= position && !ended_) {
+  if (ended_) return false;
+  // The scanner and the count as locals: the ring's stores cannot change
+  // them, so they stay in registers from one token to the next.
+  FilteredScanner scanner = scanner_;
+  std::size_t filled = filled_;
+  for (const std::size_t to = position + kReadAhead; filled < to;) {
     Token token;
-    if (scanner_.next(token)) {
-      ring_[filled_ % ring_.size()] = token;
-      pastEnd_ = {token.text.substr(0, 0), token.line};
-      ++filled_;
-    } else {
+    if (!scanner.next(token)) {
+      if (filled > first_) {
+        const Token& last = ring_[(filled - 1) % ring_.size()];
+        pastEnd_ = {last.text.substr(0, 0), last.line};
+      }
       ended_ = true;
+      break;
     }
+    ring_[filled++ % ring_.size()] = token;
   }
-  return position < filled_;
-}
-
-const Token& TokenCursor::at(std::size_t position) {
-  if (!fill(position)) return pastEnd_;
-  assert(position + ring_.size() > filled_ - 1 && "read further back than the cursor keeps");
-  return ring_[position % ring_.size()];
+  scanner_ = scanner;
+  filled_ = filled;
+  return position < filled;
 }
 
 }  // namespace velmaro

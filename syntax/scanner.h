@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -192,25 +193,34 @@ class FilteredScanner {
 class TokenCursor {
  public:
   static constexpr std::size_t kLookBack = 7;
+  // A read past the tokens read so far reads this many more at once: one
+  // call to the scanner a few tokens, and its state stays in registers.
+  static constexpr std::size_t kReadAhead = 8;
 
   explicit TokenCursor(std::string_view text) : scanner_(text) {}
   // Starts at `pos`, where the token of position `position` starts, on line
   // `line`; nothing before that position can be read.
   TokenCursor(std::string_view text, std::size_t pos, std::size_t line, std::size_t position)
-      : scanner_(text, pos, line), filled_(position) {
+      : scanner_(text, pos, line), first_(position), filled_(position) {
     pastEnd_.line = line;
   }
-  const Token& at(std::size_t position);
-  bool exists(std::size_t position) { return fill(position); }
+  // A token already read is one load; only the next one goes to the scanner.
+  const Token& at(std::size_t position) {
+    if (position >= filled_ && !fill(position)) return pastEnd_;
+    assert(position + ring_.size() > filled_ - 1 && "read further back than the cursor keeps");
+    return ring_[position % ring_.size()];
+  }
+  bool exists(std::size_t position) { return position < filled_ || fill(position); }
 
  private:
   bool fill(std::size_t position);
 
   FilteredScanner scanner_;
-  std::array<Token, kLookBack + 1> ring_{};
+  std::array<Token, kLookBack + kReadAhead + 1> ring_{};  // a power of two: the slot is a mask
+  std::size_t first_ = 0;                                 // the first position
   std::size_t filled_ = 0;
   bool ended_ = false;
-  Token pastEnd_{};
+  Token pastEnd_{};  // set when the scanner ends
 };
 
 }  // namespace velmaro

@@ -144,6 +144,67 @@ TEST(Scanner, RunStartsWithEmptyTablesPaneAndADisabledEditor) {
   EXPECT_FALSE(window.editorEnabled());
 }
 
+TEST(Scanner, TheCursorReadsForwardLooksBackAndPastTheEndStandsOnTheLastToken) {
+  // Each case reads the positions in turn; past the last token the cursor
+  // yields the empty text at the last token's place, on its line.
+  struct Read {
+    std::size_t position;
+    std::string_view text;
+    std::size_t line;
+    std::size_t place;  // where the token's view starts in the text
+  };
+  struct CursorCase {
+    std::string name;
+    std::string text;
+    std::size_t from = 0, line = 1, first = 0;  // where the cursor starts
+    std::vector<Read> reads;
+  };
+  const std::string many = "a b c d e f g h i j k l m n o p q r s t u v w x y z";
+  const CursorCase cases[] = {
+      {"in order, then past the end",
+       "int a;\r\nb = 1;",
+       0,
+       1,
+       0,
+       {{0, "int", 1, 0},
+        {1, "a", 1, 4},
+        {2, ";", 1, 5},
+        {3, "b", 2, 8},
+        {6, ";", 2, 13},
+        {7, "", 2, 13},
+        {40, "", 2, 13},
+        {4, "=", 2, 10}}},
+      {"a jump far ahead, then back as far as the cursor keeps",
+       many,
+       0,
+       1,
+       0,
+       {{20, "u", 1, 40},
+        {20 - TokenCursor::kLookBack, "n", 1, 26},
+        {25, "z", 1, 50},
+        {26, "", 1, 50}}},
+      {"started at a token inside the text",
+       "int a;\r\nb = 1;",
+       8,
+       2,
+       3,
+       {{3, "b", 2, 8}, {6, ";", 2, 13}, {7, "", 2, 13}, {5, "1", 2, 12}}},
+      {"no token at all", "  \r\n ", 0, 1, 0, {{0, "", 1, 0}, {3, "", 1, 0}}},
+  };
+  for (const CursorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TokenCursor cursor(c.text, c.from, c.line, c.first);
+    for (const Read& r : c.reads) {
+      SCOPED_TRACE(r.position);
+      const Token& token = cursor.at(r.position);
+      EXPECT_EQ(token.text, r.text);
+      EXPECT_EQ(token.line, r.line);
+      if (token.text.data()) EXPECT_EQ(std::size_t(token.text.data() - c.text.data()), r.place);
+      EXPECT_EQ(cursor.exists(r.position), !r.text.empty());
+    }
+  }
+}
+
 TEST(Scanner, NoLimitOnTheNumberOfTokens) {
   std::string text;
   for (int i = 0; i < 1500; ++i) text += "x ";
