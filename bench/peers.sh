@@ -120,8 +120,12 @@ if [ -z "$only" ]; then
   bench "lexical=$check --lexical $program" \
     "both=$check $program" \
     "grep=env LC_ALL=C grep -c -f $work/foreign.pattern $program" \
-    "wc=wc -l $program" \
-    "gcc=gcc -fsyntax-only -x c $work/part.c"
+    "wc=wc -l $program"
+  # gcc in rounds of its own: the memory it gives back at its exit can be
+  # slow to fault in again for the next process (a third of a second of
+  # system time for the copy of the file on the development machine), which
+  # would be charged to whichever command follows it in a round.
+  bench "gcc=gcc -fsyntax-only -x c $work/part.c"
   declare -A med
   for name in lexical both grep wc gcc; do med[$name]=$(echo "${times[$name]}" | median); done
   printf '%-34s %9s %9s %9s\n' command seconds 'x grep' 'peak MB'
