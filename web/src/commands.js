@@ -86,7 +86,8 @@ export function createCommands(document, { engine, editor, pane, boxes }) {
   let busy = false;
 
   function show() {
-    for (const [state, [id, property]] of Object.entries(kShownBy)) $(id)[property] = !states[state];
+    for (const [state, [id, property]] of Object.entries(kShownBy))
+      $(id)[property] = !states[state];
     editor.setEnabled(states.editorEnabled);
   }
 

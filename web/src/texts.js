@@ -4,12 +4,21 @@
 // elements, always as text.
 
 // A caption as the toolkit reads it: "&" marks the access key's letter,
-// "&&" stands for "&" itself.
+// "&&" stands for "&" itself, and a last "&" with nothing after it stays.
 export function mnemonic(text) {
-  const at = text.search(/&[^&]/);
-  const plain = (t) => t.replaceAll('&&', '&');
-  if (at < 0) return { before: plain(text), key: '', after: '' };
-  return { before: plain(text.slice(0, at)), key: text[at + 1], after: plain(text.slice(at + 2)) };
+  let before = '';
+  for (let i = 0; i < text.length; ++i) {
+    if (text[i] !== '&' || i + 1 === text.length) {
+      before += text[i];
+    } else if (text[i + 1] === '&') {
+      before += '&';
+      ++i;
+    } else {
+      const key = String.fromCodePoint(text.codePointAt(i + 1));
+      return { before, key, after: text.slice(i + 1 + key.length).replaceAll('&&', '&') };
+    }
+  }
+  return { before, key: '', after: '' };
 }
 
 export function withoutMnemonic(text) {
