@@ -47,7 +47,7 @@ export function transition(states, event) {
   kTransitions[event].forEach((value, i) => {
     if (value === _) return;
     next[kStates[i]] = value !== N;
-    focus ||= value === F;
+    if (value === F) focus = true;
   });
   return { states: Object.freeze(next), focus };
 }

@@ -18,7 +18,10 @@ const $ = (id) => document.getElementById(id);
 // The editor is made while the engine loads; the window stays hidden until
 // the engine, which holds its texts, is there.
 const editor = createEditor($('txtarchivo'), $('caret'));
-let commands = null;
+// A file dropped on the page never replaces it, even before the window is
+// shown.
+document.addEventListener('dragover', (e) => e.preventDefault());
+document.addEventListener('drop', (e) => e.preventDefault());
 
 function startPage(engine) {
   const boxes = createBoxes(document, engine.texts);
@@ -26,7 +29,7 @@ function startPage(engine) {
     kindById: engine.kindById,
     choose: (record) => commands.goTo(record),
   });
-  commands = createCommands(document, { engine, editor, pane, boxes });
+  const commands = createCommands(document, { engine, editor, pane, boxes });
   for (const id of ['mnunuevo', 'mnuabrir', 'mnuguardar', 'mnulexico', 'mnusin', 'mnumod'])
     $(id).addEventListener('click', commands[id]);
   $('mnuinfo').addEventListener('click', () => {
@@ -53,20 +56,16 @@ function startPage(engine) {
     const file = e.target.files[0];
     if (file) commands.open(file);
   });
+  // A file dropped anywhere on the main window opens as with "Abrir".
+  document.addEventListener('drop', (e) => {
+    const file = e.dataTransfer && e.dataTransfer.files[0];
+    if (file && !$('form1').hidden) commands.open(file);
+  });
 
   showTexts(document, engine.texts);
   commands.start();
   $('form1').hidden = false;
 }
-
-// A file dropped anywhere on the page opens as with "Abrir" (and never
-// replaces the page, even before the window is shown).
-document.addEventListener('dragover', (e) => e.preventDefault());
-document.addEventListener('drop', (e) => {
-  e.preventDefault();
-  const file = e.dataTransfer && e.dataTransfer.files[0];
-  if (file && commands && !$('form1').hidden) commands.open(file);
-});
 
 fetch('velmaro-engine.wasm')
   .then((r) => {
