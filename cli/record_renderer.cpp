@@ -4,8 +4,8 @@ namespace velmaro::cli {
 
 namespace {
 
-constexpr std::size_t kBatchRecords = 8192;
-constexpr std::size_t kBatchBytes = 1 << 20;
+constexpr std::size_t kBatchRecords = 2048;
+constexpr std::size_t kBatchBytes = 1 << 18;
 constexpr std::size_t kRenderers = 3;
 constexpr std::size_t kWaiting = 2 * kRenderers;
 
