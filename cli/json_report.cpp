@@ -148,7 +148,7 @@ std::array<std::string, kKindCount> kindStarts() {
   return starts;
 }
 
-void render(const RecordCopy& r, const std::string&, std::string& s) {
+void render(const RecordCopy& r, std::string_view, std::string& s) {
   static const std::array<std::string, kKindCount> starts = kindStarts();
   if (!r.first) s += ',';
   s += starts[static_cast<std::size_t>(r.kind)];
