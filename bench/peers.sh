@@ -13,13 +13,13 @@
 #   ROUNDS=9 SIZE_MB=100 bash bench/peers.sh
 #   CHECK=/elsewhere/velmaro-check bash bench/peers.sh   # another build of the checker
 #   ONLY=folder bash bench/peers.sh   # only the folder's rows on 1, 2 and all processors
-#   ONLY=formats FORMAT_FILES=200000 bash bench/peers.sh   # only the formats on a folder of many files
+#   ONLY=folder FORMAT_FILES=200000 bash bench/peers.sh   # the formats on a folder of more files
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 rounds=${ROUNDS:-5}
 only=${ONLY:-}
-case $only in '' | folder | formats) ;; *) echo "ONLY is folder, formats or unset" >&2; exit 1 ;; esac
+[ -z "$only" ] || [ "$only" = folder ] || { echo "ONLY is folder or unset" >&2; exit 1; }
 size_mb=${SIZE_MB:-100}
 for tool in hyperfine gcc taskset /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "needs $tool (bash scripts/deps)" >&2; exit 1; }
@@ -153,7 +153,6 @@ if [ -z "$only" ]; then
 fi
 
 # The same commands restricted to one processor, to two, and on all of them.
-if [ "$only" != formats ]; then
 [ -n "$only" ] || "$work/generate" out-of-order $((size_mb * mb)) >"$work/out-of-order.txt"
 mkdir "$work/folder"
 "$work/generate" folder 10000 "$work/folder"
@@ -197,35 +196,32 @@ for text in ${only:-program out-of-order folder}; do
     echo "$line $(printf '%8s' "$(eval "peak_mb $run")")"
     done
 done
-fi
 
 # The formats on a folder of many small files, named as a folder, against the
-# text output.
-if [ "$only" != folder ]; then
-  format_files=${FORMAT_FILES:-20000}
-  mkdir "$work/many"
-  "$work/generate" folder "$format_files" "$work/many"
-  echo
-  echo "== output formats on a folder of $format_files small files, both analyses; seconds and x text, medians of $rounds alternating runs"
-  printf '%-18s %16s %16s %16s %8s\n' format 'taskset -c 0' 'taskset -c 0,1' all 'peak MB'
-  in_many() { echo "sh -c 'cd $work/many && exec $* .'"; }
-  times=()
+# text output; with the folder's rows.
+format_files=${FORMAT_FILES:-20000}
+mkdir "$work/many"
+"$work/generate" folder "$format_files" "$work/many"
+echo
+echo "== output formats on a folder of $format_files small files, both analyses; seconds and x text, medians of $rounds alternating runs"
+printf '%-18s %16s %16s %16s %8s\n' format 'taskset -c 0' 'taskset -c 0,1' all 'peak MB'
+in_many() { echo "sh -c 'cd $work/many && exec $* .'"; }
+times=()
+for cpus in 0 0,1 all; do
+  pin="taskset -c $cpus "
+  [ "$cpus" = all ] && pin=
+  bench "text$cpus=$pin$(in_many "$check")" "json$cpus=$pin$(in_many "$check" --format=json)" \
+    "sarif$cpus=$pin$(in_many "$check" --format=sarif)" "csv$cpus=$pin$(in_many "$check" --format=csv)"
+done
+for format in text json sarif csv; do
+  line=$(printf '%-18s' "--format=$format")
   for cpus in 0 0,1 all; do
-    pin="taskset -c $cpus "
-    [ "$cpus" = all ] && pin=
-    bench "text$cpus=$pin$(in_many "$check")" "json$cpus=$pin$(in_many "$check" --format=json)" \
-      "sarif$cpus=$pin$(in_many "$check" --format=sarif)" "csv$cpus=$pin$(in_many "$check" --format=csv)"
+    seconds=$(echo "${times[$format$cpus]}" | median)
+    text_seconds=$(echo "${times[text$cpus]}" | median)
+    line+=$(printf ' %8.3f %6sx' "$seconds" "$(ratio "$seconds" "$text_seconds")")
   done
-  for format in text json sarif csv; do
-    line=$(printf '%-18s' "--format=$format")
-    for cpus in 0 0,1 all; do
-      seconds=$(echo "${times[$format$cpus]}" | median)
-      text_seconds=$(echo "${times[text$cpus]}" | median)
-      line+=$(printf ' %8.3f %6sx' "$seconds" "$(ratio "$seconds" "$text_seconds")")
-    done
-    echo "$line $(printf '%8s' "$(eval "peak_mb $(in_many "$check" --format=$format)")")"
-  done
-fi
+  echo "$line $(printf '%8s' "$(eval "peak_mb $(in_many "$check" --format=$format)")")"
+done
 
 [ -z "$only" ] || exit 0
 
@@ -235,7 +231,7 @@ fi
 findings=$("$check" --format=gcc "$program" | wc -l || true)
 echo
 echo "== output formats, both analyses, $findings findings; medians of $rounds alternating runs"
-printf '%-10s %-18s %9s %9s %9s %9s\n' cpus format seconds 'x text' 'peak MB' 'x file'
+printf '%-10s %-24s %9s %9s %9s %9s\n' cpus format seconds 'x text' 'peak MB' 'x file'
 file_mb=$(awk -v b="$(stat -c %s "$program")" 'BEGIN { printf "%.1f", b / 1048576 }')
 for cpus in all 0,1 0; do
   pin=()
@@ -251,7 +247,7 @@ for cpus in all 0,1 0; do
     options=(--format="$format")
     [ "$format" = tables ] && options=(--format=json --tables)
     peak=$(peak_mb "${pin[@]}" "$check" "${options[@]}" "$program") || true  # exit status 1: findings
-    printf '%-10s %-18s %9.3f %9s %9s %9s\n' "$cpus" "${options[*]}" "$t" \
+    printf '%-10s %-24s %9.3f %9s %9s %9s\n' "$cpus" "${options[*]}" "$t" \
       "$(ratio "$t" "$text_time")" "$peak" "$(ratio "$peak" "$file_mb")"
   done
 done
