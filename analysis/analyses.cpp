@@ -9,28 +9,8 @@ namespace velmaro {
 
 namespace {
 
-void fillTables(std::string_view text, const DeclaredNames& names, bool merged,
-                AnalysisTables& tables) {
-  tables = AnalysisTables{};
-  RawScanner scanner(text);
-  for (Token token; scanner.next(token);) {
-    tables.rawTokens.append(token.text);
-    tables.rawLines.push_back(token.line);
-    if (token.text.empty() || token.text == " ") continue;
-    tables.tokens.append(token.text);
-    tables.tokenLines.push_back(token.line);
-    tables.statementTokens.append(token.text);
-  }
-  for (std::size_t t = 0; t < kTypeCount; ++t)
-    for (std::string_view name : names.list(static_cast<Type>(t))) tables.names[t].append(name);
-  if (merged)
-    for (std::string_view name : names.merged()) tables.allNames.append(name);
-}
-
-}  // namespace
-
-SyntacticOutcome syntacticAnalysis(std::string_view text, Window& window, AnalysisTables* tables,
-                                   FindingSink* findings) {
+SyntacticOutcome run(std::string_view text, Window& window, TableViews* tables,
+                     FindingSink* findings) {
   window.clearPane();
   window.disableEditor();
 
@@ -43,7 +23,40 @@ SyntacticOutcome syntacticAnalysis(std::string_view text, Window& window, Analys
   else
     closingPhase(names, window, findings);
 
-  if (tables) fillTables(text, names, !outcome.handoff, *tables);
+  if (tables) {
+    tables->text = text;
+    for (std::size_t t = 0; t < kTypeCount; ++t) tables->names[t] = names.list(static_cast<Type>(t));
+    tables->merged = !outcome.handoff;
+  }
+  return outcome;
+}
+
+}  // namespace
+
+SyntacticOutcome syntacticAnalysis(std::string_view text, Window& window, TableViews& tables,
+                                   FindingSink* findings) {
+  return run(text, window, &tables, findings);
+}
+
+SyntacticOutcome syntacticAnalysis(std::string_view text, Window& window, AnalysisTables* tables,
+                                   FindingSink* findings) {
+  if (!tables) return run(text, window, nullptr, findings);
+  TableViews views;
+  const SyntacticOutcome outcome = run(text, window, &views, findings);
+  *tables = AnalysisTables{};
+  forEachRawToken(text, [&](const Token& token, bool filtered) {
+    tables->rawTokens.append(token.text);
+    tables->rawLines.push_back(token.line);
+    if (!filtered) return;
+    tables->tokens.append(token.text);
+    tables->tokenLines.push_back(token.line);
+    tables->statementTokens.append(token.text);
+  });
+  for (std::size_t t = 0; t < kTypeCount; ++t)
+    for (std::string_view name : views.names[t]) tables->names[t].append(name);
+  if (views.merged)
+    for (const auto& list : views.names)
+      for (std::string_view name : list) tables->allNames.append(name);
   return outcome;
 }
 

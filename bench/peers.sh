@@ -4,7 +4,8 @@
 # wc -l, both analyses, gcc -fsyntax-only on a C-compatible 10 MB part; then
 # the same program, one whose names are used out of order and a teacher's
 # folder of 10,000 small programs on 1, 2 and all processors; the output
-# formats against the text output on 1, 2 and all processors; then the growth
+# formats against the text output on the folder and on the program, on 1, 2
+# and all processors; then the growth
 # from 10 MB to 100 MB on the worst shapes. Prints medians of alternating
 # runs, ratios and peak memory.
 #
@@ -12,6 +13,7 @@
 #   ROUNDS=9 SIZE_MB=100 bash bench/peers.sh
 #   CHECK=/elsewhere/velmaro-check bash bench/peers.sh   # another build of the checker
 #   ONLY=folder bash bench/peers.sh   # only the folder's rows on 1, 2 and all processors
+#   ONLY=folder FORMAT_FILES=200000 bash bench/peers.sh   # the formats on a folder of more files
 #
 # A whole run (ONLY unset) is also kept as docs/perf-runs/DATE-MACHINE.md,
 # headed by the machine, the commit and the settings it ran with; RUN_FILE=
@@ -70,6 +72,18 @@ cat >"$work/generate.cpp" <<'EOF'
 
 int main(int argc, char** argv) {
   const std::string shape = argv[1];
+  if (shape == "folder") {  // a teacher's folder: COUNT small programs in DIR
+    const std::size_t count = std::strtoull(argv[2], nullptr, 10);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string name = std::string(argv[3]) + "/p" + std::to_string(1000000 + i) + ".txt";
+      const std::string text = velmaro::bench::program(200 + i % 100);
+      std::FILE* file = std::fopen(name.c_str(), "wb");
+      if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() ||
+          std::fclose(file) != 0)
+        return 1;
+    }
+    return 0;
+  }
   const std::size_t bytes = std::strtoull(argv[2], nullptr, 10);
   std::string text;
   if (shape == "program") {
@@ -167,10 +181,7 @@ fi
 # The same commands restricted to one processor, to two, and on all of them.
 [ -n "$only" ] || "$work/generate" out-of-order $((size_mb * mb)) >"$work/out-of-order.txt"
 mkdir "$work/folder"
-for ((i = 0; i < 10000; ++i)); do
-  printf -v name '%s/folder/p%05d.txt' "$work" "$i"
-  "$work/generate" small $((200 + i % 100)) >"$name"
-done
+"$work/generate" folder 10000 "$work/folder"
 echo
 echo "== on 1, 2 and all processors ($(nproc)): seconds and x grep, medians of $rounds alternating runs"
 [ -n "$only" ] || echo "   out-of-order: $(wc -l <"$work/out-of-order.txt") lines"
@@ -212,6 +223,32 @@ for text in ${only:-program out-of-order folder}; do
     done
 done
 
+# The formats on a folder of many small files, named as a folder, against the
+# text output; with the folder's rows.
+format_files=${FORMAT_FILES:-20000}
+mkdir "$work/many"
+"$work/generate" folder "$format_files" "$work/many"
+echo
+echo "== output formats on a folder of $format_files small files, both analyses; seconds and x text, medians of $rounds alternating runs"
+printf '%-18s %16s %16s %16s %8s\n' format 'taskset -c 0' 'taskset -c 0,1' all 'peak MB'
+in_many() { echo "sh -c 'cd $work/many && exec $* .'"; }
+times=()
+for cpus in 0 0,1 all; do
+  pin="taskset -c $cpus "
+  [ "$cpus" = all ] && pin=
+  bench "text$cpus=$pin$(in_many "$check")" "json$cpus=$pin$(in_many "$check" --format=json)" \
+    "sarif$cpus=$pin$(in_many "$check" --format=sarif)" "csv$cpus=$pin$(in_many "$check" --format=csv)"
+done
+for format in text json sarif csv; do
+  line=$(printf '%-18s' "--format=$format")
+  for cpus in 0 0,1 all; do
+    seconds=$(echo "${times[$format$cpus]}" | median)
+    text_seconds=$(echo "${times[text$cpus]}" | median)
+    line+=$(printf ' %8.3f %6sx' "$seconds" "$(ratio "$seconds" "$text_seconds")")
+  done
+  echo "$line $(printf '%8s' "$(eval "peak_mb $(in_many "$check" --format=$format)")")"
+done
+
 [ -z "$only" ] || exit 0
 
 # The output formats on the same program (a finding on every assignment), each
@@ -220,7 +257,7 @@ done
 findings=$("$check" --format=gcc "$program" | wc -l || true)
 echo
 echo "== output formats, both analyses, $findings findings; medians of $rounds alternating runs"
-printf '%-10s %-18s %9s %9s %9s %9s\n' cpus format seconds 'x text' 'peak MB' 'x file'
+printf '%-10s %-24s %9s %9s %9s %9s\n' cpus format seconds 'x text' 'peak MB' 'x file'
 file_mb=$(awk -v b="$(stat -c %s "$program")" 'BEGIN { printf "%.1f", b / 1048576 }')
 for cpus in all 0,1 0; do
   pin=()
@@ -228,12 +265,15 @@ for cpus in all 0,1 0; do
   times=()
   bench "text=${pin[*]} $check $program" "gcc=${pin[*]} $check --format=gcc $program" \
     "json=${pin[*]} $check --format=json $program" "sarif=${pin[*]} $check --format=sarif $program" \
-    "csv=${pin[*]} $check --format=csv $program"
-  for format in text gcc json sarif csv; do
+    "csv=${pin[*]} $check --format=csv $program" \
+    "tables=${pin[*]} $check --format=json --tables $program"
+  for format in text gcc json sarif csv tables; do
     t=$(echo "${times[$format]}" | median)
     [ "$format" = text ] && text_time=$t
-    peak=$(peak_mb "${pin[@]}" "$check" --format="$format" "$program") || true  # exit status 1: findings
-    printf '%-10s %-18s %9.3f %9s %9s %9s\n' "$cpus" "--format=$format" "$t" \
+    options=(--format="$format")
+    [ "$format" = tables ] && options=(--format=json --tables)
+    peak=$(peak_mb "${pin[@]}" "$check" "${options[@]}" "$program") || true  # exit status 1: findings
+    printf '%-10s %-24s %9.3f %9s %9s %9s\n' "$cpus" "${options[*]}" "$t" \
       "$(ratio "$t" "$text_time")" "$peak" "$(ratio "$peak" "$file_mb")"
   done
 done

@@ -34,7 +34,7 @@ struct AnalysisRun {
   const Recorder& window;
   std::optional<LexicalOutcome> lexical;
   std::optional<SyntacticOutcome> syntactic;
-  const AnalysisTables* tables = nullptr;
+  const TableViews* tables = nullptr;  // views into the text of the check
 };
 
 // Runs the analyses of `mode` on the text in `window`, a fresh window after

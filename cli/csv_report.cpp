@@ -1,6 +1,6 @@
 // --format=csv: one row per file, for a spreadsheet: RFC 4180, a header row,
 // fields quoted where they hold a comma, a quote or a line end, rows ended by
-// CR LF.
+// CR LF; no cell is taken for a formula.
 #include "cli/reports.h"
 
 namespace velmaro::cli {
@@ -11,12 +11,24 @@ constexpr std::string_view kHeader =
     "file,encoding,line_ends,lexical_findings,syntactic_ran,syntactic_findings,error_boxes,"
     "status,first_finding_line";
 
+// A cell that a spreadsheet would take for a formula starts with one of
+// these (OWASP's list): it gets a "'" before it, inside the quotes, and
+// reads as text.
+bool mayStartFormula(std::string_view field) {
+  return !field.empty() && std::string_view("=+-@\t\r").find(field[0]) != std::string_view::npos;
+}
+
 void appendField(std::string& out, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+  const bool formula = mayStartFormula(field);
+  // A cell is quoted, too, where it would start a line that GitHub Actions
+  // takes for a workflow command: the quote starts the line, the cell reads
+  // the same.
+  if (!formula && !startsWorkflowCommand(field) &&
+      field.find_first_of(",\"\r\n") == std::string_view::npos) {
     out += field;
     return;
   }
-  out += '"';
+  out += formula ? "\"'" : "\"";
   for (char c : field) {
     if (c == '"') out += '"';
     out += c;

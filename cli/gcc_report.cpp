@@ -11,7 +11,7 @@ class GccReport : public Report {
   explicit GccReport(Output& out) : out_(out) {}
 
   void startFile(const FileFacts& facts, Recorder& window) override {
-    name_ = facts.name.shown;
+    name_ = lineStartName(facts.name.shown);
     dropPane(window);
   }
 

@@ -1,61 +1,133 @@
 // --format=json (and --json): one JSON object per file, on one line. The
 // finding records are written as they come, so that millions of them never
 // wait in memory; the rest of each analysis follows at its end.
-#include <QJsonArray>
-#include <QJsonDocument>
-
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "cli/json_text.h"
 #include "cli/record_renderer.h"
 #include "cli/reports.h"
 #include "document/document.h"
 #include "syntax/names.h"
+#include "syntax/scanner.h"
 
 namespace velmaro::cli {
 
 namespace {
 
-using document::fromUtf8;
+// Each JSON object of an analysis' end has its members in the order of their
+// keys, as Qt's objects keep them (by UTF-16 code unit: ASCII keys sort as
+// bytes, "String" before "all_names").
 
-QJsonArray toJson(const Table& table) {
-  QJsonArray array;
-  for (const std::string& entry : table.entries()) array.append(fromUtf8(entry));
-  return array;
-}
+// The analysis tables, written as they are walked: a table of millions of
+// tokens is never held, as strings or as JSON.
+class TablesWriter {
+ public:
+  TablesWriter(const TableViews& tables, RecordRenderer& out) : t_(tables), out_(out) {}
 
-QJsonArray toJson(const std::vector<std::size_t>& numbers) {
-  QJsonArray array;
-  for (std::size_t n : numbers) array.append(qint64(n));
-  return array;
-}
-
-QJsonObject tablesToJson(const AnalysisTables& t) {
-  QJsonObject tables{{"raw_tokens", toJson(t.rawTokens)},
-                     {"raw_lines", toJson(t.rawLines)},
-                     {"tokens", toJson(t.tokens)},
-                     {"token_lines", toJson(t.tokenLines)},
-                     {"statement_tokens", toJson(t.statementTokens)},
-                     {"all_names", toJson(t.allNames)}};
-  for (std::size_t i = 0; i < kTypeCount; ++i)
-    tables.insert(fromUtf8(kTypeKeywords[i]), toJson(t.names[i]));
-  return tables;
-}
-
-// What an analysis left besides its findings; the pane is written apart.
-QJsonObject analysisEnd(const AnalysisRun& run, bool withTables) {
-  QJsonArray dialogs;
-  for (const RecordedDialog& d : run.window.dialogs())
-    dialogs.append(QJsonObject{{"title", fromUtf8(d.title())},
-                               {"text", fromUtf8(d.text)},
-                               {"pane_lines", qint64(d.paneLines)}});
-  QJsonObject a{{"pane_visible", run.window.paneVisible()}, {"dialogs", dialogs}};
-  if (run.syntactic) {
-    a.insert("handoff", run.syntactic->handoff ? QJsonValue(qint64(*run.syntactic->handoff))
-                                               : QJsonValue(QJsonValue::Null));
-    if (withTables && run.tables) a.insert("tables", tablesToJson(*run.tables));
+  void write() {
+    using Member = std::pair<std::string_view, std::function<void()>>;
+    std::vector<Member> members{{"raw_tokens", [&] { tokens(false); }},
+                                {"raw_lines", [&] { lines(false); }},
+                                {"tokens", [&] { tokens(true); }},
+                                {"token_lines", [&] { lines(true); }},
+                                {"statement_tokens", [&] { tokens(true); }},
+                                {"all_names", [&] { allNames(); }}};
+    for (std::size_t type = 0; type < kTypeCount; ++type)
+      members.emplace_back(kTypeKeywords[type], [this, type] { names(type); });
+    std::sort(members.begin(), members.end(),
+              [](const Member& a, const Member& b) { return a.first < b.first; });
+    out_.bytes("{");
+    for (const auto& [key, write] : members) {
+      std::string& s = out_.bytesToAppend();
+      if (key != members.front().first) s += ',';
+      appendJsonString(s, key);
+      s += ':';
+      write();
+    }
+    out_.bytes("}");
   }
-  return a;
+
+ private:
+  void tokens(bool filteredOnly) {
+    open();
+    forEachRawToken(t_.text, [&](const Token& token, bool filtered) {
+      if (filtered || !filteredOnly) appendJsonString(item(), token.text);
+    });
+    close();
+  }
+  void lines(bool filteredOnly) {
+    open();
+    forEachRawToken(t_.text, [&](const Token& token, bool filtered) {
+      if (filtered || !filteredOnly) appendNumber(item(), token.line);
+    });
+    close();
+  }
+  void names(std::size_t type) {
+    open();
+    for (std::string_view name : t_.names[type]) appendJsonString(item(), name);
+    close();
+  }
+  void allNames() {
+    open();
+    if (t_.merged)
+      for (const auto& list : t_.names)
+        for (std::string_view name : list) appendJsonString(item(), name);
+    close();
+  }
+
+  // An array: "[", each item behind its comma, "]".
+  void open() {
+    out_.bytes("[");
+    first_ = true;
+  }
+  std::string& item() {
+    std::string& s = out_.bytesToAppend();
+    if (!first_) s += ',';
+    first_ = false;
+    return s;
+  }
+  void close() { out_.bytes("]"); }
+
+  const TableViews& t_;
+  RecordRenderer& out_;
+  bool first_ = true;
+};
+
+// What an analysis left besides its findings and its pane, which are written
+// apart; the tables last, their key the last one.
+void appendAnalysisEnd(const AnalysisRun& run, bool withTables, RecordRenderer& out) {
+  out.bytes("\"dialogs\":[");
+  bool first = true;
+  for (const RecordedDialog& d : run.window.dialogs()) {
+    std::string& s = out.bytesToAppend();
+    s += first ? "{" : ",{";
+    first = false;
+    appendJsonMember(s, "pane_lines", d.paneLines);
+    s += ',';
+    appendJsonMember(s, "text", d.text);
+    s += ',';
+    appendJsonMember(s, "title", d.title());
+    s += '}';
+  }
+  std::string& s = out.bytesToAppend();
+  s += "],";
+  if (run.syntactic) {
+    s += "\"handoff\":";
+    if (run.syntactic->handoff)
+      appendNumber(s, *run.syntactic->handoff);
+    else
+      s += "null";
+    s += ',';
+  }
+  s += run.window.paneVisible() ? "\"pane_visible\":true" : "\"pane_visible\":false";
+  if (withTables && run.syntactic && run.tables) {
+    s += ",\"tables\":";
+    TablesWriter(*run.tables, out).write();
+  }
 }
 
 void appendMember(std::string& s, std::string_view key, std::uint64_t n) {
@@ -76,7 +148,7 @@ std::array<std::string, kKindCount> kindStarts() {
   return starts;
 }
 
-void render(const RecordCopy& r, const std::string&, std::string& s) {
+void render(const RecordCopy& r, std::string_view, std::string& s) {
   static const std::array<std::string, kKindCount> starts = kindStarts();
   if (!r.first) s += ',';
   s += starts[static_cast<std::size_t>(r.kind)];
@@ -133,7 +205,7 @@ class JsonReport : public Report {
     for (std::string& part : spilled_) records_.transformed(std::move(part));
     spilled_.clear();
     records_.bytes("\",");
-    appendJsonMembers(records_.bytesToAppend(), analysisEnd(run, tables_));
+    appendAnalysisEnd(run, tables_, records_);
     records_.bytes("}");
     ++analyses_;
     open_ = false;
@@ -145,10 +217,11 @@ class JsonReport : public Report {
 
   void unreadable(const FileName& name, const QString& reason) override {
     std::string& s = records_.bytesToAppend();
-    s += QJsonDocument(QJsonObject{{"file", fromUtf8(name.shown)}, {"error", reason}})
-             .toJson(QJsonDocument::Compact)
-             .toStdString();
-    s += '\n';
+    s += '{';
+    appendJsonMember(s, "error", reason.toStdString());
+    s += ',';
+    appendJsonMember(s, "file", name.shown);
+    s += "}\n";
   }
 
   void finish() override { records_.drain(); }

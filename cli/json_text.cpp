@@ -1,63 +1,119 @@
 #include "cli/json_text.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 
-#include <charconv>
 #include <cstring>
-#include <unordered_map>
+
+#include "cli/reports.h"
+#include "common/text.h"
+#include "common/visible.h"
 
 namespace velmaro::cli {
 
 namespace {
 
-// What Qt's writer escapes: the quote, the backslash and the control
-// characters below the space, all of them ASCII. Everything else, UTF-8
-// included, it copies as it is.
-bool needsEscape(char c) {
-  return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\';
+void appendUnicodeEscape(std::string& out, char32_t c) {
+  static constexpr char kHex[] = "0123456789abcdef";  // Qt's case: \u001f
+  const char escape[] = {'\\', 'u', kHex[c >> 12 & 0xF], kHex[c >> 8 & 0xF], kHex[c >> 4 & 0xF],
+                         kHex[c & 0xF]};
+  out.append(escape, sizeof escape);
 }
 
-// Qt's escape of a run of characters that need it. Such runs are short and
-// few (a CR LF, a quote), so Qt's answers are remembered.
-const std::string& escaped(std::string_view run) {
-  thread_local std::unordered_map<std::string, std::string> known;
-  auto found = known.find(std::string(run));
-  if (found != known.end()) return found->second;
-  if (known.size() > 1024) known.clear();
-  const QByteArray json =
-      QJsonDocument(QJsonArray{QString::fromLatin1(run.data(), qsizetype(run.size()))})
-          .toJson(QJsonDocument::Compact);
-  // ["…"]: the string without its brackets and quotes.
-  return known.emplace(std::string(run), std::string(json.constData() + 2, json.size() - 4))
-      .first->second;
+// Appends the escape of the character at `pos` and answers how many bytes it
+// stands for, or answers 0 for a character that is copied as it is. A byte
+// that starts no well-formed character is copied too.
+std::size_t appendEscapeAt(std::string& out, std::string_view s, std::size_t pos) {
+  const char b = s[pos];
+  const char* named = nullptr;
+  switch (b) {
+    case '"':
+      named = "\\\"";
+      break;
+    case '\\':
+      named = "\\\\";
+      break;
+    case '\b':
+      named = "\\b";
+      break;
+    case '\f':
+      named = "\\f";
+      break;
+    case '\n':
+      named = "\\n";
+      break;
+    case '\r':
+      named = "\\r";
+      break;
+    case '\t':
+      named = "\\t";
+      break;
+    default:
+      break;
+  }
+  if (named) {
+    out += named;
+    return 1;
+  }
+  if (static_cast<unsigned char>(b) < 0x20) {
+    appendUnicodeEscape(out, static_cast<unsigned char>(b));
+    return 1;
+  }
+  char32_t c;
+  const std::size_t len = wellFormedLength(s, pos, c);
+  if (len < 2 || !isInvisibleControl(c)) return 0;
+  appendUnicodeEscape(out, c);  // all of them below U+10000: one escape each
+  return len;
 }
 
-// Where the first character at or after `pos` that needs an escape stands,
+// Whether a byte may start a character that is escaped: ASCII but for the
+// quote, the backslash and the controls is copied, and so is every
+// character whose lead byte is not one of the invisible controls'. The plain
+// form decides for itself; the tests hold this list to it.
+constexpr bool mayStartEscape(unsigned char b) {
+  return b < 0x20 || b == '"' || b == '\\' || b == 0xC2 || b == 0xD8 || b == 0xE2 || b == 0xEF;
+}
+
+// Where the first byte at or after `pos` that may start an escape stands,
 // eight bytes tested at a time; the size when there is none.
 std::size_t nextToEscape(std::string_view s, std::size_t pos) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
   const auto hasZeroByte = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+  const auto has = [&](std::uint64_t w, unsigned char b) { return hasZeroByte(w ^ (kOnes * b)); };
   for (; pos + 8 <= s.size(); pos += 8) {
     std::uint64_t w;
     std::memcpy(&w, s.data() + pos, 8);
     const std::uint64_t below = (w - kOnes * 0x20) & ~w & kHighs;  // a byte under 0x20
-    if (below | hasZeroByte(w ^ (kOnes * '"')) | hasZeroByte(w ^ (kOnes * '\\'))) break;
+    if (below | has(w, '"') | has(w, '\\') | has(w, 0xC2) | has(w, 0xD8) | has(w, 0xE2) |
+        has(w, 0xEF))
+      break;
   }
-  while (pos < s.size() && !needsEscape(s[pos])) ++pos;
+  while (pos < s.size() && !mayStartEscape(static_cast<unsigned char>(s[pos]))) ++pos;
   return pos;
 }
 
 }  // namespace
 
+void appendJsonStringContentPlain(std::string& out, std::string_view utf8) {
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const std::size_t escaped = appendEscapeAt(out, utf8, pos);
+    if (escaped) {
+      pos += escaped;
+      continue;
+    }
+    const std::size_t len = charLength(utf8, pos);
+    out.append(utf8.substr(pos, len));
+    pos += len;
+  }
+}
+
 void appendJsonStringContent(std::string& out, std::string_view utf8) {
   for (std::size_t pos = 0; pos < utf8.size();) {
-    std::size_t end = nextToEscape(utf8, pos);
+    const std::size_t end = nextToEscape(utf8, pos);
     out.append(utf8.substr(pos, end - pos));
-    pos = end;
-    while (end < utf8.size() && needsEscape(utf8[end]) && end - pos < 16) ++end;
-    if (end > pos) out.append(escaped(utf8.substr(pos, end - pos)));
-    pos = end;
+    if (end == utf8.size()) break;
+    const std::size_t escaped = appendEscapeAt(out, utf8, end);
+    if (escaped == 0) out += utf8[end];  // a lead byte; what follows it is copied on
+    pos = end + (escaped ? escaped : 1);
   }
 }
 
@@ -76,8 +132,7 @@ void appendJsonMember(std::string& out, std::string_view key, std::string_view u
 void appendJsonMember(std::string& out, std::string_view key, std::uint64_t number) {
   appendJsonString(out, key);
   out += ':';
-  char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+  appendNumber(out, number);
 }
 
 void appendJsonMembers(std::string& out, const QJsonObject& object) {

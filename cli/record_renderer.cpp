@@ -4,16 +4,16 @@ namespace velmaro::cli {
 
 namespace {
 
-constexpr std::size_t kBatchRecords = 8192;
-constexpr std::size_t kBatchBytes = 1 << 20;
+constexpr std::size_t kBatchRecords = 2048;
+constexpr std::size_t kBatchBytes = 1 << 18;
 constexpr std::size_t kRenderers = 3;
 constexpr std::size_t kWaiting = 2 * kRenderers;
+constexpr std::size_t kTransformedAtOnce = std::size_t(1) << 14;
 
 }  // namespace
 
 RecordRenderer::RecordRenderer(Output& out, Render render, Transform transform)
     : out_(out), render_(std::move(render)), transform_(std::move(transform)) {
-  current_.context = std::make_shared<const std::string>();
   // Room for every batch there can be, so that a renderer thread giving one
   // back never allocates: a new one is made only when none is spare.
   spare_.reserve(kWaiting + kRenderers + 2);
@@ -29,13 +29,16 @@ RecordRenderer::~RecordRenderer() {
 }
 
 void RecordRenderer::setContext(std::string context) {
-  if (!current_.records.empty() || !current_.after.empty()) handOn();
-  current_.context = std::make_shared<const std::string>(std::move(context));
+  context_ = std::move(context);
+  contextInBatch_ = false;
 }
 
 void RecordRenderer::add(const FindingRecord& r, bool first) {
-  if (!current_.after.empty()) handOn();
   Batch& b = current_;
+  if (!contextInBatch_) {
+    b.contexts += context_;
+    contextInBatch_ = true;
+  }
   const auto at = [&](std::string_view s) {
     const std::size_t offset = b.texts.size();
     b.texts.append(s);
@@ -43,8 +46,9 @@ void RecordRenderer::add(const FindingRecord& r, bool first) {
   };
   const std::size_t subjectAt = at(r.subject);
   const std::size_t textAt = at(r.text);
-  b.records.push_back(
-      {r.kind, first, r.start, r.end, r.first, subjectAt, r.subject.size(), textAt, r.text.size()});
+  b.records.push_back({r.kind, first, r.start, r.end, r.first, subjectAt, r.subject.size(), textAt,
+                       r.text.size(), b.contexts.size() - context_.size(), context_.size(),
+                       b.after.size()});
   if (b.records.size() >= kBatchRecords || b.texts.size() >= kBatchBytes) handOn();
 }
 
@@ -58,6 +62,10 @@ std::string& RecordRenderer::bytesToAppend() {
 }
 
 void RecordRenderer::transformed(std::string text) {
+  if (text.size() < kTransformedAtOnce) {
+    transform_(text, bytesToAppend());
+    return;
+  }
   if (!current_.records.empty() || !current_.after.empty()) handOn();
   current_.after = std::move(text);
   current_.transformAfter = true;
@@ -68,7 +76,6 @@ void RecordRenderer::handOn() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return waiting_.size() < kWaiting; });
   if (failure_) std::rethrow_exception(failure_);
-  std::shared_ptr<const std::string> context = current_.context;
   waiting_.push_back(std::move(current_));
   ++handedOn_;
   // A written batch's buffers, used again rather than given back and faulted
@@ -79,7 +86,7 @@ void RecordRenderer::handOn() {
     current_ = std::move(spare_.back());
     spare_.pop_back();
   }
-  current_.context = std::move(context);
+  contextInBatch_ = false;
   changed_.notify_all();
 }
 
@@ -104,15 +111,19 @@ void RecordRenderer::run(std::stop_token stop) {
     out.clear();
     std::exception_ptr failure;
     try {
-      const std::string_view texts = batch.texts;
-      for (const Batch::Stored& s : batch.records)
+      const std::string_view texts = batch.texts, contexts = batch.contexts, after = batch.after;
+      std::size_t written = 0;  // of `after`
+      for (const Batch::Stored& s : batch.records) {
+        out.append(after.substr(written, s.bytesBefore - written));
+        written = s.bytesBefore;
         render_({s.kind, s.first, s.start, s.end, s.firstPlace,
                  texts.substr(s.subjectAt, s.subjectSize), texts.substr(s.textAt, s.textSize)},
-                *batch.context, out);
+                contexts.substr(s.contextAt, s.contextSize), out);
+      }
       if (batch.transformAfter)
-        transform_(batch.after, out);
+        transform_(after, out);
       else
-        out.append(batch.after);
+        out.append(after.substr(written));
     } catch (...) {
       failure = std::current_exception();
     }
@@ -131,9 +142,9 @@ void RecordRenderer::run(std::stop_token stop) {
     }
     batch.records.clear();
     batch.texts.clear();
+    batch.contexts.clear();
     batch.after.clear();
     batch.transformAfter = false;
-    batch.context.reset();
     lock.lock();
     spare_.push_back(std::move(batch));
     ++written_;

@@ -35,7 +35,7 @@ class RecordRenderer {
   // `render` appends one record to `out`; `context` is what setContext last
   // gave, such as the file's name.
   using Render =
-      std::function<void(const RecordCopy& record, const std::string& context, std::string& out)>;
+      std::function<void(const RecordCopy& record, std::string_view context, std::string& out)>;
 
   // `transform` turns a text given to transformed() into output.
   using Transform = std::function<void(std::string_view text, std::string& out)>;
@@ -50,7 +50,8 @@ class RecordRenderer {
   void bytes(std::string_view bytes);
   std::string& bytesToAppend();  // the same, appended to in place
   // A text that the renderer's threads transform, such as a big string to
-  // escape, after the records and bytes so far.
+  // escape, after the records and bytes so far; a small one is transformed
+  // at once, where handing it on would cost more than the work.
   void transformed(std::string text);
   // Hands on everything so far and waits until it is written.
   //
@@ -59,17 +60,22 @@ class RecordRenderer {
   void drain();
 
  private:
+  // Records, and the report's own bytes before, between and after them: a
+  // folder of small files fills a batch as one big file does, and is handed
+  // on as seldom.
   struct Batch {
     struct Stored {
       FindingKind kind;
       bool first;
       Place start, end, firstPlace;
       std::size_t subjectAt, subjectSize, textAt, textSize;  // in `texts`
+      std::size_t contextAt, contextSize;                    // in `contexts`
+      std::size_t bytesBefore;  // how many of `after` come before the record
     };
     std::vector<Stored> records;
     std::string texts;
-    std::shared_ptr<const std::string> context;
-    std::string after;  // the report's own bytes, after the records
+    std::string contexts;
+    std::string after;  // the report's own bytes, around the records
     bool transformAfter = false;
   };
 
@@ -80,6 +86,8 @@ class RecordRenderer {
   Render render_;
   Transform transform_;
   Batch current_;
+  std::string context_;
+  bool contextInBatch_ = false;  // context_ is in current_.contexts, at its end
   std::mutex mutex_;
   std::condition_variable_any changed_;
   std::deque<Batch> waiting_;

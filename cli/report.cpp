@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "cli/reports.h"
+#include "common/text.h"
 
 namespace velmaro::cli {
 
@@ -79,6 +80,27 @@ QString summaryLine(qsizetype clean, qsizetype withFindings, qsizetype unreadabl
          QString::number(clean) + ' ' + words(kNoFindings) + ", " + QString::number(withFindings) +
          ' ' + words(kWithFindings) + ", " + QString::number(unreadable) + ' ' +
          words(kUnreadable) + (unreadable == 1 ? "" : "s");
+}
+
+bool startsWorkflowCommand(std::string_view text) {
+  // The runner's white space (.NET's Char.IsWhiteSpace) that a shown name or
+  // a cell can hold raw: the controls among it are shown by stand-ins.
+  const auto isSpace = [](char32_t c) {
+    return c == ' ' || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+           c == 0x205F || c == 0x3000 || (c >= '\t' && c <= '\r') || c == 0x85 || c == 0x2028 ||
+           c == 0x2029;
+  };
+  std::size_t pos = 0;
+  for (char32_t c; pos < text.size();) {
+    const std::size_t len = wellFormedLength(text, pos, c);
+    if (len == 0 || !isSpace(c)) break;
+    pos += len;
+  }
+  return text.substr(pos).starts_with("::");
+}
+
+std::string lineStartName(std::string_view shown) {
+  return startsWorkflowCommand(shown) ? "./" + std::string(shown) : std::string(shown);
 }
 
 void dropPane(Recorder& window) {

@@ -52,6 +52,15 @@ inline void appendNumber(std::string& out, std::uint64_t n) {
 // lines: control characters and invisible marks as visible symbols. No "\n".
 std::string visibleLine(std::string_view line);
 
+// Whether a line that starts with `text` would be taken for a workflow
+// command by GitHub Actions' runner, which skips white space at the start of
+// a line and then looks for "::".
+bool startsWorkflowCommand(std::string_view text);
+
+// A file's shown name as it starts a line of the text and gcc outputs: "./"
+// before a name that would start a workflow command, the same file.
+std::string lineStartName(std::string_view shown);
+
 // For a reports that drop the pane: the window keeps neither its lines nor
 // its boxes.
 void dropPane(Recorder& window);

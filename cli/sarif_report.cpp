@@ -25,9 +25,9 @@ QJsonObject text(std::string_view s) {
 // A relative name stays a relative reference, an absolute one becomes a
 // file: URI; each byte of the name that a URI cannot hold is percent-encoded,
 // so that the URI gives back the name's exact bytes, UTF-8 or not.
-QString uriOf(const QByteArray& name) {
+std::string uriOf(const QByteArray& name) {
   const QByteArray encoded = name.toPercentEncoding("/");
-  return QString::fromLatin1(name.startsWith('/') ? "file://" + encoded : encoded);
+  return (name.startsWith('/') ? "file://" + encoded : encoded).toStdString();
 }
 
 QJsonObject driver() {
@@ -76,7 +76,7 @@ std::array<std::string, kKindCount> resultStarts() {
 }
 
 // `location` is the members of the file's physical location before its region.
-void render(const RecordCopy& r, const std::string& location, std::string& s) {
+void render(const RecordCopy& r, std::string_view location, std::string& s) {
   static const std::array<std::string, kKindCount> starts = resultStarts();
   if (!r.first) s += ',';
   s += starts[static_cast<std::size_t>(r.kind)];
@@ -112,18 +112,29 @@ class SarifReport : public Report {
     s += ",\"results\":[";
   }
 
+  // What each file adds is written as it comes, by hand: a folder of many
+  // small files builds no object per file. Members in the order of their
+  // keys, as Qt's objects keep them, like the rest of the log.
   void startFile(const FileFacts& facts, Recorder& window) override {
-    const QString uri = uriOf(facts.name.native);
-    std::string location;
-    appendJsonMembers(
-        location,
-        QJsonObject{{"artifactLocation", QJsonObject{{"uri", uri}, {"index", artifacts_.size()}}}});
+    const std::string uri = uriOf(facts.name.native);
+    std::string location = "\"artifactLocation\":{";
+    appendJsonMember(location, "index", artifactCount_);
+    location += ',';
+    appendJsonMember(location, "uri", uri);
+    location += '}';
     records_.setContext(std::move(location));
-    artifacts_.append(QJsonObject{
-        {"location", QJsonObject{{"uri", uri}}},
-        {"encoding", facts.encoding == document::Encoding::Windows1252 ? "windows-1252" : "utf-8"},
-        {"properties", QJsonObject{{"encoding", fromUtf8(bytes::nameOf(facts.encoding))},
-                                   {"line_ends", fromUtf8(bytes::nameOf(facts.lineEnds))}}}});
+    std::string& a = artifacts_;
+    if (artifactCount_++) a += ',';
+    a += '{';
+    appendJsonMember(a, "encoding",
+                     facts.encoding == document::Encoding::Windows1252 ? "windows-1252" : "utf-8");
+    a += ",\"location\":{";
+    appendJsonMember(a, "uri", uri);
+    a += "},\"properties\":{";
+    appendJsonMember(a, "encoding", bytes::nameOf(facts.encoding));
+    a += ',';
+    appendJsonMember(a, "line_ends", bytes::nameOf(facts.lineEnds));
+    a += "}}";
     dropPane(window);
   }
 
@@ -133,31 +144,33 @@ class SarifReport : public Report {
   void endFile(const FileTotals&) override {}
 
   void unreadable(const FileName& name, const QString& reason) override {
-    notifications_.append(QJsonObject{
-        {"level", "error"},
-        {"message", QJsonObject{{"text", reason}}},
-        {"locations",
-         QJsonArray{QJsonObject{
-             {"physicalLocation",
-              QJsonObject{{"artifactLocation", QJsonObject{{"uri", uriOf(name.native)}}}}}}}}});
+    std::string& n = notifications_;
+    n += n.empty() ? "{" : ",{";
+    appendJsonMember(n, "level", "error");
+    n += ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{";
+    appendJsonMember(n, "uri", uriOf(name.native));
+    n += "}}}],\"message\":{";
+    appendJsonMember(n, "text", reason.toStdString());
+    n += "}}";
   }
 
   void finish() override {
     std::string& s = records_.bytesToAppend();
-    s += "],";
-    appendJsonMembers(
-        s, QJsonObject{{"artifacts", artifacts_},
-                       {"invocations",
-                        QJsonArray{QJsonObject{{"executionSuccessful", notifications_.isEmpty()},
-                                               {"toolExecutionNotifications", notifications_}}}}});
-    s += "}]}\n";
+    s += "],\"artifacts\":[";
+    s += artifacts_;
+    s += notifications_.empty() ? "],\"invocations\":[{\"executionSuccessful\":true,"
+                                : "],\"invocations\":[{\"executionSuccessful\":false,";
+    s += "\"toolExecutionNotifications\":[";
+    s += notifications_;
+    s += "]}]}]}\n";
     records_.drain();
   }
 
  private:
   RecordRenderer records_;
-  QJsonArray artifacts_;
-  QJsonArray notifications_;
+  std::string artifacts_;      // the members of the array, comma-separated
+  std::uint64_t artifactCount_ = 0;
+  std::string notifications_;  // the same
   std::size_t results_ = 0;
 };
 

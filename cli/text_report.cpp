@@ -14,7 +14,7 @@ class TextReport : public Report {
   TextReport(Output& out, const ReportOptions& options) : out_(out), options_(options) {}
 
   void startFile(const FileFacts& facts, Recorder& window) override {
-    prefix_ = options_.prefix ? facts.name.shown + ": " : std::string();
+    prefix_ = options_.prefix ? lineStartName(facts.name.shown) + ": " : std::string();
     // Neither the list of boxes nor the whole pane is needed at once: lines
     // go out as they come, so a pane of millions stays cheap.
     window.keepDialogs(false);

@@ -31,6 +31,34 @@ inline std::size_t charLength(std::string_view text, std::size_t pos) {
   return len;
 }
 
+// The length of the well-formed UTF-8 character at `pos`, its code point in
+// `c`, or 0: no overlong form, no surrogate, nothing past U+10FFFF.
+inline std::size_t wellFormedLength(std::string_view s, std::size_t pos, char32_t& c) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[pos + i]); };
+  const unsigned char lead = b(0);
+  std::size_t len;
+  char32_t min;
+  if (lead < 0x80) {
+    c = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    len = 2, min = 0x80, c = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    len = 3, min = 0x800, c = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    len = 4, min = 0x10000, c = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (pos + len > s.size()) return 0;
+  for (std::size_t i = 1; i < len; ++i) {
+    if (!isContinuationByte(b(i))) return 0;
+    c = (c << 6) | (b(i) & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return len;
+}
+
 // Where the line after the CR at byte `cr` starts: a CR ends a line and
 // takes the character after it along (the LF of a CR LF pair, or any other).
 inline std::size_t afterLineEnd(std::string_view text, std::size_t cr) {

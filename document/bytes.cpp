@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "common/text.h"
+
 namespace velmaro::bytes {
 
 namespace {
@@ -34,39 +36,10 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
-// The length of the whole, valid UTF-8 sequence at `pos`, or 0 when none
-// starts there; `c` receives its code point.
-std::size_t sequenceAt(std::string_view s, std::size_t pos, char32_t& c) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[pos + i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) {
-    c = lead;
-    return 1;
-  }
-  std::size_t length;
-  char32_t min;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, min = 0x80, c = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, min = 0x800, c = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, min = 0x10000, c = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (s.size() - pos < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (byte(i) & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  return length;
-}
-
 bool isValidUtf8(std::string_view s) {
   char32_t c;
   for (std::size_t pos = 0; pos < s.size();) {
-    const std::size_t length = sequenceAt(s, pos, c);
+    const std::size_t length = wellFormedLength(s, pos, c);
     if (length == 0) return false;
     pos += length;
   }
@@ -78,7 +51,7 @@ std::string withReplacements(std::string_view s) {
   out.reserve(s.size());
   char32_t c;
   for (std::size_t pos = 0; pos < s.size();) {
-    const std::size_t length = sequenceAt(s, pos, c);
+    const std::size_t length = wellFormedLength(s, pos, c);
     if (length == 0) {
       appendUtf8(out, 0xFFFD);
       ++pos;
@@ -164,7 +137,7 @@ Encoded encode(std::string_view text) {
   bool encodable = true;
   char32_t c;
   for (std::size_t pos = 0; encodable && pos < text.size();) {
-    const std::size_t length = sequenceAt(text, pos, c);
+    const std::size_t length = wellFormedLength(text, pos, c);
     char byte;
     encodable = length > 0 && windows1252Byte(c, byte);
     if (encodable) bytes += byte;

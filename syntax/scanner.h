@@ -57,6 +57,19 @@ class RawScanner {
   bool done_ = false;
 };
 
+// Whether a raw token is also a filtered one (List10 and List11).
+inline bool isFilteredToken(std::string_view raw) {
+  return !raw.empty() && raw != " ";
+}
+
+// Every raw token of the text (List2, its line in List3), and whether it is
+// also a filtered one, in text order: `f(token, filtered)`.
+template <typename F>
+void forEachRawToken(std::string_view text, F&& f) {
+  RawScanner scanner(text);
+  for (Token token; scanner.next(token);) f(token, isFilteredToken(token.text));
+}
+
 // The delimiters and the spaces among 64 bytes, one bit a byte, the first
 // byte in the low bit.
 struct DelimiterMasks {

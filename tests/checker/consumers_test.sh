@@ -6,7 +6,8 @@
 # folder: a clean file, each kind of finding, Windows-1252 with CR LF, UTF-8
 # with a byte-order mark, CR line ends, an unreadable file, a name with
 # spaces, commas, quotes and accents, names with a byte that is not UTF-8 and
-# with a line feed, and files that a folder leaves out.
+# with a line feed, names that start a formula, invisible controls, and
+# files that a folder leaves out.
 #
 # consumers_test.sh CHECKER EXAMPLES VALIDATORS
 set -euo pipefail
@@ -38,6 +39,7 @@ printf '\xEF\xBB\xBF#int a;\r\n' >"$m/bom.txt"
 printf 'int a;\ra = b;\r' >"$m/cr.txt"
 printf 'int a;\r\nb = a;\r\n' >"$m/notas, \"final\" de José.txt"
 printf 'int x;\n' >"$m/Informe.DOC"
+printf 'int a;\r\na = b\xc2\x9b + c\xe2\x80\xae + d\xe2\x80\xa8;\r\n' >"$m/controles.txt"
 printf 'int a;\r\n' >"$m/"$'mal\xff.txt'
 printf 'int a;\r\n' >"$m/"$'nueva\nlinea.txt'
 ln -s no-such-file "$m/roto.txt"
@@ -53,6 +55,12 @@ run() {
 }
 run json run.json
 for format in sarif junit gcc csv; do run "$format" "run.$format"; done
+# Names that a spreadsheet would take for formulas, given as they are.
+mkdir hojas
+for name in '=cmd|calc.txt' '+cmd.txt' '-x.txt' '@SUM(A1).txt' 'bien.txt'; do
+  printf 'int a;\r\n' >"hojas/$name"
+done
+(cd hojas && LC_ALL=C "$checker" --format=csv -- * >../hojas.csv) || fail "the CSV of the names"
 # The validator reads a file by its name's ending.
 mv run.sarif run.sarif.json
 
@@ -81,7 +89,7 @@ def fail(message):
 
 files = [json.loads(line) for line in open("run.json", encoding="utf-8")]
 names = [f["file"] for f in files]
-mixed = ["Informe.DOC", "bom.txt", "cp1252.txt", "cr.txt", "declaraciones.txt",
+mixed = ["Informe.DOC", "bom.txt", "controles.txt", "cp1252.txt", "cr.txt", "declaraciones.txt",
          "instrucciones.txt", "limpio.txt", "mal\\xFF.txt", 'notas, "final" de José.txt',
          "nueva\u240alinea.txt", "repetidas.txt", "roto.txt"]
 example_names = sorted(n for n in os.listdir(examples) if n.endswith(".txt"))
@@ -168,6 +176,7 @@ by_name = {r[0]: dict(zip(header, r)) for r in rows[1:]}
 expected = {  # encoding, line ends, lexical and syntactic findings, status, first line
     "Informe.DOC": ("utf-8", "lf", "0", "0", "sin hallazgos", ""),
     "bom.txt": ("utf-8-bom", "crlf", "1", "0", "con hallazgos", "1"),
+    "controles.txt": ("utf-8", "crlf", "3", "5", "con hallazgos", "2"),
     "cp1252.txt": ("windows-1252", "crlf", "1", "0", "con hallazgos", "2"),
     "cr.txt": ("utf-8", "cr", "0", "1", "con hallazgos", "2"),
     "declaraciones.txt": ("utf-8", "crlf", "0", "6", "con hallazgos", "1"),
@@ -185,6 +194,22 @@ for name, (encoding, ends, lexical, syntactic, status, first) in expected.items(
            row["status"], row["first_finding_line"])
     if got != (encoding, ends, lexical, syntactic, status, first):
         fail(f"CSV row of {name}: {got}")
+# JSON and SARIF carry the controls that a terminal or a viewer acts on
+# escaped, never raw, and read back with them.
+invisible = ["\u009b", "\u202e", "\u2028"]
+for out in ("run.json", "run.sarif.json"):
+    if any(c in open(out, encoding="utf-8").read() for c in invisible):
+        fail(f"{out} carries an invisible control raw")
+subjects = {r["subject"] for _, r in records}
+messages = "".join(r["message"]["text"] for r in results)
+if not all(c in subjects and c in messages for c in invisible):
+    fail("the invisible controls do not read back from the JSON and the SARIF")
+
+# CSV cells that would start a formula read as text behind a quote mark.
+cells = [r[0] for r in csv.reader(open("hojas.csv", newline="", encoding="utf-8"))][1:]
+if cells != ["'+cmd.txt", "'-x.txt", "'=cmd|calc.txt", "'@SUM(A1).txt", "bien.txt"]:
+    fail(f"CSV cells of names that start a formula: {cells}")
+
 print(f"{len(names)} files, {len(records)} findings: SARIF valid, JUnit well-formed, "
       "Vim and Python read the gcc lines and the CSV")
 PY

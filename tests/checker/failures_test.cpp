@@ -109,8 +109,9 @@ TEST_F(checker_failures, BinaryAndBrokenFilesGiveFindingsNotTrouble) {
   EXPECT_EQ(paneOf(syntactic[0]),
             "Asignación: Variable no declarada " + QString(QChar(0)) + "\r\n");
   // Behind a byte-order mark a second one is a character of the first token,
-  // also in the tables: that token is no keyword. Qt's own JSON reader drops
-  // a U+FEFF at the start of a string, so the tokens are read as bytes.
+  // also in the tables: that token is no keyword. It travels escaped, as an
+  // invisible mark, which Qt's own JSON reader would drop at the start of a
+  // string if raw: the tokens are read as bytes.
   const QStringList marks{"--json", "--tables", "--syntactic",
                           write("marks.txt", "\xEF\xBB\xBF\xEF\xBB\xBFint a;")};
   const QJsonArray marked = analyses(marks);
@@ -118,13 +119,9 @@ TEST_F(checker_failures, BinaryAndBrokenFilesGiveFindingsNotTrouble) {
   EXPECT_EQ(marked[0]["tables"]["int"].toArray(), QJsonArray());
   EXPECT_EQ(marked[0]["handoff"], 0);
   const QByteArray out = run(marks).out;
-  EXPECT_TRUE(out.contains(R"("raw_tokens":[")"
-                           "\xEF\xBB\xBF"
-                           R"(int"," ","a",";",""])"))
+  EXPECT_TRUE(out.contains(R"("raw_tokens":["\ufeffint"," ","a",";",""])"))
       << out.toStdString();
-  EXPECT_TRUE(out.contains(R"("tokens":[")"
-                           "\xEF\xBB\xBF"
-                           R"(int","a",";"])"))
+  EXPECT_TRUE(out.contains(R"("tokens":["\ufeffint","a",";"])"))
       << out.toStdString();
 }
 

@@ -10,11 +10,15 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "analysis/analyses.h"
+#include "analysis/recorder.h"
 #include "cli/json_text.h"
 #include "common/finding.h"
+#include "common/visible.h"
 #include "tests/checker/process.h"
 
 namespace {
@@ -287,8 +291,7 @@ TEST_F(checker_formats, JsonIsAnAliasOfItsFormat) {
   EXPECT_EQ(run({"--json", clean}).out, run({"--format=json", clean}).out);
 }
 
-// The strings that need no escaping are copied, not sent through Qt: the
-// same text as Qt's writer gives.
+// Strings without invisible controls: the same text as Qt's writer gives.
 TEST(checker_json_text, WritesStringsAsQtDoes) {
   const char* const cases[] = {
       "",
@@ -296,9 +299,9 @@ TEST(checker_json_text, WritesStringsAsQtDoes) {
       "Asignación: Variable no declarada :b",
       "\xE2\x82\xAC\xF0\x9F\x98\x80",
       "\x7F",
-      "\xE2\x80\xA8",
+      "\xC2\xA0\xC2\xBF\xE2\x80\x9C\xEF\xBC\x81 \xD8\xA8",  // leads shared with controls
       "quote \" and \\ backslash",
-      "tab\tCR\r\nLF\x01",
+      "tab\tCR\r\nLF\x01\x08\x0C\x1F",
   };
   for (const char* c : cases) {
     SCOPED_TRACE(c);
@@ -316,6 +319,216 @@ TEST(checker_json_text, WritesStringsAsQtDoes) {
   const QByteArray qt =
       QJsonDocument(QJsonArray{QString::fromStdString(big)}).toJson(QJsonDocument::Compact);
   EXPECT_EQ(ours, qt.mid(1, qt.size() - 2).toStdString());
+}
+
+// The characters that a terminal or a viewer acts on unseen are escaped in
+// Qt's style, and parse to the same string; broken and overlong forms are
+// copied as they are. The eight-at-a-time scan is held to the plain form at
+// every offset of an ASCII run.
+TEST(checker_json_text, EscapesTheInvisibleControls) {
+  struct Case {
+    const char* utf8;
+    const char* json;
+  };
+  const Case cases[] = {
+      {"\xC2\x9B[31m", "\\u009b[31m"},
+      {"a\xC2\x80\xC2\x85\xC2\x9F", "a\\u0080\\u0085\\u009f"},
+      {"\xE2\x80\xAEtxt.exe", "\\u202etxt.exe"},
+      {"\xE2\x80\xA8\xE2\x80\xA9", "\\u2028\\u2029"},
+      {"\xE2\x81\xA6\xE2\x81\xA9\xE2\x80\xAA", "\\u2066\\u2069\\u202a"},
+      {"\xC2\xA0\xE2\x80\xA7\xE2\x81\xAA", "\xC2\xA0\xE2\x80\xA7\xE2\x81\xAA"},  // beside them
+      {"\xC2\"\xE2\x80", "\xC2\\\"\xE2\x80"},  // cut short
+      {"\xE0\x82\x9B", "\xE0\x82\x9B"},          // overlong
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    std::string ours, plain;
+    velmaro::cli::appendJsonStringContent(ours, c.utf8);
+    velmaro::cli::appendJsonStringContentPlain(plain, c.utf8);
+    EXPECT_EQ(ours, c.json);
+    EXPECT_EQ(plain, c.json);
+  }
+  std::vector<std::string> controls;
+  for (char32_t c = 0x80; c < 0x10000; ++c) {
+    if (!velmaro::isInvisibleControl(c)) continue;
+    std::string utf8;
+    if (c < 0x800) {
+      utf8 = {char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))};
+    } else {
+      utf8 = {char(0xE0 | c >> 12), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
+    }
+    controls.push_back(utf8);
+  }
+  ASSERT_GT(controls.size(), 40u);
+  for (const std::string& control : controls) {
+    for (std::size_t offset = 0; offset < 16; ++offset) {
+      const std::string text = std::string(offset, 'a') + control + "b\xC3\xB1" + control;
+      std::string ours, plain;
+      velmaro::cli::appendJsonString(ours, text);
+      plain += '"';
+      velmaro::cli::appendJsonStringContentPlain(plain, text);
+      plain += '"';
+      ASSERT_EQ(ours, plain) << offset;
+      EXPECT_EQ(ours.find(control), std::string::npos) << offset;
+      const QJsonDocument back = QJsonDocument::fromJson(QByteArray::fromStdString("[" + ours + "]"));
+      ASSERT_EQ(back[0].toString().toStdString(), text) << offset;
+    }
+  }
+}
+
+// The tables, the boxes and the hand-off are written as the tokens come, in
+// the bytes of Qt's writer: the analysis' members from "dialogs" on are what
+// Qt writes for the same objects, with the tables that the analysis leaves.
+TEST_F(checker_formats, JsonTablesAreWhatQtWritesForThem) {
+  const auto toJson = [](const velmaro::Table& table) {
+    QJsonArray array;
+    for (const std::string& entry : table.entries()) array.append(QString::fromStdString(entry));
+    return array;
+  };
+  const auto lines = [](const std::vector<std::size_t>& numbers) {
+    QJsonArray array;
+    for (std::size_t n : numbers) array.append(qint64(n));
+    return array;
+  };
+  const QByteArray texts[] = {
+      // The declarations run out: the closing phase merges the names.
+      "int a = 5, \"q\\\";\r\nfloat b\t;\r\nchar c = \x01\x1f;\r\nString s;\r\nint a;\r\n"
+      "double d, e;\r\n",
+      // A statement takes the run over.
+      "int a;\r\na = b + \"x\\y\" \xC3\xB1;\r\n  a = ;",
+      "",
+  };
+  for (const QByteArray& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    velmaro::Recorder window;
+    velmaro::AnalysisTables tables;
+    velmaro::syntacticAnalysis({text.constData(), std::size_t(text.size())}, window, &tables);
+    QJsonObject t{{"raw_tokens", toJson(tables.rawTokens)},
+                  {"raw_lines", lines(tables.rawLines)},
+                  {"tokens", toJson(tables.tokens)},
+                  {"token_lines", lines(tables.tokenLines)},
+                  {"statement_tokens", toJson(tables.statementTokens)},
+                  {"all_names", toJson(tables.allNames)}};
+    for (std::size_t i = 0; i < velmaro::kTypeCount; ++i)
+      t.insert(QString::fromUtf8(velmaro::kTypeKeywords[i].data()), toJson(tables.names[i]));
+    const QByteArray out =
+        run({"--json", "--tables", "--syntactic", write("t.txt", text)}).out.trimmed();
+    const QJsonObject analysis = parse(out)["analyses"][0].toObject();
+    const QJsonObject end{{"dialogs", analysis["dialogs"]},
+                          {"handoff", analysis["handoff"]},
+                          {"pane_visible", analysis["pane_visible"]},
+                          {"tables", t}};
+    const QByteArray qt = QJsonDocument(end).toJson(QJsonDocument::Compact);
+    EXPECT_TRUE(out.contains("\"," + qt.mid(1, qt.size() - 2) + "}],\"clean\":"))
+        << out.toStdString() << "\n" << qt.toStdString();
+  }
+}
+
+// Text that a terminal or a viewer would act on travels escaped in JSON and
+// SARIF, and reads back as it was.
+TEST_F(checker_formats, JsonAndSarifEscapeTheInvisibleControls) {
+  const QByteArray controls[] = {"\xC2\x9B", "\xC2\x85", "\xE2\x80\xAE", "\xE2\x80\xA8",
+                                 "\xE2\x81\xA6"};
+  QByteArray text = "int a;\r\na = a";
+  for (const QByteArray& c : controls) text += " + b" + c;
+  const QString name = write("c.txt", text + ";\r\n");
+  for (const char* format : {"--format=json", "--format=sarif"}) {
+    SCOPED_TRACE(format);
+    const Result result = run({format, "--all-analyses", name});
+    for (const QByteArray& c : controls) EXPECT_FALSE(result.out.contains(c)) << c.toHex().data();
+    EXPECT_TRUE(result.out.contains("\\u009b") && result.out.contains("\\u202e"));
+    const QJsonObject doc = parse(result.out.trimmed());
+    QStringList texts;
+    if (doc.contains("runs")) {
+      for (const QJsonValue& r : doc["runs"][0]["results"].toArray())
+        texts << r["message"]["text"].toString();
+    } else {
+      for (const QJsonValue& a : doc["analyses"].toArray()) {
+        texts << a["pane"].toString();
+        for (const QJsonValue& f : a["findings"].toArray())
+          texts << f["subject"].toString() << f["text"].toString();
+      }
+    }
+    const QString all = texts.join('\n');
+    for (const QByteArray& c : controls)
+      EXPECT_TRUE(all.contains(QString::fromUtf8(c))) << c.toHex().data();
+  }
+}
+
+// The first declaration's place and length in SARIF's related location:
+// the repeat is longer on its line, not in its name.
+TEST_F(checker_formats, SarifRelatesARepeatToItsFirstDeclaration) {
+  const QJsonObject log =
+      parse(run({"--format=sarif", write("r.txt", "int a;\r\n  int a;\r\n")}).out.trimmed());
+  const QJsonValue result = log["runs"][0]["results"][0];
+  const auto region = [](const QJsonValue& location) {
+    const QJsonValue r = location["physicalLocation"]["region"];
+    return std::vector<int>{r["startLine"].toInt(), r["startColumn"].toInt(),
+                            r["endLine"].toInt(), r["endColumn"].toInt()};
+  };
+  EXPECT_EQ(result["ruleId"].toString(), "VM301");
+  EXPECT_EQ(region(result["locations"][0]), (std::vector<int>{2, 7, 2, 8}));
+  EXPECT_EQ(region(result["relatedLocations"][0]), (std::vector<int>{1, 5, 1, 6}));
+}
+
+TEST_F(checker_formats, JunitCountsTheFindingsOfAFailure) {
+  struct Case {
+    QByteArray text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", "0 hallazgos"},  // the box for an empty text, with no finding
+      {"#", "1 hallazgo"},
+      {"##", "2 hallazgos"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Result result = run({"--format=junit", write("t.txt", c.text)});
+    EXPECT_TRUE(result.out.contains(QByteArray("<failure message=\"") + c.message + "\""))
+        << result.out.toStdString();
+  }
+}
+
+// A spreadsheet takes no cell for a formula, and GitHub Actions no line for
+// a workflow command: the names that would start either are shown so that
+// they cannot, and a CSV reader reads the quote mark as part of the cell.
+TEST_F(checker_formats, NamesThatWouldStartAFormulaOrAWorkflowCommand) {
+  struct Case {
+    const char* name;
+    const char* cell;  // as the CSV gives it
+    const char* line;  // the name as it starts a text or gcc line
+  };
+  const Case cases[] = {
+      {"=cmd|calc.txt", "\"'=cmd|calc.txt\"", "=cmd|calc.txt"},
+      {"+cmd.txt", "\"'+cmd.txt\"", "+cmd.txt"},
+      {"-x.txt", "\"'-x.txt\"", "-x.txt"},
+      {"@SUM(A1).txt", "\"'@SUM(A1).txt\"", "@SUM(A1).txt"},
+      {"=a,\"b\".txt", "\"'=a,\"\"b\"\".txt\"", "=a,\"b\".txt"},
+      {"::error file=a.txt,line=1::forged", "\"::error file=a.txt,line=1::forged\"",
+       "./::error file=a.txt,line=1::forged"},
+      {"::warning::w.txt", "\"::warning::w.txt\"", "./::warning::w.txt"},
+      {" \xC2\xA0::notice::n.txt", "\" \xC2\xA0::notice::n.txt\"", "./ \xC2\xA0::notice::n.txt"},
+      {"a::b.txt", "a::b.txt", "a::b.txt"},
+      {"plain.txt", "plain.txt", "plain.txt"},
+  };
+  const QString other = write("other.txt", "int a;");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Written past Qt, which takes a name that starts with ":" for a resource.
+    const QString name = QString::fromUtf8(c.name);
+    const QByteArray path = QFile::encodeName(dir_.filePath("x")).chopped(1) + c.name;
+    std::FILE* file = std::fopen(path.constData(), "wb");
+    ASSERT_TRUE(file && std::fputs("#", file) >= 0 && std::fclose(file) == 0) << path.data();
+    const Result csv = run({"--format=csv", "--", name});
+    EXPECT_EQ(csv.out.split('\n').value(1),
+              QByteArray(c.cell) + ",utf-8,none,1,no,,1,con hallazgos,1\r");
+    EXPECT_EQ(run({"--format=gcc", "--", name}).out,
+              QByteArray(c.line) + ":1:1: error:  error 1: #..........Linea 1 [VM101]\n");
+    EXPECT_EQ(run({"--lexical", "--", name, other}).out,
+              QByteArray(c.line) + ":  error 1: #..........Linea 1\n" +
+                  "other.txt: Análisis de Léxico Correcto\n");
+    std::remove(path.constData());
+  }
 }
 
 }  // namespace

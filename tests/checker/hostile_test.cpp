@@ -297,6 +297,46 @@ TEST_F(checker_hostile, MemoryAndThreadLimitsGiveTheWholeOutputOrAMessage) {
   EXPECT_TRUE(out.readAll() == expected);
 }
 
+// The tables are written as the tokens are walked: under a limit of address
+// space that leaves room for the analysis, the whole output, else the message
+// and status 2, never a cut output with status 0 or 1.
+TEST_F(checker_hostile, JsonTablesUnderAMemoryLimitAreWholeOrSaidToFail) {
+#if defined(VELMARO_ADDRESS_SANITIZER)
+  GTEST_SKIP() << "a sanitized checker cannot run under a limit of address space";
+#endif
+  const std::string program = velmaro::bench::program(10 << 20);
+  write("program.txt", QByteArray(program.data(), qsizetype(program.size())));
+  const auto digest = [&] {
+    QFile file(path("tables.out"));
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+  };
+  ASSERT_EQ(run({}, R"(exec "$0" --json --tables program.txt >tables.out)").status, 1);
+  const QByteArray whole = digest();
+  int wholeRuns = 0, refusedRuns = 0;
+  for (const char* kib : {"100000", "1000000", "4000000"}) {
+    SCOPED_TRACE(std::string("ulimit -v ") + kib);
+    const Result result =
+        run({}, QStringLiteral(R"(ulimit -v %1 && exec "$0" --json --tables program.txt >tables.out)")
+                    .arg(kib));
+    if (result.status == 2) {
+      ++refusedRuns;
+      EXPECT_TRUE(result.err == "velmaro-check: program.txt: Cannot allocate memory\n" ||
+                  result.err == "velmaro-check: Cannot allocate memory\n")
+          << result.err.toStdString();
+    } else {
+      ++wholeRuns;
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, "");
+      EXPECT_TRUE(digest() == whole);
+    }
+  }
+  EXPECT_GT(wholeRuns, 0);
+  EXPECT_GT(refusedRuns, 0);
+}
+
 TEST_F(checker_hostile, StreamsAndFilesBeyondTheLimits) {
   // A sparse file one byte over the limit: refused before any of it is read.
   {

@@ -94,6 +94,17 @@ const texts = [
   ['UTF-8 with a mark', Buffer.from('\xEF\xBB\xBFint a = 5;\r\n#', 'latin1')],
   ['bad UTF-8 after a mark', Buffer.from('\xEF\xBB\xBFint a\xC3 = 5;\xE2\x82', 'latin1')],
   ['empty', ''],
+  // Every C0 control but CR and LF, which end lines, and the invisible ones
+  // the checker escapes beyond them: the same strings through both writers.
+  [
+    'control characters',
+    'int a;\r\na = a + b' +
+      Array.from({ length: 32 }, (_, i) => String.fromCharCode(i))
+        .filter((c) => c !== '\r' && c !== '\n')
+        .join(' + b') +
+      ';\r\n',
+  ],
+  ['invisible controls', Buffer.from('int a;\r\na = b\xC2\x9B + c\xE2\x80\xAE + d\xE2\x80\xA8;', 'latin1')],
   ['markup', 'int a = 5;\r\n<script>alert("x")</script> & "q" \'y\'\r\n'],
   [
     'a long program',
