@@ -98,14 +98,14 @@ ssize_t shimmed(int fd, void* buffer, size_t count, off_t offset) {
   return realPread(fd, buffer, count, offset);
 }
 
-// Armed from the environment when put before a program.
-[[gnu::constructor]] void armFromEnvironment() {
+// Armed from the environment when put before a program: initialised after
+// the state above, which comes first in this file.
+const bool armedFromEnvironment = [] {
   const char* setting = std::getenv("PREAD_SHIM");
-  if (!setting) return;
-  const char* colon = std::strchr(setting, ':');
-  if (!colon) return;
-  preadShimArm(std::string(setting, colon).c_str(), colon + 1);
-}
+  const char* colon = setting ? std::strchr(setting, ':') : nullptr;
+  if (colon) preadShimArm(std::string(setting, colon).c_str(), colon + 1);
+  return colon != nullptr;
+}();
 
 }  // namespace
 
