@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -207,8 +208,11 @@ ReadOutcome readStream(int fd, qint64 limit, ReadProgress* progress) {
 
 // Whether the file's bytes are made by the kernel as they are read, so that
 // its size says nothing of them: /proc gives 0, /sys a page, whatever the
-// file holds, and the bytes may be fewer or many more.
-bool madeOnRead(int fd) {
+// file holds, and the bytes may be fewer or many more. Such file systems
+// have no device of their own (major number 0): a file on a disk costs no
+// question.
+bool madeOnRead(int fd, const struct stat& status) {
+  if (major(status.st_dev) != 0) return false;
   struct statfs system;
   if (::fstatfs(fd, &system) != 0) return false;
   switch (system.f_type) {
@@ -247,7 +251,7 @@ ReadOutcome readOpen(int fd, bool fromStart, bool nonBlocking, bool regularOnly,
   // A regular file is held to its size and times, unless the kernel makes
   // its bytes; one that says it is empty is read to its end all the same, as
   // a stream: it may not be.
-  const bool held = regular && !madeOnRead(fd);
+  const bool held = regular && !madeOnRead(fd, before);
   const qint64 size = held ? std::max<qint64>(0, qint64(before.st_size) - from) : 0;
   if (size > limits.file) return withStatus(ReadOutcome::TooBig, limits.file);
   if (progress && size > 0) progress->total = size;

@@ -152,7 +152,7 @@ TEST(ReadFiles, OnlyRegularFilesWhereOnlyTheyAreAsked) {
   const ReadLimits limits{kMiB, kMiB};
   EXPECT_EQ(velmaro::document::readFile(fifo, limits, nullptr, true).status,
             ReadOutcome::NotRegular);
-  EXPECT_EQ(velmaro::document::readFile("/dev/null", limits, nullptr, true).status,
+  EXPECT_EQ(velmaro::document::readFile("/dev/zero", limits, nullptr, true).status,
             ReadOutcome::NotRegular);
   const ReadOutcome folder =
       velmaro::document::readFile(QFile::encodeName(dir.path()), limits, nullptr, true);
