@@ -257,8 +257,8 @@ ReadOutcome readOpen(int fd, bool fromStart, bool nonBlocking, bool regularOnly,
   if (progress && size > 0) progress->total = size;
   ReadOutcome outcome;
   try {
-    outcome = size > 0 ? readRegular(fd, from, size, progress)
-                       : readStream(fd, limits.stream, progress);
+    outcome =
+        size > 0 ? readRegular(fd, from, size, progress) : readStream(fd, limits.stream, progress);
   } catch (const std::bad_alloc&) {
     return failed(ENOMEM);
   }
@@ -300,8 +300,8 @@ int openPath(const QByteArray& nativePath, int flags) {
   return fd;
 }
 
-ReadOutcome readFile(const QByteArray& nativePath, const ReadLimits& limits,
-                     ReadProgress* progress, bool regularOnly) {
+ReadOutcome readFile(const QByteArray& nativePath, const ReadLimits& limits, ReadProgress* progress,
+                     bool regularOnly) {
   // Not blocking in open(): a FIFO without a writer is waited for in poll(),
   // where a cancel is seen.
   Descriptor file;

@@ -111,9 +111,9 @@ TEST_F(checker_hostile, AFileThatChangesWhileReadIsReportedAndNotChecked) {
         for (int i = 0; i < copies; ++i)
           ASSERT_EQ(big.write(part.data(), qint64(part.size())), qint64(part.size()));
       }
-      const Result result =
-          run({"--lexical", "big.txt"}, {},
-              {"LD_PRELOAD=" PREAD_SHIM, QStringLiteral("PREAD_SHIM=%1:%2").arg(change, path("big.txt"))});
+      const Result result = run({"--lexical", "big.txt"}, {},
+                                {"LD_PRELOAD=" PREAD_SHIM,
+                                 QStringLiteral("PREAD_SHIM=%1:%2").arg(change, path("big.txt"))});
       EXPECT_EQ(result.status, 2);
       EXPECT_EQ(result.out, "");  // nothing of the text is presented as a result
       EXPECT_EQ(result.err, "velmaro-check: big.txt: el archivo cambió durante la lectura\n");
@@ -401,8 +401,9 @@ TEST_F(checker_hostile, FoldersDeeperThanThePathLimitAreChecked) {
   const Result walked = run({"--lexical", "--recursive", "hondo"});
   EXPECT_EQ(walked.status, 1);
   EXPECT_EQ(walked.err, "");
-  EXPECT_EQ(walked.out, bottom + ":  error 1: #..........Linea 1\n"
-                        "hondo/a/uno.txt: Análisis de Léxico Correcto\n");
+  EXPECT_EQ(walked.out, bottom +
+                            ":  error 1: #..........Linea 1\n"
+                            "hondo/a/uno.txt: Análisis de Léxico Correcto\n");
   const Result named = run({"--lexical", QString::fromLatin1(bottom)});
   EXPECT_EQ(named.status, 1);
   EXPECT_EQ(named.out, " error 1: #..........Linea 1\n");

@@ -27,7 +27,7 @@ struct Armed {
 };
 
 std::mutex mutex;
-Armed armed;                     // under the mutex
+Armed armed;                       // under the mutex
 std::atomic<bool> waiting{false};  // armed and not yet done
 std::atomic<bool> done{false};
 
