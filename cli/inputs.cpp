@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -12,6 +13,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "document/files.h"
 
 namespace velmaro::cli {
 
@@ -38,22 +42,74 @@ bool isAscii(QByteArrayView name) {
   return std::all_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x80; });
 }
 
-// Read with the system's own calls: a folder of thousands of files is listed
-// without a path object or a look at each file.
-void addFolder(const QByteArray& folder, bool recursive, std::vector<Input>& inputs) {
-  DIR* const listing = ::opendir(folder.constData());
-  if (!listing) {
-    inputs.push_back({folder, QString::fromLocal8Bit(std::generic_category().message(errno))});
-    return;
+// What a name in a folder stands for, from the type that the listing gives,
+// asked of the system only where it gives none or the name is a link: a
+// document, a folder to follow, a FIFO, device or socket to skip, or nothing.
+enum class Kind { None, Document, Folder, Special };
+
+Kind kindOf(int folder, const dirent& entry, bool recursive) {
+  unsigned char type = entry.d_type;
+  struct stat status;
+  if (type == DT_UNKNOWN && ::fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0)
+    type = IFTODT(status.st_mode);
+  // Folders are followed only where they are, not through links: no loops.
+  if (type == DT_DIR) return recursive ? Kind::Folder : Kind::None;
+  if (!isDocumentName(entry.d_name)) return Kind::None;
+  // A link stands for what it leads to; one that leads nowhere, or to a
+  // folder, is a document that the read says cannot be read.
+  if (type == DT_LNK && ::fstatat(folder, entry.d_name, &status, 0) == 0)
+    type = IFTODT(status.st_mode);
+  switch (type) {
+    case DT_FIFO:
+    case DT_CHR:
+    case DT_BLK:
+    case DT_SOCK:
+      return Kind::Special;
+    default:
+      return Kind::Document;
   }
-  struct Entry {
-    QByteArray path;  // in the folder, ending in the name
-    qsizetype nameSize;
-    bool folder;
-    QString sortKey;  // the name as text, as the open dialog sorts it
-    QByteArrayView name() const { return QByteArrayView(path).last(nameSize); }
+}
+
+struct Entry {
+  QByteArray path;  // in the folder, ending in the name
+  qsizetype nameSize;
+  Kind kind;
+  QString sortKey;  // the name as text, as the open dialog sorts it
+  QByteArrayView name() const { return QByteArrayView(path).last(nameSize); }
+};
+
+// A folder's entries and the order to take them in.
+struct Listing {
+  struct Place {
+    std::uint64_t first;  // big-endian, padded with zeros, which no name holds
+    const Entry* entry;
   };
   std::vector<Entry> entries;
+  std::vector<Place> sorted;  // the places of `entries`, which stay where they are
+  std::size_t next = 0;       // in `sorted`
+
+  // Moved, which keeps the places good, and never copied.
+  Listing() = default;
+  Listing(Listing&&) = default;
+  Listing& operator=(Listing&&) = default;
+};
+
+// Read with the system's own calls: a folder of thousands of files is listed
+// without a path object or a look at each file. A folder that cannot be
+// listed goes into `inputs` with the reason, and gives no listing.
+std::optional<Listing> list(const QByteArray& folder, bool recursive, std::vector<Input>& inputs) {
+  // Opened by the path in pieces, so that a folder deeper than the path
+  // limit is listed too.
+  const int fd = document::openPath(folder, O_RDONLY | O_DIRECTORY);
+  DIR* const listing = fd < 0 ? nullptr : ::fdopendir(fd);
+  if (!listing) {
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    inputs.push_back({folder, QString::fromLocal8Bit(std::generic_category().message(error))});
+    return std::nullopt;
+  }
+  Listing out;
+  std::vector<Entry>& entries = out.entries;
   bool ascii = true;
   int error = 0;
   for (;;) {
@@ -65,30 +121,22 @@ void addFolder(const QByteArray& folder, bool recursive, std::vector<Input>& inp
     }
     const QByteArrayView name(entry->d_name);
     if (name.startsWith('.')) continue;  // hidden, and the folder itself and its parent
-    // Folders are followed only where they are, not through links: no loops.
-    bool inner = entry->d_type == DT_DIR;  // a folder in the folder
-    struct stat status;
-    if (entry->d_type == DT_UNKNOWN)
-      inner = ::fstatat(::dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-              S_ISDIR(status.st_mode);
-    if (inner ? !recursive : !isDocumentName(name)) continue;
-    entries.push_back({joined(folder, name), name.size(), inner, {}});
+    const Kind kind = kindOf(fd, *entry, recursive);
+    if (kind == Kind::None) continue;
+    entries.push_back({joined(folder, name), name.size(), kind, {}});
     ascii = ascii && isAscii(name);
   }
   ::closedir(listing);
   if (error) {
     inputs.push_back({folder, QString::fromLocal8Bit(std::generic_category().message(error))});
-    return;
+    return std::nullopt;
   }
   // ASCII names sort as text just as they sort as bytes: by their first
   // eight bytes as one number, then by the rest. Others are sorted as text,
   // and those that read the same (their bad bytes decode alike) by their
-  // bytes. The entries stay where they are; their places are sorted.
-  struct Place {
-    std::uint64_t first;  // big-endian, padded with zeros, which no name holds
-    const Entry* entry;
-  };
-  std::vector<Place> sorted;
+  // bytes.
+  using Place = Listing::Place;
+  std::vector<Place>& sorted = out.sorted;
   sorted.reserve(entries.size());
   for (const Entry& e : entries) {
     std::uint64_t first = 0;
@@ -111,24 +159,36 @@ void addFolder(const QByteArray& folder, bool recursive, std::vector<Input>& inp
                                                   : bytes(a) < bytes(b);
     });
   }
-  for (const Place& p : sorted) {
-    if (p.entry->folder)
-      addFolder(p.entry->path, recursive, inputs);
-    else
-      inputs.push_back({p.entry->path, {}});
-  }
+  return out;
 }
 
 }  // namespace
 
 bool isFolder(const QByteArray& argument) {
-  struct stat status;
-  return ::stat(argument.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+  const int fd = document::openPath(argument, O_PATH | O_DIRECTORY);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 std::vector<Input> folderInputs(const QByteArray& folder, bool recursive) {
   std::vector<Input> inputs;
-  addFolder(folder, recursive, inputs);
+  // The folders being walked, outermost first: a loop, not a call for each
+  // level, so that no depth of folders runs out of stack.
+  std::vector<Listing> open;
+  if (std::optional<Listing> top = list(folder, recursive, inputs)) open.push_back(*std::move(top));
+  while (!open.empty()) {
+    Listing& current = open.back();
+    if (current.next == current.sorted.size()) {
+      open.pop_back();
+      continue;
+    }
+    const Entry& entry = *current.sorted[current.next++].entry;
+    if (entry.kind != Kind::Folder)
+      inputs.push_back({entry.path, {}, entry.kind == Kind::Special});
+    else if (std::optional<Listing> inner = list(entry.path, recursive, inputs))
+      open.push_back(*std::move(inner));
+  }
   return inputs;
 }
 

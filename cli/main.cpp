@@ -151,11 +151,18 @@ class PanePrinter : public velmaro::cli::Output {
   std::jthread thread_;  // last: stopped and joined first
 };
 
-// A file's bytes, read whole as they stood at one moment, or why not.
-velmaro::document::ReadOutcome read(const QByteArray& name) {
+// A file's bytes, read whole as they stood at one moment, or why not. Of a
+// folder's files, `listed`, only regular ones are read.
+velmaro::document::ReadOutcome read(const QByteArray& name, const velmaro::cli::Input* listed) {
   using velmaro::cli::kReadLimits;
-  if (name == "-") return velmaro::document::readDescriptor(STDIN_FILENO, kReadLimits);
-  return velmaro::document::readFile(name, kReadLimits);
+  using velmaro::document::ReadOutcome;
+  if (listed && listed->special) {
+    ReadOutcome skipped;
+    skipped.status = ReadOutcome::NotRegular;
+    return skipped;
+  }
+  if (name == "-" && !listed) return velmaro::document::readDescriptor(STDIN_FILENO, kReadLimits);
+  return velmaro::document::readFile(name, kReadLimits, nullptr, listed != nullptr);
 }
 
 int run(int argc, char* argv[]) {
@@ -240,15 +247,21 @@ int run(int argc, char* argv[]) {
   int status = kClean;
   qsizetype clean = 0, withFindings = 0, unreadable = 0;
   enum class Next { Go, Stop, Folder };
-  // One file: read, then checked or said to be unreadable. `mayBeFolder`: an
-  // argument, read as a file straight away, so that naming a file costs no
-  // look at it of its own; only when that read fails is it asked whether it
-  // is a folder, which it then answers with Folder, unsaid.
-  const auto checkFile = [&](const QByteArray& native, const QString& notListed, bool mayBeFolder) {
+  // One file: read, then checked, said to be unreadable or, found in a
+  // folder (`listed`) and not a regular file, said to be skipped, as grep
+  // does. `mayBeFolder`: an argument, read as a file straight away, so that
+  // naming a file costs no look at it of its own; only when that read fails
+  // is it asked whether it is a folder, which it then answers with Folder,
+  // unsaid.
+  const auto checkFile = [&](const QByteArray& native, const velmaro::cli::Input* listed,
+                             bool mayBeFolder) {
     const velmaro::cli::FileName name{native, velmaro::document::shownName(native)};
-    const auto say = [&](const QString& reason) {
+    const auto tell = [&](const QString& reason) {
       printer.drain();
       std::fprintf(stderr, "velmaro-check: %s: %s\n", name.shown.c_str(), qUtf8Printable(reason));
+    };
+    const auto say = [&](const QString& reason) {
+      tell(reason);
       status = kTrouble;
     };
     const auto unreadableFile = [&](const QString& reason) {
@@ -271,11 +284,15 @@ int run(int argc, char* argv[]) {
     };
     bool started = false;  // the report has heard of the file
     try {
-      if (!notListed.isEmpty()) {
-        unreadableFile(notListed);
+      if (listed && !listed->unreadable.isEmpty()) {
+        unreadableFile(listed->unreadable);
         return Next::Go;
       }
-      velmaro::document::ReadOutcome input = read(native);
+      velmaro::document::ReadOutcome input = read(native, listed);
+      if (input.status == velmaro::document::ReadOutcome::NotRegular) {
+        tell(input.reason());
+        return Next::Go;
+      }
       if (input.status != velmaro::document::ReadOutcome::Read) {
         if (mayBeFolder && input.status == velmaro::document::ReadOutcome::Failed &&
             (input.error == EISDIR || velmaro::cli::isFolder(native)))
@@ -314,11 +331,11 @@ int run(int argc, char* argv[]) {
     return Next::Go;
   };
   for (const QByteArray& argument : arguments) {
-    Next next = checkFile(argument, {}, argument != "-");
+    Next next = checkFile(argument, nullptr, argument != "-");
     if (next == Next::Folder) {
       for (const velmaro::cli::Input& item :
            velmaro::cli::folderInputs(argument, parser.isSet(recursive)))
-        if ((next = checkFile(item.name, item.unreadable, false)) == Next::Stop) break;
+        if ((next = checkFile(item.name, &item, false)) == Next::Stop) break;
     }
     if (next == Next::Stop) return kTrouble;
   }

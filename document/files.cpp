@@ -4,14 +4,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <new>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "common/parallel.h"
@@ -173,25 +177,29 @@ ReadOutcome readStream(int fd, qint64 limit, ReadProgress* progress) {
     if (polled < 0 && errno != EINTR) return failed(errno);
     if (polled <= 0) continue;
     if (ready.revents & POLLNVAL) return failed(EBADF);
-    // One byte past the limit tells a stream at the limit from a longer one.
-    const qint64 room = limit + 1 - size;
-    const qint64 want = std::min(kChunk, room);
-    if (bytes.capacity() < size + want)
-      bytes.reserve(std::min(limit + 1, std::max(size + want, 2 * qint64(bytes.capacity()))));
-    bytes.resize(size + want);
-    const ssize_t n = ::read(fd, bytes.data() + size, std::size_t(want));
+    const qint64 want = std::min(kChunk, limit - size);
+    ssize_t n;
+    if (want == 0) {
+      // At the limit, one read more tells a stream that ends there from a
+      // longer one. Of a page, not a byte: some files of /proc refuse reads
+      // of a size that is not a multiple of their entries'.
+      char probe[4096];
+      n = ::read(fd, probe, sizeof probe);
+    } else {
+      if (bytes.capacity() < size + want)
+        bytes.reserve(std::min(limit, std::max(size + want, 2 * qint64(bytes.capacity()))));
+      bytes.resize(size + want);
+      n = ::read(fd, bytes.data() + size, std::size_t(want));
+      bytes.resize(size + std::max<ssize_t>(n, 0));
+    }
     if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN) {
-        bytes.resize(size);
-        continue;
-      }
+      if (errno == EINTR || errno == EAGAIN) continue;
       return failed(errno);
     }
-    size += n;
-    bytes.resize(size);
-    advance(progress, n);
     if (n == 0) break;
-    if (size > limit) return withStatus(ReadOutcome::TooBig, limit);
+    if (want == 0) return withStatus(ReadOutcome::TooBig, limit);
+    size += n;
+    advance(progress, n);
   }
   ReadOutcome outcome;
   outcome.status = ReadOutcome::Read;
@@ -199,14 +207,38 @@ ReadOutcome readStream(int fd, qint64 limit, ReadProgress* progress) {
   return outcome;
 }
 
+// Whether the file's bytes are made by the kernel as they are read, so that
+// its size says nothing of them: /proc gives 0, /sys a page, whatever the
+// file holds, and the bytes may be fewer or many more. Such file systems
+// have no device of their own (major number 0): a file on a disk costs no
+// question.
+bool madeOnRead(int fd, const struct stat& status) {
+  if (major(status.st_dev) != 0) return false;
+  struct statfs system;
+  if (::fstatfs(fd, &system) != 0) return false;
+  switch (system.f_type) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // `nonBlocking`: the descriptor was opened so, which is undone here for
 // anything but a regular file (whose reads it does not change).
-ReadOutcome readOpen(int fd, bool fromStart, bool nonBlocking, const ReadLimits& limits,
-                     ReadProgress* progress) {
+ReadOutcome readOpen(int fd, bool fromStart, bool nonBlocking, bool regularOnly,
+                     const ReadLimits& limits, ReadProgress* progress) {
   struct stat before;
   if (::fstat(fd, &before) != 0) return failed(errno);
   if (S_ISDIR(before.st_mode)) return failed(EISDIR);
   const bool regular = S_ISREG(before.st_mode);
+  if (regularOnly && !regular) return withStatus(ReadOutcome::NotRegular);
   if (nonBlocking && !regular) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return failed(errno);
@@ -217,17 +249,21 @@ ReadOutcome readOpen(int fd, bool fromStart, bool nonBlocking, const ReadLimits&
     if (at < 0) return failed(errno);
     from = qint64(at);
   }
-  const qint64 size = regular ? std::max<qint64>(0, qint64(before.st_size) - from) : 0;
+  // A regular file is held to its size and times, unless the kernel makes
+  // its bytes; one that says it is empty is read to its end all the same, as
+  // a stream: it may not be.
+  const bool held = regular && !madeOnRead(fd, before);
+  const qint64 size = held ? std::max<qint64>(0, qint64(before.st_size) - from) : 0;
   if (size > limits.file) return withStatus(ReadOutcome::TooBig, limits.file);
   if (progress && size > 0) progress->total = size;
   ReadOutcome outcome;
   try {
-    outcome = size > 0 ? readRegular(fd, from, size, progress)
-                       : readStream(fd, regular ? limits.file : limits.stream, progress);
+    outcome =
+        size > 0 ? readRegular(fd, from, size, progress) : readStream(fd, limits.stream, progress);
   } catch (const std::bad_alloc&) {
     return failed(ENOMEM);
   }
-  if (outcome.status != ReadOutcome::Read || !regular) return outcome;
+  if (outcome.status != ReadOutcome::Read || !held) return outcome;
   struct stat after;
   if (::fstat(fd, &after) != 0) return failed(errno);
   if (!sameFile(before, after)) return withStatus(ReadOutcome::Changed);
@@ -236,20 +272,47 @@ ReadOutcome readOpen(int fd, bool fromStart, bool nonBlocking, const ReadLimits&
 
 }  // namespace
 
-ReadOutcome readFile(const QByteArray& nativePath, const ReadLimits& limits,
-                     ReadProgress* progress) {
+int openPath(const QByteArray& nativePath, int flags) {
+  flags |= O_CLOEXEC;
+  const char* rest = nativePath.constData();
+  qsizetype left = nativePath.size();
+  Descriptor folder;  // where `rest` starts, when not the current folder
+  while (left >= PATH_MAX) {
+    // The longest piece that ends before a slash and that open() takes.
+    qsizetype cut = PATH_MAX - 1;
+    while (cut > 0 && rest[cut] != '/') --cut;
+    if (cut == 0) {  // a name longer than any
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    Descriptor next;
+    next.fd = ::openat(folder.fd >= 0 ? folder.fd : AT_FDCWD, QByteArray(rest, cut).constData(),
+                       O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (next.fd < 0) return -1;
+    std::swap(folder.fd, next.fd);
+    while (cut < left && rest[cut] == '/') ++cut;
+    rest += cut;
+    left -= cut;
+  }
+  int fd;
+  do {
+    fd = ::openat(folder.fd >= 0 ? folder.fd : AT_FDCWD, rest, flags);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+ReadOutcome readFile(const QByteArray& nativePath, const ReadLimits& limits, ReadProgress* progress,
+                     bool regularOnly) {
   // Not blocking in open(): a FIFO without a writer is waited for in poll(),
   // where a cancel is seen.
   Descriptor file;
-  do {
-    file.fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  } while (file.fd < 0 && errno == EINTR);
+  file.fd = openPath(nativePath, O_RDONLY | O_NOCTTY | O_NONBLOCK);
   if (file.fd < 0) return failed(errno);
-  return readOpen(file.fd, true, true, limits, progress);
+  return readOpen(file.fd, true, true, regularOnly, limits, progress);
 }
 
 ReadOutcome readDescriptor(int fd, const ReadLimits& limits, ReadProgress* progress) {
-  return readOpen(fd, false, false, limits, progress);
+  return readOpen(fd, false, false, false, limits, progress);
 }
 
 int replaceFile(const QByteArray& nativePath, QByteArrayView bytes) {
@@ -297,6 +360,8 @@ QString ReadOutcome::reason() const {
       return QStringLiteral("el archivo cambió durante la lectura");
     case Cancelled:
       return QStringLiteral("lectura cancelada");
+    case NotRegular:
+      return QStringLiteral("no es un archivo regular: se omite");
   }
   return {};
 }

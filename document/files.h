@@ -17,7 +17,7 @@ inline constexpr qint64 kMiB = qint64(1) << 20;
 
 struct ReadLimits {
   qint64 file;    // a regular file larger than this is refused before it is read
-  qint64 stream;  // from a pipe, a device or a /proc file, at most this is read
+  qint64 stream;  // from a pipe, a device, an empty file or a /proc file, at most this is read
 };
 
 // What a reader shares with whoever watches it, from any thread.
@@ -28,7 +28,8 @@ struct ReadProgress {
 };
 
 struct ReadOutcome {
-  enum Status { Read, Failed, TooBig, Changed, Cancelled };
+  // NotRegular: a FIFO, a device or a socket where only regular files are read.
+  enum Status { Read, Failed, TooBig, Changed, Cancelled, NotRegular };
   Status status = Failed;
   // When Read. The bytes of a big regular file view `storage`: they, and
   // any QByteArray made from them without a copy (document::decode() may
@@ -45,11 +46,21 @@ struct ReadOutcome {
 // of change or inode changed while it was read is Changed, and its bytes are
 // dropped. Anything else is read as a stream: a FIFO waits for its writer,
 // and `progress`, when given, can cancel the wait or the read at any time.
+// So is a regular file whose size says nothing of what it holds: an empty
+// one, and any file of /proc or /sys, whose bytes are made as they are read.
+// With `regularOnly`, anything but a regular file or a folder is NotRegular
+// and not read.
 ReadOutcome readFile(const QByteArray& nativePath, const ReadLimits& limits,
-                     ReadProgress* progress = nullptr);
+                     ReadProgress* progress = nullptr, bool regularOnly = false);
 
 // The same for an open descriptor, read from where it stands (standard input).
 ReadOutcome readDescriptor(int fd, const ReadLimits& limits, ReadProgress* progress = nullptr);
+
+// open() for a path of any length: one longer than the system takes at once
+// is reached a piece at a time, each piece opened from the folder that the
+// one before reached. O_CLOEXEC is added to `flags`. Answers the descriptor,
+// or -1 with errno set.
+int openPath(const QByteArray& nativePath, int flags);
 
 // Replaces the file `nativePath` by `bytes` at once, keeping its permissions:
 // written to a new file beside it, then renamed over it, so that a failed

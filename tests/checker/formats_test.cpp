@@ -233,6 +233,18 @@ TEST_F(checker_formats, FoldersGiveTheirDocumentsSortedAndSkipHiddenOnes) {
   EXPECT_EQ(folder.out,
             "sub/a.txt:  error 1: #..........Linea 1\n"
             "sub/z.txt: Análisis de Léxico Correcto\n");
+
+  // Names whose first eight bytes are the same sort by the rest, in
+  // whatever order they were made and the folder lists them.
+  QStringList sorted;
+  for (const char* end : {"", "0", "01", "1", "10", "2", "A", "a", "a0", "b", "z"})
+    sorted << QStringLiteral("mismos/entrega_%1.txt").arg(end);
+  for (const int i : {7, 2, 10, 0, 5, 9, 1, 8, 3, 6, 4}) write(sorted[i], "int a;");
+  const Result same = run({"--lexical", "mismos"});
+  QStringList files;
+  for (const QByteArray& line : same.out.split('\n'))
+    if (!line.isEmpty()) files << QString::fromUtf8(line.left(line.indexOf(':')));
+  EXPECT_EQ(files, sorted);
 }
 
 TEST_F(checker_formats, AllAnalysesRunTheSyntacticAnalysisAfterForeignCharacters) {

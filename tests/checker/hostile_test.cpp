@@ -20,7 +20,9 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "bench/program.h"
@@ -46,10 +48,13 @@ class checker_hostile : public ::testing::Test {
   }
 
   // The checker, or a shell script that runs it as "$0", in the temporary
-  // folder with the C.UTF-8 locale.
-  void start(QProcess& process, const QStringList& args, const QString& script = {}) {
+  // folder with the C.UTF-8 locale and the `settings` (NAME=VALUE) added.
+  void start(QProcess& process, const QStringList& args, const QString& script = {},
+             const QStringList& settings = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LC_ALL", "C.UTF-8");
+    for (const QString& setting : settings)
+      env.insert(setting.section('=', 0, 0), setting.section('=', 1));
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(dir_.path());
     if (script.isEmpty())
@@ -74,77 +79,45 @@ class checker_hostile : public ::testing::Test {
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
   }
 
-  Result run(const QStringList& args, const QString& script = {}) {
+  Result run(const QStringList& args, const QString& script = {},
+             const QStringList& settings = {}) {
     QProcess process;
-    start(process, args, script);
+    start(process, args, script, settings);
     return finish(process);
   }
 
   QTemporaryDir dir_;
 };
 
-// Waits until the process holds `file` open.
-bool holdsOpen(qint64 pid, const QString& file) {
-  const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
-  for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::Files | QDir::System))
-    if (fd.symLinkTarget() == file) return true;
-  return false;
-}
-
-bool waitUntilOpen(qint64 pid, const QString& file) {
-  for (int i = 0; i < 20000; ++i) {
-    if (holdsOpen(pid, file)) return true;
-    QThread::usleep(200);
-  }
-  return false;
-}
-
+// The change is made by a pread() put before the checker's, at the moment
+// the checker first reads the file: surely inside the read, however busy the
+// machine.
 TEST_F(checker_hostile, AFileThatChangesWhileReadIsReportedAndNotChecked) {
-  struct Case {
-    const char* label;
-    void (*change)(const char* file);
+  const char* const changes[] = {
+      // A reader that mapped the file would fault (SIGBUS) on the lost pages.
+      "truncate",
+      "rewrite",
+      // Only the status change time tells.
+      "rewrite-keep-time",
   };
-  const Case cases[] = {
-      // A mapping of the file would fault (SIGBUS) on the lost pages.
-      {"truncated", [](const char* file) { ASSERT_EQ(::truncate(file, 4096), 0); }},
-      {"rewritten in place, same size",
-       [](const char* file) {
-         const int fd = ::open(file, O_WRONLY);
-         ASSERT_GE(fd, 0);
-         ASSERT_EQ(::pwrite(fd, "#####", 5, 1 << 20), 5);
-         ::close(fd);
-       }},
-  };
-  const QByteArray file = QFile::encodeName(path("big.txt"));
-  // Big enough that reading it lasts well beyond the moment it is changed.
-  const std::string part = velmaro::bench::program(8 << 20);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    {
-      QFile big(path("big.txt"));
-      ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-      for (int i = 0; i < 64; ++i)
-        ASSERT_EQ(big.write(part.data(), qint64(part.size())), qint64(part.size()));
+  const std::string part = velmaro::bench::program(1 << 20);
+  // Read in one go, and in parts on several threads.
+  for (const int copies : {1, 9}) {
+    for (const char* change : changes) {
+      SCOPED_TRACE(std::string(change) + ", " + std::to_string(copies) + " MiB");
+      {
+        QFile big(path("big.txt"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        for (int i = 0; i < copies; ++i)
+          ASSERT_EQ(big.write(part.data(), qint64(part.size())), qint64(part.size()));
+      }
+      const Result result = run({"--lexical", "big.txt"}, {},
+                                {"LD_PRELOAD=" PREAD_SHIM,
+                                 QStringLiteral("PREAD_SHIM=%1:%2").arg(change, path("big.txt"))});
+      EXPECT_EQ(result.status, 2);
+      EXPECT_EQ(result.out, "");  // nothing of the text is presented as a result
+      EXPECT_EQ(result.err, "velmaro-check: big.txt: el archivo cambió durante la lectura\n");
     }
-    // Stopped while it reads, so that the change surely falls inside the read.
-    // On a busy machine the stop can land after the read has ended and the
-    // file was closed; such a try tests nothing and is made again.
-    Result result;
-    for (int attempt = 0;; ++attempt) {
-      QProcess process;
-      start(process, {"--lexical", "big.txt"});
-      ASSERT_TRUE(waitUntilOpen(process.processId(), path("big.txt")));
-      ::kill(pid_t(process.processId()), SIGSTOP);
-      const bool stoppedInRead = holdsOpen(process.processId(), path("big.txt"));
-      if (stoppedInRead) c.change(file.constData());
-      ::kill(pid_t(process.processId()), SIGCONT);
-      result = finish(process);
-      if (stoppedInRead) break;
-      ASSERT_LT(attempt, 20) << "the read always ended before the stop";
-    }
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out, "");  // nothing of the text is presented as a result
-    EXPECT_EQ(result.err, "velmaro-check: big.txt: el archivo cambió durante la lectura\n");
   }
 }
 
@@ -404,6 +377,78 @@ TEST_F(checker_hostile, AFifoWaitsForItsWriterAndIsReadWhole) {
   const Result result = finish(process);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "Análisis de Léxico Correcto\nAsignación: Variable no declarada :b\n");
+}
+
+// In a folder only regular files are read, as grep -r reads them: a FIFO
+// (which would wait for a writer for good), a device and a socket named as a
+// document are named on standard error and skipped, and the run's status
+// and summary are those of the files checked.
+TEST_F(checker_hostile, AFolderRunReadsRegularFilesOnly) {
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("entregas"));
+  write("entregas/bien.txt", "int a;\r\n");
+  const auto native = [&](const char* name) { return QFile::encodeName(path(name)); };
+  ASSERT_EQ(::mkfifo(native("entregas/cola.txt").constData(), 0600), 0);
+  ASSERT_EQ(::symlink("cola.txt", native("entregas/enlace.txt").constData()), 0);
+  ASSERT_EQ(::symlink("/dev/zero", native("entregas/cero.txt").constData()), 0);
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray socketPath = native("entregas/socket.txt");
+  ASSERT_LT(std::size_t(socketPath.size()), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.constData(), std::size_t(socketPath.size()));
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const Result result = run({"--lexical", "--summary", "entregas"});
+  ::close(listener);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "entregas/bien.txt: Análisis de Léxico Correcto\n");
+  EXPECT_EQ(result.err,
+            "velmaro-check: entregas/cero.txt: no es un archivo regular: se omite\n"
+            "velmaro-check: entregas/cola.txt: no es un archivo regular: se omite\n"
+            "velmaro-check: entregas/enlace.txt: no es un archivo regular: se omite\n"
+            "velmaro-check: entregas/socket.txt: no es un archivo regular: se omite\n"
+            "velmaro-check: 1 archivo: 1 sin hallazgos, 0 con hallazgos, 0 ilegibles\n");
+}
+
+// A folder deeper than the path limit is walked to its end and its files
+// are read, each reached a piece of its path at a time; named as an
+// argument, such a file is read too.
+TEST_F(checker_hostile, FoldersDeeperThanThePathLimitAreChecked) {
+  constexpr int kDepth = 2100;  // "a/" each: beyond the 4096 bytes of a path
+  int folder = ::open(QFile::encodeName(dir_.path()).constData(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  QByteArray bottom = "hondo";
+  for (int level = 0; level <= kDepth && folder >= 0; ++level) {
+    const char* name = level == 0 ? "hondo" : "a";
+    if (level > 0) bottom += "/a";
+    ASSERT_EQ(::mkdirat(folder, name, 0700), 0) << level;
+    const int inner = ::openat(folder, name, O_RDONLY | O_DIRECTORY);
+    ::close(folder);
+    folder = inner;
+    if (level == 1 || level == kDepth) {
+      const char* file = level == 1 ? "uno.txt" : "fondo.txt";
+      const int fd = ::openat(folder, file, O_WRONLY | O_CREAT, 0600);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::write(fd, level == 1 ? "int a;" : "#", level == 1 ? 6 : 1), level == 1 ? 6 : 1);
+      ::close(fd);
+    }
+  }
+  ASSERT_GE(folder, 0);
+  ::close(folder);
+  bottom += "/fondo.txt";
+  ASSERT_GT(bottom.size(), 4096);
+
+  const Result walked = run({"--lexical", "--recursive", "hondo"});
+  EXPECT_EQ(walked.status, 1);
+  EXPECT_EQ(walked.err, "");
+  EXPECT_EQ(walked.out, bottom +
+                            ":  error 1: #..........Linea 1\n"
+                            "hondo/a/uno.txt: Análisis de Léxico Correcto\n");
+  const Result named = run({"--lexical", QString::fromLatin1(bottom)});
+  EXPECT_EQ(named.status, 1);
+  EXPECT_EQ(named.out, " error 1: #..........Linea 1\n");
+  // Too deep for QTemporaryDir, not for rm.
+  EXPECT_EQ(QProcess::execute("rm", {"-rf", path("hondo")}), 0);
 }
 
 const char* const kNames[] = {"names/bad\xFF\xFE.txt", "names/esc\x1B[31mred.txt",
