@@ -19,7 +19,6 @@ void fillTables(std::string_view text, const DeclaredNames& names, bool merged,
     if (token.text.empty() || token.text == " ") continue;
     tables.tokens.append(token.text);
     tables.tokenLines.push_back(token.line);
-    tables.statementTokens.append(token.text);
   }
   for (std::size_t t = 0; t < kTypeCount; ++t)
     for (std::string_view name : names.list(static_cast<Type>(t))) tables.names[t].append(name);

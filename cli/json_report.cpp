@@ -35,7 +35,7 @@ QJsonObject tablesToJson(const AnalysisTables& t) {
                      {"raw_lines", toJson(t.rawLines)},
                      {"tokens", toJson(t.tokens)},
                      {"token_lines", toJson(t.tokenLines)},
-                     {"statement_tokens", toJson(t.statementTokens)},
+                     {"statement_tokens", toJson(t.tokens)},
                      {"all_names", toJson(t.allNames)}};
   for (std::size_t i = 0; i < kTypeCount; ++i)
     tables.insert(fromUtf8(kTypeKeywords[i]), toJson(t.names[i]));

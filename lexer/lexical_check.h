@@ -11,8 +11,6 @@
 namespace velmaro::lexer {
 
 inline constexpr std::size_t kAlphabetSize = 80;
-// The entries copied into the window's alphabet display (List1).
-inline constexpr std::size_t kDisplayedEntries = 76;
 
 using Alphabet = std::array<char, kAlphabetSize>;
 

@@ -46,7 +46,6 @@ class RawScanner {
  public:
   explicit RawScanner(std::string_view text) : text_(text) {}
   bool next(Token& token);
-  std::size_t line() const { return line_; }
 
  private:
   std::string_view text_;
