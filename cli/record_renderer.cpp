@@ -4,10 +4,7 @@ namespace velmaro::cli {
 
 namespace {
 
-constexpr std::size_t kBatchRecords = 8192;
-constexpr std::size_t kBatchBytes = 1 << 20;
-constexpr std::size_t kRenderers = 3;
-constexpr std::size_t kWaiting = 2 * kRenderers;
+constexpr std::size_t kWaiting = 2 * tuning::kRecordRenderers;
 
 }  // namespace
 
@@ -16,8 +13,8 @@ RecordRenderer::RecordRenderer(Output& out, Render render, Transform transform)
   current_.context = std::make_shared<const std::string>();
   // Room for every batch there can be, so that a renderer thread giving one
   // back never allocates: a new one is made only when none is spare.
-  spare_.reserve(kWaiting + kRenderers + 2);
-  for (std::size_t i = 0; i < kRenderers; ++i)
+  spare_.reserve(kWaiting + tuning::kRecordRenderers + 2);
+  for (std::size_t i = 0; i < tuning::kRecordRenderers; ++i)
     threads_.emplace_back([this](std::stop_token stop) { run(stop); });
 }
 
@@ -45,7 +42,8 @@ void RecordRenderer::add(const FindingRecord& r, bool first) {
   const std::size_t textAt = at(r.text);
   b.records.push_back(
       {r.kind, first, r.start, r.end, r.first, subjectAt, r.subject.size(), textAt, r.text.size()});
-  if (b.records.size() >= kBatchRecords || b.texts.size() >= kBatchBytes) handOn();
+  if (b.records.size() >= tuning::kRecordBatch || b.texts.size() >= tuning::kRecordBatchBytes)
+    handOn();
 }
 
 void RecordRenderer::bytes(std::string_view bytes) {
@@ -53,7 +51,7 @@ void RecordRenderer::bytes(std::string_view bytes) {
 }
 
 std::string& RecordRenderer::bytesToAppend() {
-  if (current_.after.size() >= kBatchBytes) handOn();
+  if (current_.after.size() >= tuning::kRecordBatchBytes) handOn();
   return current_.after;
 }
 

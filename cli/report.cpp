@@ -83,7 +83,7 @@ QString summaryLine(qsizetype clean, qsizetype withFindings, qsizetype unreadabl
 
 void dropPane(Recorder& window) {
   window.keepDialogs(false);
-  window.spillLines([](std::string_view) {}, 1 << 16);
+  window.spillLines([](std::string_view) {}, tuning::kDroppedPaneSpill);
 }
 
 }  // namespace velmaro::cli
