@@ -12,6 +12,11 @@
 #   ROUNDS=9 SIZE_MB=100 bash bench/peers.sh
 #   CHECK=/elsewhere/velmaro-check bash bench/peers.sh   # another build of the checker
 #   ONLY=folder bash bench/peers.sh   # only the folder's rows on 1, 2 and all processors
+#
+# A whole run (ONLY unset) is also kept as docs/perf-runs/DATE-MACHINE.md,
+# headed by the machine, the commit and the settings it ran with; RUN_FILE=
+# names another file, RUN_FILE=none keeps none. The file is written only when
+# the run ends well, so that a broken run leaves no half table behind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,6 +36,27 @@ check=${CHECK:-$PWD/build/release/velmaro-check}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# The machine as a file name reads it: the processor's model, else the host.
+cpu_model=$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo 2>/dev/null || true)
+machine=$(printf '%s' "${cpu_model:-$(hostname)}" | tr 'A-Z' 'a-z' | tr -cs 'a-z0-9' '-' | sed 's/^-*//; s/-*$//')
+run_file=${RUN_FILE:-docs/perf-runs/$(date -u +%F)-$machine.md}
+[ -z "$only" ] || run_file=none
+if [ "$run_file" != none ]; then
+  # Everything below goes to the terminal and to the run's file.
+  exec 3>&1 > >(tee "$work/run.txt")
+  tee_pid=$!
+  echo "# Benchmark run $(date -u +%F), $machine"
+  echo
+  echo "Written by \`bash bench/peers.sh\` (ROUNDS=$rounds, SIZE_MB=$size_mb)."
+  echo
+  echo "- machine: ${cpu_model:-unknown processor}, $(nproc) processors, $(awk '/^MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo) of memory, Linux $(uname -r), host \`$(hostname)\`"
+  echo "- checker: \`$check\`$( [ -n "${CHECK:-}" ] || echo ", release build of commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)$(git diff --quiet HEAD 2>/dev/null || echo ' with changes')")"
+  echo "- peers: $(grep --version | head -n 1), $(gcc --version | head -n 1), $(wc --version | head -n 1), $(hyperfine --version)"
+  echo "- load when it began: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+  echo
+  echo '```'
+fi
 
 # The texts, from the benchmarks' own program generator and a few worst shapes.
 cat >"$work/generate.cpp" <<'EOF'
@@ -227,3 +253,12 @@ for shape in program foreign repeated long-lines one-statement; do
   printf '%-16s %10.3f %10.3f %7sx %10s\n' "$shape" "$small" "$large" "$(ratio "$large" "$small")" \
     "$(peak_mb "$check" "${mode[@]}" "$work/large.txt")"
 done
+
+if [ "$run_file" != none ]; then
+  echo '```'
+  exec >&3 3>&-
+  wait "$tee_pid"
+  mkdir -p "$(dirname "$run_file")"
+  mv "$work/run.txt" "$run_file"
+  echo "kept as $run_file" >&2
+fi

@@ -171,7 +171,8 @@ int run(int argc, char* argv[]) {
       "lexical check is clean. FILE - is standard input; a folder stands for its *.txt and\n"
       "*.doc files.\n"
       "Exit status: 0 no error box, 1 an analysis showed an error box, 2 usage error, a\n"
-      "file could not be read, memory ran out or a write failed.");
+      "file could not be read, memory ran out or a write failed.\n"
+      "The manual page tells the whole: man velmaro-check (packaging/velmaro-check.1).");
   parser.addHelpOption();
   parser.addVersionOption();
   const QCommandLineOption lexical("lexical", "Run the lexical check alone.");

@@ -80,7 +80,11 @@ void appendMember(std::string& out, std::string_view key, bool b) {
 }
 
 // The records of the analysis under way, as a JSON array's members, in the
-// names of velmaro-check's JSON.
+// names of velmaro-check's JSON, and each with "pane_index", the index of its
+// line among the pane's lines (from 0). A pane that holds records holds
+// nothing else (the lexical check's status texts stand only in a pane without
+// findings), and the records come in the order of their lines: a record's
+// line is its place among the analysis' records.
 class RecordWriter : public FindingSink {
  public:
   void finding(AnalysisName, const FindingRecord& r) override {
@@ -108,15 +112,19 @@ class RecordWriter : public FindingSink {
       json += ',';
       appendMember(json, "first_column", r.first.column);
     }
+    json += ',';
+    appendMember(json, "pane_index", count++);
     json += '}';
   }
   std::string json;
+  std::uint64_t count = 0;  // of the analysis under way
 };
 
-void appendAnalysis(std::string& out, const cli::AnalysisRun& run, std::string& findings) {
+void appendAnalysis(std::string& out, const cli::AnalysisRun& run, RecordWriter& records) {
   out += "{\"findings\":[";
-  out += findings;
-  findings.clear();
+  out += records.json;
+  records.json.clear();
+  records.count = 0;
   out += "],";
   appendMember(out, "analysis", analysisName(run.analysis));
   out += ',';
@@ -212,7 +220,7 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_analyse(const char* text, std::size_t s
                                    [&](const cli::AnalysisRun& run) {
                                      if (!first) out += ',';
                                      first = false;
-                                     web::appendAnalysis(out, run, records.json);
+                                     web::appendAnalysis(out, run, records);
                                    });
   out += "],";
   web::appendMember(out, "clean", !errorBox);

@@ -3,11 +3,12 @@
 # that --help lists and those that the page describes are the same, every
 # member of the JSON output is described, the list of kinds is the one that
 # the program's SARIF rules give, and groff formats the page without a
-# warning.
+# warning. The page is the one reference of the options: --help and the
+# README send the reader to it, and the README names no option it lacks.
 #
-# man_page_test.sh CHECKER MANUAL_PAGE EXAMPLES
+# man_page_test.sh CHECKER MANUAL_PAGE EXAMPLES README
 set -euo pipefail
-checker=$1 page=$2 examples=$3
+checker=$1 page=$2 examples=$3 readme=$4
 
 fail() {
   echo "FAIL: $*" >&2
@@ -34,6 +35,15 @@ page_options=$(section OPTIONS | awk 'tag { print; tag = 0 } /^\.TP/ { tag = 1 }
 if ! difference=$(diff <(echo "$help_options") <(echo "$page_options")); then
   fail "--help (<) and the manual page (>) differ in their options:"$'\n'"$difference"
 fi
+"$checker" --help | grep -qF 'man velmaro-check' || fail "--help does not name the manual page"
+grep -qF 'man velmaro-check' "$readme" || fail "the README does not name the manual page"
+# The options written after velmaro-check on a line of the README.
+readme_options=$({ grep -oE 'velmaro-check( +[^ `|&;<>]+)+' "$readme" || true; } |
+  { grep -oE -- ' --?[[:alpha:]][[:alnum:]-]*' || true; } | tr -d ' ' | sort -u)
+for option in $readme_options; do
+  grep -qx -- "$option" <<<"$page_options" ||
+    fail "the README names $option, which the manual page does not describe"
+done
 
 # Members of the JSON output, tables and the unreadable file's object
 # included; the page names each in bold in its JSON OUTPUT section.

@@ -1,7 +1,7 @@
 // The page's engine under Node against the native checker: on every example
 // and a table of texts, the same pane, boxes, records, encoding and line ends
-// as `velmaro-check --format=json`, in each mode; and the kinds' texts as
-// `--explain` gives them.
+// as `velmaro-check --format=json`, in each mode, each record with the index
+// of its pane line; and the kinds' texts as `--explain` gives them.
 // Usage: node --test engine_test.mjs (VELMARO_CHECK, VELMARO_ENGINE and
 // VELMARO_EXAMPLES in the environment).
 import { test } from 'node:test';
@@ -12,6 +12,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { startEngine, Mode } from '../../web/src/engine.js';
+import { paneLines } from '../../web/src/pane.js';
 
 const checker = process.env.VELMARO_CHECK;
 const examples = process.env.VELMARO_EXAMPLES;
@@ -57,7 +58,17 @@ function expectSame(file, label) {
       assert.equal(a.pane, n.pane, what);
       assert.equal(a.pane_visible, n.pane_visible, what);
       assert.deepEqual(a.dialogs, n.dialogs, what);
-      assert.deepEqual(a.findings, n.findings, what);
+      // The records as the checker's, and each at its line of the pane.
+      assert.deepEqual(
+        a.findings.map(({ pane_index, ...record }) => record),
+        n.findings,
+        what,
+      );
+      const { lines, recordAt } = paneLines(a.pane, a.findings);
+      a.findings.forEach((f, i) => {
+        assert.equal(lines[f.pane_index], f.text, what);
+        assert.equal(recordAt[f.pane_index], i, what);
+      });
       if (a.analysis === 'syntactic') assert.equal(a.handoff, n.handoff, what);
       for (const f of a.findings) kinds.add(f.kind);
     });

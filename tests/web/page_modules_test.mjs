@@ -1,0 +1,246 @@
+// The page's modules under Node, without a browser: the command states after
+// each command and each outcome of an analysis, held against the engine's
+// own; the pane's lines and their records; the captions' access keys; and
+// every module loaded with no document to touch.
+// Environment: VELMARO_ENGINE (the built engine's velmaro-engine.js), for
+// the test against the engine; it is skipped when the engine is not built.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { createCommands, kStart, outcomeOf, transition } from '../../web/src/commands.js';
+import { Mode, startEngine } from '../../web/src/engine.js';
+import { paneLines } from '../../web/src/pane.js';
+import { mnemonic, withoutMnemonic } from '../../web/src/texts.js';
+
+const sources = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../web/src');
+
+// The states after `events` from the start, and whether the last one gave
+// the editor the focus.
+function after(events) {
+  let states = kStart;
+  let focus = false;
+  for (const event of events) ({ states, focus } = transition(states, event));
+  return { states, focus };
+}
+
+const afterNew = { ...kStart, editorShown: true, lexical: true, save: true };
+const afterClean = { ...afterNew, editorEnabled: false, paneShown: true, syntactic: true, modify: true };
+
+test('the command states after each command and each end of an analysis', () => {
+  const cases = [
+    ['the start', [], kStart, false],
+    ['Nuevo', ['mnunuevo'], afterNew, false],
+    // Abrir before Nuevo: the text comes in, the commands stay disabled.
+    ['Abrir at the start', ['mnuabrir'], { ...kStart, editorShown: true }, false],
+    ['a clean lexical check', ['mnunuevo', 'analysing', 'lexicalClean'], afterClean, false],
+    ['a lexical check of an empty text', ['mnunuevo', 'analysing', 'lexicalEmpty'], afterNew, true],
+    [
+      'foreign characters, the prompt answered No',
+      ['mnunuevo', 'analysing', 'paneWritten', 'lexicalForeign'],
+      { ...afterNew, editorEnabled: false, paneShown: true, modify: true },
+      false,
+    ],
+    [
+      'foreign characters, the prompt answered Yes',
+      ['mnunuevo', 'analysing', 'paneWritten', 'correctionYes', 'lexicalForeign'],
+      { ...afterNew, paneShown: true, modify: true },
+      false,
+    ],
+    // A later check with foreign characters keeps the syntactic command.
+    [
+      'clean, Modificar, then foreign characters',
+      ['mnunuevo', 'analysing', 'lexicalClean', 'mnumod', 'analysing', 'lexicalForeign'],
+      afterClean,
+      false,
+    ],
+    [
+      'Modificar',
+      ['mnunuevo', 'analysing', 'lexicalClean', 'mnumod'],
+      { ...afterClean, editorEnabled: true },
+      true,
+    ],
+    [
+      'a syntactic analysis with findings, Yes',
+      ['mnunuevo', 'analysing', 'lexicalClean', 'analysing', 'paneWritten', 'correctionYes'],
+      { ...afterClean, editorEnabled: true },
+      true,
+    ],
+    // Abrir into a disabled editor leaves it disabled.
+    ['Abrir after a check', ['mnunuevo', 'analysing', 'lexicalClean', 'mnuabrir'], afterClean, false],
+    ['Nuevo after Abrir', ['mnunuevo', 'analysing', 'lexicalClean', 'mnuabrir', 'mnunuevo'], afterNew, false],
+    ['the start again', ['mnunuevo', 'analysing', 'lexicalClean', 'start'], kStart, false],
+  ];
+  for (const [label, events, states, focus] of cases)
+    assert.deepEqual(after(events), { states, focus }, label);
+  assert.ok(Object.isFrozen(kStart));
+});
+
+// The commands of a page made of plain objects, whose engine answers `run`
+// and whose boxes are answered from `answers`; `seen` gets what each box
+// saw (the pane's lines shown, the states) and the editor's calls.
+function fakePage(run, answers) {
+  const elements = new Map();
+  const $ = (id) => {
+    if (!elements.has(id)) elements.set(id, { hidden: false, disabled: false, textContent: '' });
+    return elements.get(id);
+  };
+  const document = { getElementById: $, body: { dataset: {} } };
+  const seen = [];
+  let editorEnabled = true;
+  let linesShown = 0;
+  const states = () => ({
+    editorShown: !$('editor-area').hidden,
+    editorEnabled,
+    paneShown: !$('pane-area').hidden,
+    lexical: !$('mnulexico').disabled,
+    syntactic: !$('mnusin').disabled,
+    save: !$('mnuguardar').disabled,
+    modify: !$('mnumod').hidden,
+  });
+  const editor = {
+    text: () => 'int a;',
+    setText() {},
+    setEnabled: (on) => (editorEnabled = on),
+    focus: () => seen.push('focus'),
+    underline: (findings) => seen.push(`underline ${findings.length}`),
+  };
+  const pane = {
+    start: () => (linesShown = 0),
+    showLines: (count) => (linesShown = Math.max(linesShown, Math.min(count, run.findings.length))),
+  };
+  const boxes = {
+    box: async (title) => {
+      seen.push({ title, linesShown, ...states() });
+      return answers.shift();
+    },
+  };
+  const engine = { texts: { Label1: '', program: 'VELMARO' }, analyse: () => ({ analyses: [run] }) };
+  return { commands: createCommands(document, { engine, editor, pane, boxes }), seen, states };
+}
+
+test('an analysis: the pane and the states at each box, what Yes does, the states at its end', async () => {
+  const line = (pane_index) => ({ pane_index, line: 1, column: 1, end_line: 1, end_column: 2 });
+  // Two correction prompts, as a declaration loop's and a statement walk's.
+  const run = {
+    analysis: 'syntactic',
+    pane: 'a\r\nb\r\nc\r\n',
+    findings: [line(0), line(1), line(2)],
+    dialogs: [
+      { title: 'Error', text: 'E', pane_lines: 1 },
+      { title: 'Correccion', text: 'Q', pane_lines: 1 },
+      { title: 'Error', text: 'E', pane_lines: 3 },
+      { title: 'Correccion', text: 'Q', pane_lines: 3 },
+    ],
+    pane_visible: true,
+    editor_enabled: false,
+  };
+  const { commands, seen, states } = fakePage(run, [false, true, false, false]);
+  commands.start();
+  await commands.mnunuevo();
+  await commands.mnusin();
+  const during = { ...afterNew, editorEnabled: false, paneShown: true };
+  assert.deepEqual(seen, [
+    'underline 0',
+    { title: 'Error', linesShown: 1, ...during },
+    { title: 'Correccion', linesShown: 1, ...during },
+    'focus',
+    { title: 'Error', linesShown: 3, ...during, editorEnabled: true },
+    { title: 'Correccion', linesShown: 3, ...during, editorEnabled: true },
+    'underline 3',
+  ]);
+  assert.deepEqual(states(), { ...during, editorEnabled: true });
+});
+
+const enginePath = process.env.VELMARO_ENGINE;
+const engineBuilt = Boolean(enginePath) && fs.existsSync(enginePath);
+
+test(
+  "each analysis's end leaves the states that the engine's window has",
+  { skip: !engineBuilt && 'the engine is not built (bash scripts/web)' },
+  async () => {
+    const engine = await startEngine(
+      createRequire(import.meta.url)(enginePath),
+      fs.readFileSync(enginePath.replace(/\.js$/, '.wasm')),
+    );
+    const cases = [
+      ['', Mode.Lexical],
+      ['int a = 5;\r\n', Mode.Lexical],
+      ['int a = 5; #\r\n', Mode.Lexical],
+      ['int a;\r\na = a + b;\r\n', Mode.Syntactic],
+      ['int a;\r\na = a + 1;\r\n', Mode.Syntactic],
+      ['int 2x;\r\n', Mode.Syntactic],
+    ];
+    // The engine runs each analysis in a fresh window after Nuevo, where
+    // nobody answers Yes.
+    for (const [text, mode] of cases) {
+      const run = engine.analyse(text, mode).analyses[0];
+      const events = ['mnunuevo', 'analysing'];
+      if (run.dialogs.some((d) => d.pane_lines > 0)) events.push('paneWritten');
+      const outcome = outcomeOf(run);
+      if (outcome) events.push(outcome);
+      const { states, focus } = after(events);
+      const label = JSON.stringify(text);
+      assert.equal(states.editorEnabled, run.editor_enabled, label);
+      assert.equal(focus, run.editor_enabled, label);
+      assert.equal(states.paneShown, run.pane_visible, label);
+      if (run.analysis === 'lexical') {
+        assert.equal(states.syntactic, run.enables_syntactic, label);
+        assert.equal(states.modify, run.shows_modify, label);
+      } else {
+        assert.deepEqual({ ...states, paneShown: false }, { ...afterNew, editorEnabled: false }, label);
+      }
+    }
+  },
+);
+
+const kClean = 'Análisis de Léxico Correcto';
+
+test('the pane: its lines, and on each line the record that the engine put there', () => {
+  const record = (pane_index) => ({ pane_index });
+  const cases = [
+    ['an empty pane', '', [], [], []],
+    ['a status text without a line end', kClean, [], [kClean], [-1]],
+    ['a record on each line', 'a\r\nb\r\n', [record(0), record(1)], ['a', 'b'], [0, 1]],
+    // Found by index, not by text: the first of two equal lines is not the
+    // record's.
+    ['two equal lines', 'x\r\nx\r\n', [record(1)], ['x', 'x'], [-1, 0]],
+    ['an empty line kept', 'a\r\n\r\nb\r\n', [record(2), record(0)], ['a', '', 'b'], [1, -1, 0]],
+    ['a lone LF is no line end', 'a\nb\r\n', [record(0)], ['a\nb'], [0]],
+  ];
+  for (const [label, text, findings, lines, records] of cases) {
+    const shown = paneLines(text, findings);
+    assert.deepEqual({ lines: shown.lines, records: [...shown.recordAt] }, { lines, records }, label);
+  }
+});
+
+test('captions: the access key after "&", "&&" for "&" itself', () => {
+  const cases = [
+    ['A&nálisis Léxico', 'A', 'n', 'álisis Léxico'],
+    ['&Integrantes', '', 'I', 'ntegrantes'],
+    ['Nuevo', 'Nuevo', '', ''],
+    ['Guardar como...', 'Guardar como...', '', ''],
+    ['Tom && Jerry', 'Tom & Jerry', '', ''],
+    ['A&&B &Cd', 'A&B ', 'C', 'd'],
+    ['fin&', 'fin&', '', ''],
+  ];
+  for (const [caption, before, key, after] of cases) {
+    assert.deepEqual(mnemonic(caption), { before, key, after }, caption);
+    assert.equal(withoutMnemonic(caption), before + key + after, caption);
+  }
+});
+
+const packagesInstalled = fs.existsSync(path.join(sources, '../node_modules'));
+
+test(
+  'every module but the entry loads without a document',
+  { skip: !packagesInstalled && "the page's packages are not installed (bash scripts/web)" },
+  async () => {
+    assert.equal(globalThis.document, undefined);
+    const modules = fs.readdirSync(sources).filter((f) => f.endsWith('.js') && f !== 'page.js');
+    assert.ok(modules.includes('editor.js'));
+    for (const name of modules) await import(path.join(sources, name));
+  },
+);

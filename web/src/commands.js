@@ -1,0 +1,204 @@
+// The window's commands and their states: the seven booleans of the main
+// window, how each command and each outcome of an analysis leaves them, and
+// the commands that go through them.
+import { Mode } from './engine.js';
+
+export const kStates = Object.freeze([
+  'editorShown',
+  'editorEnabled',
+  'paneShown',
+  'lexical',
+  'syntactic',
+  'save',
+  'modify',
+]);
+
+// For each command or event, the value of each state after it, in the order
+// of kStates: Y yes, N no, F yes and the editor gets the focus, _ unchanged.
+// A command that is not here (Guardar como..., Informacion) changes no state.
+const Y = true;
+const N = false;
+const F = 'focus';
+const _ = undefined;
+const kTransitions = {
+  //              editor  editor   pane   lexical  syntactic  save  modify
+  //              shown   enabled  shown
+  start:          [N,     Y,       N,     N,       N,         N,    N],
+  mnunuevo:       [Y,     Y,       N,     Y,       N,         Y,    N],
+  mnuabrir:       [Y,     _,       _,     _,       _,         _,    _],
+  mnumod:         [_,     F,       _,     _,       _,         _,    _],
+  // Every analysis as it starts; a line it writes into the pane; a
+  // correction prompt answered Yes.
+  analysing:      [_,     N,       _,     _,       _,         _,    _],
+  paneWritten:    [_,     _,       Y,     _,       _,         _,    _],
+  correctionYes:  [_,     F,       _,     _,       _,         _,    _],
+  // How the lexical check ends: on an empty text, with no foreign
+  // character, with some.
+  lexicalEmpty:   [_,     F,       N,     _,       _,         _,    _],
+  lexicalClean:   [_,     _,       Y,     _,       Y,         _,    Y],
+  lexicalForeign: [_,     _,       Y,     _,       _,         _,    Y],
+};
+
+// The states after `event` from `states`, and whether the editor gets the
+// focus.
+export function transition(states, event) {
+  const next = { ...states };
+  let focus = false;
+  kTransitions[event].forEach((value, i) => {
+    if (value === _) return;
+    next[kStates[i]] = value !== N;
+    if (value === F) focus = true;
+  });
+  return { states: Object.freeze(next), focus };
+}
+
+export const kStart = transition({}, 'start').states;
+
+// The event that ends an analysis, from the engine's answer for its run
+// (null when it leaves the states as they are).
+export function outcomeOf(run) {
+  if (run.analysis === 'lexical') {
+    if (!run.shows_modify) return 'lexicalEmpty';
+    return run.enables_syntactic ? 'lexicalClean' : 'lexicalForeign';
+  }
+  return run.pane_visible ? 'paneWritten' : null;
+}
+
+// Where the page shows a state: the element and its property, which is true
+// when the state is not. The editor's enabled state is the editor's own.
+const kShownBy = {
+  editorShown: ['editor-area', 'hidden'],
+  paneShown: ['pane-area', 'hidden'],
+  lexical: ['mnulexico', 'disabled'],
+  syntactic: ['mnusin', 'disabled'],
+  save: ['mnuguardar', 'disabled'],
+  modify: ['mnumod', 'hidden'],
+};
+
+const kDefaultName = 'programa.txt';
+
+// The commands of the page's `document` on its `engine` (started), `editor`,
+// `pane` and `boxes`, by the ids of the elements that start them.
+export function createCommands(document, { engine, editor, pane, boxes }) {
+  const $ = (id) => document.getElementById(id);
+  const texts = engine.texts;
+  let states = kStart;
+  let busy = false;
+
+  function show() {
+    for (const [state, [id, property]] of Object.entries(kShownBy))
+      $(id)[property] = !states[state];
+    editor.setEnabled(states.editorEnabled);
+  }
+
+  function apply(event) {
+    if (event === null) return;
+    const next = transition(states, event);
+    states = next.states;
+    show();
+    if (next.focus) editor.focus();
+  }
+
+  // Runs a command unless another one is under way (a box is up); a failure
+  // shows in a box.
+  const command = (fn) => async () => {
+    if (busy) return;
+    busy = true;
+    document.body.dataset.busy = 'true';
+    try {
+      await fn();
+    } catch (e) {
+      await boxes.box(texts.program, String(e && e.message ? e.message : e));
+    } finally {
+      busy = false;
+      delete document.body.dataset.busy;
+    }
+  };
+
+  async function openFile(file) {
+    apply('mnuabrir');
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch {
+      // As the window's error box: the file's name and the reason, in Spanish.
+      await boxes.box(texts.program, `${file.name}:\nNo se pudo leer el archivo`);
+      return;
+    }
+    $('Label1').textContent = file.name;
+    editor.setText(engine.open(bytes).text);
+    // Counted, for the tests: a file opened.
+    document.body.dataset.opened = String(Number(document.body.dataset.opened || 0) + 1);
+  }
+
+  async function save() {
+    const caption = $('Label1').textContent;
+    const name = await boxes.askFileName(caption === texts.Label1 ? kDefaultName : caption);
+    if (!name) return;
+    const title = name.replace(/^.*[\\/]/, '');
+    $('Label1').textContent = title;
+    const url = URL.createObjectURL(new Blob([engine.save(editor.text())]));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = title;
+    a.hidden = true;
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  // An analysis as the window runs it: the pane as it stood at each box, the
+  // box, and what Yes does; then the whole pane and the states it leaves.
+  async function analyse(mode) {
+    apply('analysing');
+    const run = engine.analyse(editor.text(), mode).analyses[0];
+    editor.underline([]);
+    pane.start(run.pane, run.findings);
+    for (const d of run.dialogs) {
+      pane.showLines(d.pane_lines);
+      if (d.pane_lines > 0) apply('paneWritten');
+      const question = d.title === 'Correccion';
+      const yes = await boxes.box(d.title, d.text, { error: !question, question });
+      if (question && yes) apply('correctionYes');
+    }
+    pane.showLines(Infinity);
+    apply(outcomeOf(run));
+    editor.underline(run.findings);
+  }
+
+  // The window in its start state, as it is created.
+  function start() {
+    $('Label1').textContent = texts.Label1;
+    editor.setText('');
+    pane.start('', []);
+    apply('start');
+  }
+
+  return {
+    start,
+    // Opens a file as "Abrir" does once its dialog has given it.
+    open: (file) => command(() => openFile(file))(),
+    // Selects a record's subject in the editor, with the focus when the
+    // editor is enabled.
+    goTo(record) {
+      editor.select(record);
+      if (states.editorEnabled) editor.focus();
+    },
+    mnunuevo: command(() => {
+      editor.setText('');
+      pane.start('', []);
+      apply('mnunuevo');
+    }),
+    mnuabrir: command(() => {
+      apply('mnuabrir');
+      const input = $('file-input');
+      input.value = '';
+      input.click();
+    }),
+    mnuguardar: command(save),
+    mnulexico: command(() => analyse(Mode.Lexical)),
+    mnusin: command(() => analyse(Mode.Syntactic)),
+    mnumod: command(() => apply('mnumod')),
+  };
+}
