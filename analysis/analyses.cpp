@@ -50,7 +50,6 @@ SyntacticOutcome syntacticAnalysis(std::string_view text, Window& window, Analys
     if (!filtered) return;
     tables->tokens.append(token.text);
     tables->tokenLines.push_back(token.line);
-    tables->statementTokens.append(token.text);
   });
   for (std::size_t t = 0; t < kTypeCount; ++t)
     for (std::string_view name : views.names[t]) tables->names[t].append(name);

@@ -40,8 +40,8 @@ void Recorder::appendToPane(std::initializer_list<std::string_view> pieces) {
 // stand, not copied into the pane first, and the pane keeps what follows its
 // last line end.
 bool Recorder::handOnAsItIs(std::string_view block) {
-  constexpr std::size_t kBig = std::size_t(1) << 16;
-  if (block.size() < kBig || !(pane_.empty() || pane_.ends_with("\r\n"))) return false;
+  if (block.size() < tuning::kHandOnAsItIsFrom || !(pane_.empty() || pane_.ends_with("\r\n")))
+    return false;
   const std::size_t end = block.rfind("\r\n");
   if (end == std::string_view::npos) return false;
   const std::string_view lines = block.substr(0, end + 2);

@@ -1,20 +1,18 @@
 #include "app/loader.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWindow>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -30,6 +28,8 @@ namespace {
 constexpr int kMoment = 400;  // ms
 // How long a box is given to be drawn.
 constexpr int kDrawn = 50;  // ms
+// How often the progress dialog's bar follows the read.
+constexpr int kRefresh = 50;  // ms
 
 // A dialog's U+FFFD stands for one or more bad bytes: a name fits when it
 // decodes to the same text.
@@ -54,17 +54,10 @@ qsizetype longestLine(const QString& text) {
   return qMax(longest, text.size() - start);
 }
 
-// What the reading thread and the window share; whichever ends last frees it.
-struct Job {
-  document::ReadProgress progress;
-  std::atomic<bool> finished{false};
-  LoadedDocument result;  // written by the thread before `finished`
-};
-
-void load(Job& job, const QByteArray& path) {
-  LoadedDocument& result = job.result;
+LoadedDocument load(document::ReadProgress& progress, const QByteArray& path) {
+  LoadedDocument result;
   try {
-    document::ReadOutcome read = document::readFile(path, kDocumentLimits, &job.progress);
+    document::ReadOutcome read = document::readFile(path, kDocumentLimits, &progress);
     if (read.status == document::ReadOutcome::Cancelled) {
       result.status = LoadedDocument::Cancelled;
     } else if (read.status == document::ReadOutcome::Failed) {
@@ -81,23 +74,7 @@ void load(Job& job, const QByteArray& path) {
   } catch (const std::bad_alloc&) {
     result = {LoadedDocument::Failed, {}, 0, fileErrorReason(ENOMEM, qt_error_string(ENOMEM))};
   }
-}
-
-// Runs the window's events until `done` answers true, checked every few
-// milliseconds, or `timeout` ms have passed (-1: no limit); answers `done`.
-template <class Done>
-bool waitFor(Done&& done, int timeout, QEventLoop::ProcessEventsFlags flags) {
-  QElapsedTimer clock;
-  clock.start();
-  QEventLoop loop;
-  QTimer tick;
-  tick.setInterval(10);
-  QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-    if (done() || (timeout >= 0 && clock.elapsed() >= timeout)) loop.quit();
-  });
-  tick.start();
-  if (!done()) loop.exec(flags);
-  return done();
+  return result;
 }
 
 QProgressDialog* progressDialog(QWidget* parent, const QString& label) {
@@ -145,43 +122,45 @@ QString shownFileName(const QByteArray& nativePath) {
 }
 
 LoadedDocument loadDocument(QWidget* parent, const QByteArray& nativePath) {
-  auto job = std::make_shared<Job>();
-  try {
-    std::thread([job, nativePath] {
-      load(*job, nativePath);
-      job->finished = true;
-    }).detach();
-  } catch (const std::system_error& e) {
-    return {LoadedDocument::Failed, {}, 0, QString::fromLocal8Bit(e.code().message())};
-  }
-  const auto finished = [&] { return job->finished.load(); };
+  // Shared with the reading, which a cancel leaves to end on its own.
+  const auto progress = std::make_shared<document::ReadProgress>();
+  QFutureWatcher<LoadedDocument> reading;
+  QEventLoop loop;
+  QObject::connect(&reading, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+  reading.setFuture(
+      QtConcurrent::run([progress, nativePath] { return load(*progress, nativePath); }));
+
   // A moment with the window painting but taking no input; then the dialog,
   // modal, which takes it.
-  if (!waitFor(finished, kMoment, QEventLoop::ExcludeUserInputEvents)) {
+  QTimer moment;
+  moment.setSingleShot(true);
+  QObject::connect(&moment, &QTimer::timeout, &loop, &QEventLoop::quit);
+  moment.start(kMoment);
+  if (!reading.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (!reading.isFinished()) {
     std::unique_ptr<QProgressDialog> dialog(
         progressDialog(parent, QStringLiteral("Leyendo %1…").arg(shownFileName(nativePath))));
     dialog->setCancelButtonText(QStringLiteral("Cancelar"));
-    bool cancelled = false;
-    QObject::connect(dialog.get(), &QProgressDialog::canceled, [&] { cancelled = true; });
+    // Cancelar and closing the dialog cancel; so does Escape, which rejects it.
+    QObject::connect(dialog.get(), &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    QObject::connect(dialog.get(), &QDialog::rejected, &loop, &QEventLoop::quit);
+    // The bar follows the bytes read, in KiB, which an int holds for any size read.
+    QTimer refresh;
+    QObject::connect(&refresh, &QTimer::timeout, dialog.get(), [&] {
+      if (const qint64 total = progress->total; total > 0) {
+        dialog->setMaximum(int(total >> 10));
+        dialog->setValue(int(progress->done >> 10));
+      }
+    });
+    refresh.start(kRefresh);
     dialog->show();
-    // Cancelar, Escape and closing the dialog all cancel.
-    waitFor(
-        [&] {
-          const qint64 total = job->progress.total, done = job->progress.done;
-          if (total > 0) {  // in KiB, which an int holds for any size read
-            dialog->setMaximum(int(total >> 10));
-            dialog->setValue(int(done >> 10));
-          }
-          cancelled |= dialog->wasCanceled() || !dialog->isVisible();
-          return finished() || cancelled;
-        },
-        -1, QEventLoop::AllEvents);
-    if (cancelled && !finished()) {
-      job->progress.cancel = true;
+    loop.exec(QEventLoop::AllEvents);
+    if (!reading.isFinished()) {
+      progress->cancel = true;
       return {LoadedDocument::Cancelled, {}, 0, {}};
     }
   }
-  return job->result;
+  return reading.result();
 }
 
 void showInEditor(QPlainTextEdit* editor, const LoadedDocument& document) {
@@ -197,15 +176,18 @@ void showInEditor(QPlainTextEdit* editor, const LoadedDocument& document) {
         progressDialog(editor->window(), QStringLiteral("Mostrando el texto en el editor…")));
     dialog->setCancelButton(nullptr);
     dialog->show();
-    // A moment for the box to be drawn before the editor takes the thread.
-    QElapsedTimer shown;
-    shown.start();
-    waitFor(
-        [&] {
-          const QWindow* window = dialog->windowHandle();
-          return window && window->isExposed() && shown.elapsed() >= kDrawn;
-        },
-        10 * kDrawn, QEventLoop::ExcludeUserInputEvents);
+    // A moment for the box to be drawn before the editor takes the thread:
+    // kDrawn ms once its window is on the screen, ten times that at most.
+    QEventLoop loop;
+    QTimer step;
+    int waited = 0;
+    QObject::connect(&step, &QTimer::timeout, &loop, [&] {
+      const QWindow* window = dialog->windowHandle();
+      waited += kDrawn;
+      if ((window && window->isExposed()) || waited >= 10 * kDrawn) loop.quit();
+    });
+    step.start(kDrawn);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
   }
   editor->setPlainText(document.text);
 }

@@ -43,10 +43,11 @@ QByteArray nativePath(const QString& path);
 QString shownPath(const QByteArray& nativePath);
 QString shownFileName(const QByteArray& nativePath);
 
-// Reads and decodes the file on a thread of its own while the window's
-// events go on (input to the window waits); after a moment, an application-
-// modal progress dialog shows the bytes read and can cancel. A cancelled
-// read is left to end on its own thread.
+// Reads and decodes the file on a thread of Qt's pool while the window's
+// events go on (input to the window waits), until the reading's future
+// reports its end; after a moment, an application-modal progress dialog
+// shows the bytes read and can cancel. A cancelled read is told to stop and
+// left to end on its own, which the read does at its next step.
 LoadedDocument loadDocument(QWidget* parent, const QByteArray& nativePath);
 
 // Gives the editor the loaded text, with the settings that its longest line

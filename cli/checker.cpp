@@ -283,7 +283,7 @@ void appendVisibleLines(std::string& out, std::string_view pane, std::string_vie
   VisibleLines visible(pane, prefix);
   while (!visible.done()) {
     const std::size_t size = out.size();
-    const std::size_t step = std::min<std::size_t>(visible.left(), std::size_t(1) << 16);
+    const std::size_t step = std::min<std::size_t>(visible.left(), tuning::kVisibleStep);
     out.resize(size + step + visible.room());
     char* const start = out.data() + size;
     const char* const end = visible.writeTo(start, start + step);

@@ -76,7 +76,7 @@ class VisibleLines {
 // faulted in anew per block, and no block is copied once made.
 class VisibleLinesWriter {
  public:
-  explicit VisibleLinesWriter(std::size_t block = std::size_t(1) << 16) : block_(block) {}
+  explicit VisibleLinesWriter(std::size_t block = tuning::kVisibleStep) : block_(block) {}
   void write(std::string_view pane, std::string_view prefix,
              const std::function<void(std::string_view)>& write);
 

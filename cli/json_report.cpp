@@ -177,7 +177,8 @@ class JsonReport : public Report {
   void startFile(const FileFacts& facts, Recorder& window) override {
     // The pane's lines are kept in the parts that the window hands on, not
     // grown as one string: a pane of millions of lines is copied once.
-    window.spillLines([this](std::string_view lines) { spilled_.emplace_back(lines); }, 1 << 20);
+    window.spillLines([this](std::string_view lines) { spilled_.emplace_back(lines); },
+                      tuning::kPaneSpill);
     std::string& s = records_.bytesToAppend();
     s += '{';
     appendJsonMember(s, "file", facts.name.shown);

@@ -66,8 +66,9 @@ class PanePrinter : public velmaro::cli::Output {
     std::string bytes;  // as they are written, the first `size` of them
     std::size_t size = 0;
   };
-  static constexpr std::size_t kWaiting = 4, kSmall = std::size_t(64) << 10,
-                               kBlockBytes = std::size_t(256) << 10;
+  static constexpr std::size_t kWaiting = velmaro::tuning::kPrinterBlocksWaiting,
+                               kSmall = velmaro::tuning::kPrintedAtOnceBelow,
+                               kBlockBytes = velmaro::tuning::kPrinterBlock;
 
   // Under the lock throughout, so that blocks from several threads keep the
   // order in which they came.

@@ -4,11 +4,7 @@ namespace velmaro::cli {
 
 namespace {
 
-constexpr std::size_t kBatchRecords = 2048;
-constexpr std::size_t kBatchBytes = 1 << 18;
-constexpr std::size_t kRenderers = 3;
-constexpr std::size_t kWaiting = 2 * kRenderers;
-constexpr std::size_t kTransformedAtOnce = std::size_t(1) << 14;
+constexpr std::size_t kWaiting = 2 * tuning::kRecordRenderers;
 
 }  // namespace
 
@@ -16,8 +12,8 @@ RecordRenderer::RecordRenderer(Output& out, Render render, Transform transform)
     : out_(out), render_(std::move(render)), transform_(std::move(transform)) {
   // Room for every batch there can be, so that a renderer thread giving one
   // back never allocates: a new one is made only when none is spare.
-  spare_.reserve(kWaiting + kRenderers + 2);
-  for (std::size_t i = 0; i < kRenderers; ++i)
+  spare_.reserve(kWaiting + tuning::kRecordRenderers + 2);
+  for (std::size_t i = 0; i < tuning::kRecordRenderers; ++i)
     threads_.emplace_back([this](std::stop_token stop) { run(stop); });
 }
 
@@ -49,7 +45,8 @@ void RecordRenderer::add(const FindingRecord& r, bool first) {
   b.records.push_back({r.kind, first, r.start, r.end, r.first, subjectAt, r.subject.size(), textAt,
                        r.text.size(), b.contexts.size() - context_.size(), context_.size(),
                        b.after.size()});
-  if (b.records.size() >= kBatchRecords || b.texts.size() >= kBatchBytes) handOn();
+  if (b.records.size() >= tuning::kRecordBatch || b.texts.size() >= tuning::kRecordBatchBytes)
+    handOn();
 }
 
 void RecordRenderer::bytes(std::string_view bytes) {
@@ -57,12 +54,12 @@ void RecordRenderer::bytes(std::string_view bytes) {
 }
 
 std::string& RecordRenderer::bytesToAppend() {
-  if (current_.after.size() >= kBatchBytes) handOn();
+  if (current_.after.size() >= tuning::kRecordBatchBytes) handOn();
   return current_.after;
 }
 
 void RecordRenderer::transformed(std::string text) {
-  if (text.size() < kTransformedAtOnce) {
+  if (text.size() < tuning::kTransformedAtOnce) {
     transform_(text, bytesToAppend());
     return;
   }

@@ -105,7 +105,7 @@ std::string lineStartName(std::string_view shown) {
 
 void dropPane(Recorder& window) {
   window.keepDialogs(false);
-  window.spillLines([](std::string_view) {}, 1 << 16);
+  window.spillLines([](std::string_view) {}, tuning::kDroppedPaneSpill);
 }
 
 }  // namespace velmaro::cli

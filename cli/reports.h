@@ -25,7 +25,7 @@ class Buffered {
  public:
   explicit Buffered(Output& out) : out_(out) {}
   void flushIfFull() {
-    if (text.size() >= kBlock) flush();
+    if (text.size() >= tuning::kReportBlock) flush();
   }
   void flush() {
     if (!text.empty()) out_.bytes(text);
@@ -34,7 +34,6 @@ class Buffered {
   std::string text;
 
  private:
-  static constexpr std::size_t kBlock = 1 << 20;
   Output& out_;
 };
 

@@ -18,7 +18,8 @@ class TextReport : public Report {
     // Neither the list of boxes nor the whole pane is needed at once: lines
     // go out as they come, so a pane of millions stays cheap.
     window.keepDialogs(false);
-    window.spillLines([this](std::string_view lines) { out_.paneLines(lines, prefix_); }, 1 << 20);
+    window.spillLines([this](std::string_view lines) { out_.paneLines(lines, prefix_); },
+                      tuning::kPaneSpill);
   }
 
   void finding(AnalysisName, const FindingRecord&) override {}

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "common/tuning.h"
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -16,7 +18,7 @@ namespace velmaro {
 template <class T>
 struct BigTableAllocator {
   using value_type = T;
-  static constexpr std::size_t kHugePage = std::size_t(2) << 20;
+  static constexpr std::size_t kHugePage = tuning::kHugePage;
 
   BigTableAllocator() = default;
   template <class U>

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "common/tuning.h"
+
 #if !defined(VELMARO_SINGLE_THREADED)
 #include <exception>
 #include <mutex>
@@ -42,7 +44,7 @@ inline std::size_t workerCount() {
     if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
       processors = static_cast<std::size_t>(CPU_COUNT(&allowed));
 #endif
-    return std::clamp<std::size_t>(processors, 1, 16);
+    return std::clamp<std::size_t>(processors, 1, tuning::kMostThreads);
   }();
   return count;
 #endif

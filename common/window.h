@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/tuning.h"
+
 namespace velmaro {
 
 inline constexpr std::string_view kErrorTitle = "Error";
@@ -69,7 +71,7 @@ class PaneBatch {
   void flush();
 
  private:
-  static constexpr std::size_t kBatch = 1 << 16;
+  static constexpr std::size_t kBatch = tuning::kPaneBatch;
   Window& window_;
   std::string batch_;
   bool revealed_ = false;

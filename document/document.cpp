@@ -29,7 +29,7 @@ qsizetype announcedLength(uchar b) {
 // The decoder is stateless and a slice never ends inside a UTF-8 sequence, so
 // a sequence cut short by the end of the text becomes U+FFFD like any other.
 QByteArray toUtf8(QStringDecoder&& decoder, QByteArrayView bytes) {
-  constexpr qsizetype kSlice = 1 << 20;
+  constexpr qsizetype kSlice = qsizetype(tuning::kDecodingSlice);
   auto isContinuation = [&](qsizetype i) { return (uchar(bytes[i]) & 0xC0) == 0x80; };
   QByteArray out;
   out.reserve(bytes.size());

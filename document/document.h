@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "common/tuning.h"
 #include "document/bytes.h"
 
 namespace velmaro::document {
@@ -24,7 +25,7 @@ struct Decoded {
 //
 // Big texts are tested for valid UTF-8 and for their line ends in parts of
 // about `partSize` bytes, several at once; 0 tests the text as one part.
-inline constexpr qsizetype kPartSize = qsizetype(4) << 20;
+inline constexpr qsizetype kPartSize = qsizetype(tuning::kDecodingPartSize);
 Decoded decode(QByteArray bytes, qsizetype partSize = kPartSize);
 
 // CR LF, a lone LF and a lone CR each become one CR LF, as the editor shows

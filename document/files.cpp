@@ -72,8 +72,8 @@ ReadOutcome readOut(std::shared_ptr<char> storage, qint64 size) {
   return outcome;
 }
 
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
-constexpr qint64 kChunk = kMiB;
+using tuning::kHugePage;
+constexpr qint64 kChunk = qint64(tuning::kReadChunk);
 
 // A regular file below the size of a big one, on this thread: reads of one
 // byte more than is left, so that a small file takes one read, which must
@@ -116,7 +116,7 @@ ReadOutcome readBig(int fd, qint64 from, qint64 size, ReadProgress* progress) {
 #if defined(MADV_HUGEPAGE)
   madvise(storage.get(), rounded, MADV_HUGEPAGE);  // a hint: it reads the same without
 #endif
-  constexpr qint64 kPart = 8 * kMiB;
+  constexpr qint64 kPart = qint64(tuning::kReadPart);
   const std::size_t parts = std::size_t((size + kPart - 1) / kPart);
   std::atomic<std::size_t> next{0};
   std::atomic<int> error{0};
@@ -158,8 +158,8 @@ ReadOutcome readBig(int fd, qint64 from, qint64 size, ReadProgress* progress) {
 }
 
 ReadOutcome readRegular(int fd, qint64 from, qint64 size, ReadProgress* progress) {
-  return std::size_t(size) >= 2 * kHugePage ? readBig(fd, from, size, progress)
-                                            : readSmall(fd, from, size, progress);
+  return std::size_t(size) >= tuning::kBigFileFrom ? readBig(fd, from, size, progress)
+                                                   : readSmall(fd, from, size, progress);
 }
 
 // Anything read until its end: a pipe, a FIFO, a device, a terminal, a file
@@ -167,7 +167,6 @@ ReadOutcome readRegular(int fd, qint64 from, qint64 size, ReadProgress* progress
 // steps, so that a cancel is seen; that also keeps a FIFO that has never had
 // a writer (whose read would answer "end of file" at once) waiting for one.
 ReadOutcome readStream(int fd, qint64 limit, ReadProgress* progress) {
-  constexpr qint64 kChunk = kMiB;
   QByteArray bytes;
   qint64 size = 0;
   for (;;) {

@@ -68,7 +68,7 @@ struct Piece {
     std::uint64_t quoted;
     FindingKind kind;
   };
-  static constexpr std::size_t kLinesCap = std::size_t(1) << 20;
+  static constexpr std::size_t kLinesCap = tuning::kStatementLinesBytes;
   struct Findings {
     // kLinesCap bytes, taken at the first line and never filled beforehand:
     // a line is copied in without a capacity check.
@@ -142,7 +142,7 @@ struct Piece {
     // The ring holds the three tokens of a test and the ones scanned ahead.
     // A lookup's miss can outlast the walk of a dozen tokens, when the
     // memory is busy: 29 tokens ahead cover it, and more gained nothing.
-    constexpr std::size_t kRing = 32;  // a power of two
+    constexpr std::size_t kRing = tuning::kStatementRing;  // a power of two
     constexpr std::size_t kAhead = kRing - 3;
     Ahead ring[kRing];
     std::size_t scanned = 0;

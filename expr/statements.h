@@ -11,10 +11,6 @@
 
 namespace velmaro {
 
-// Texts from this size on are walked in pieces by several threads (in a
-// threaded build).
-inline constexpr std::size_t kStatementPieceSize = std::size_t(1) << 18;
-
 // Walks the statement tokens of the text from the first (the declarations in
 // front of the first statement included), then shows the correction prompt
 // when the pane holds any text. When `findings` is given, it receives the
@@ -25,7 +21,7 @@ void otro(std::string_view text, const DeclaredNames& names, Window& window, std
           FindingSink* findings = nullptr);
 inline void otro(std::string_view text, const DeclaredNames& names, Window& window,
                  FindingSink* findings = nullptr) {
-  otro(text, names, window, kStatementPieceSize, findings);
+  otro(text, names, window, tuning::kStatementPieceSize, findings);
 }
 
 // The plain walk, token after token: writes the finding lines (and records)

@@ -197,7 +197,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           filteredStarts.push_back(rawStarts[k]);
   require(entries(tables.tokens) == filtered && tables.tokenLines == filteredLines,
           "filtered tokens are the raw ones without the empty and single-space ones", text);
-  require(entries(tables.statementTokens) == filtered, "statement tokens equal the filtered ones");
 
   // The streaming scanner is separate code: it must yield the same tokens.
   {

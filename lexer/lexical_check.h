@@ -11,8 +11,6 @@
 namespace velmaro::lexer {
 
 inline constexpr std::size_t kAlphabetSize = 80;
-// The entries copied into the window's alphabet display (List1).
-inline constexpr std::size_t kDisplayedEntries = 76;
 
 using Alphabet = std::array<char, kAlphabetSize>;
 
@@ -58,12 +56,11 @@ struct LexicalOutcome {
 // When `findings` is given, it receives the record of every finding line.
 // Texts of at least twice `partSize` bytes first have their clean start
 // checked in parts of about that size at once, in a threaded build.
-inline constexpr std::size_t kLexicalPartSize = std::size_t(4) << 20;
 LexicalOutcome lexicalCheck(std::string_view text, Window& window, std::size_t partSize,
                             FindingSink* findings = nullptr);
 inline LexicalOutcome lexicalCheck(std::string_view text, Window& window,
                                    FindingSink* findings = nullptr) {
-  return lexicalCheck(text, window, kLexicalPartSize, findings);
+  return lexicalCheck(text, window, tuning::kLexicalPartSize, findings);
 }
 
 }  // namespace velmaro::lexer

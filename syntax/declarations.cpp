@@ -189,7 +189,7 @@ std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames&
                                            Window& window, FindingSink* findings) {
   // On one processor the parts would run one after another, and then the
   // plain run alone is faster: it writes nothing twice.
-  const std::size_t partSize = workerCount() > 1 ? std::size_t(1) << 20 : 0;
+  const std::size_t partSize = workerCount() > 1 ? tuning::kDeclarationPartSize : 0;
   return declarationLoop(text, names, window, partSize, findings);
 }
 

@@ -24,7 +24,8 @@ void DeclaredNames::indexInParts(std::size_t parts) {
   // hash, so these distinct hashes are one in 64 of the part's distinct
   // names, however often each is repeated, and the part's table can start at
   // the size they will need instead of being copied as it grows.
-  const std::size_t runs = std::min(workerCount(), std::max<std::size_t>(records / 4096, 1));
+  const std::size_t runs =
+      std::min(workerCount(), std::max<std::size_t>(records / tuning::kNamesPerHashRun, 1));
   std::vector<std::vector<std::vector<std::uint32_t>>> samples(
       runs, std::vector<std::vector<std::uint32_t>>(parts));
   // The keys too, so that a short name is not read from the text again; both
@@ -60,7 +61,7 @@ void DeclaredNames::indexInParts(std::size_t parts) {
 
     // The slots are far apart in memory: each is asked for a few names
     // before its name goes in.
-    constexpr std::size_t kAhead = 16;
+    constexpr std::size_t kAhead = tuning::kNamesPrefetchAhead;
     std::size_t ahead[kAhead];
     std::size_t asked = 0, inserted = 0;
     std::optional<std::size_t> repeat;

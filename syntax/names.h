@@ -50,8 +50,8 @@ class DeclaredNames {
   // recording is over. From `inPartsFrom` names on, a threaded build indexes
   // them in `parts` parts at once (0: one part below kSeveralPartsFrom names,
   // where threads cost more than they share, else as the processors allow).
-  static constexpr std::size_t kInPartsFrom = std::size_t(1) << 16;
-  static constexpr std::size_t kSeveralPartsFrom = std::size_t(1) << 18;
+  static constexpr std::size_t kInPartsFrom = tuning::kNamesInPartsFrom;
+  static constexpr std::size_t kSeveralPartsFrom = tuning::kNamesSeveralPartsFrom;
   void index(std::size_t inPartsFrom = kInPartsFrom, std::size_t parts = 0);
 
   // Whether the name stands in one of the five lists: exact, case-sensitive.

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/text.h"
+#include "common/tuning.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -46,7 +47,6 @@ class RawScanner {
  public:
   explicit RawScanner(std::string_view text) : text_(text) {}
   bool next(Token& token);
-  std::size_t line() const { return line_; }
 
  private:
   std::string_view text_;
@@ -206,9 +206,8 @@ class FilteredScanner {
 class TokenCursor {
  public:
   static constexpr std::size_t kLookBack = 7;
-  // A read past the tokens read so far reads this many more at once: one
-  // call to the scanner a few tokens, and its state stays in registers.
-  static constexpr std::size_t kReadAhead = 8;
+  // A read past the tokens read so far reads this many more at once.
+  static constexpr std::size_t kReadAhead = tuning::kTokenReadAhead;
 
   explicit TokenCursor(std::string_view text) : scanner_(text) {}
   // Starts at `pos`, where the token of position `position` starts, on line

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/number.h"
 #include "syntax/iden.h"
@@ -42,22 +43,16 @@ TEST(Iden, LetterThenLettersDigitsAndUnderscores) {
   for (char digit = '0'; digit <= '9'; ++digit) EXPECT_TRUE(iden(std::string("a") + digit));
 }
 
-TEST(Table, ReadsOutsideYieldTheEmptyStringAndWritesAtTheCountAppend) {
+TEST(Table, KeepsEveryEntryInTheOrderAppendedAndEmptiesOnClear) {
   Table table;
-  EXPECT_EQ(table.read(0), "");
-  EXPECT_EQ(table.read(-1), "");
-  table.write(0, "a");
-  table.append(" ");
-  table.write(2, "");
-  ASSERT_EQ(table.count(), 3u);
-  EXPECT_EQ(table.read(-1), "");
-  EXPECT_EQ(table.read(3), "");
-  table.write(1, "b");
-  EXPECT_EQ(table.count(), 3u);
-  EXPECT_EQ(table.entries(), (std::vector<std::string>{"a", "b", ""}));
+  EXPECT_EQ(table.count(), 0u);
+  for (const char* entry : {"a", " ", "", "a"}) table.append(entry);
+  EXPECT_EQ(table.count(), 4u);
+  EXPECT_EQ(table.entries(), (std::vector<std::string>{"a", " ", "", "a"}));
   table.clear();
   EXPECT_EQ(table.count(), 0u);
-  EXPECT_EQ(table.read(0), "");
+  table.append("b");
+  EXPECT_EQ(table.entries(), (std::vector<std::string>{"b"}));
 }
 
 }  // namespace

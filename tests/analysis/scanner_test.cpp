@@ -75,7 +75,6 @@ TEST(Scanner, RawAndFilteredTokensWithTheirLines) {
     EXPECT_EQ(entries(run.tables.rawTokens), c.raw);
     EXPECT_EQ(run.tables.rawLines, c.rawLines);
     EXPECT_EQ(entries(run.tables.tokens), c.filtered);
-    EXPECT_EQ(entries(run.tables.statementTokens), c.filtered);
     // The loop and the walk read the filtered tokens straight from the text.
     Strings streamed;
     Lines streamedLines;

@@ -6,8 +6,11 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <climits>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include <dirent.h>
@@ -53,6 +56,22 @@ int nativeEntries(const QByteArray& folder) {
   return count;
 }
 
+// Whether this process holds `path` open, as its descriptors tell: asked of
+// a FIFO without opening it, which would be taken for a writer.
+bool heldOpen(const QByteArray& path) {
+  char target[PATH_MAX], held[PATH_MAX];
+  if (!::realpath(path.constData(), target)) return false;
+  bool found = false;
+  DIR* dir = ::opendir("/proc/self/fd");
+  while (const dirent* entry = dir && !found ? ::readdir(dir) : nullptr) {
+    const QByteArray fd = QByteArray("/proc/self/fd/") + entry->d_name;
+    const ssize_t n = ::readlink(fd.constData(), held, sizeof held - 1);
+    found = n > 0 && std::string_view(held, std::size_t(n)) == target;
+  }
+  if (dir) ::closedir(dir);
+  return found;
+}
+
 }  // namespace
 
 class HostileFileTest : public QObject {
@@ -77,7 +96,8 @@ class HostileFileTest : public QObject {
   }
 
   // A FIFO that nobody writes would block the window for ever: the progress
-  // dialog comes up, cancels, and the window goes on as it was.
+  // dialog comes up, cancels, and the window goes on as it was; the
+  // cancelled read stops and lets go of the FIFO.
   void fifoWithoutWriter() {
     QVERIFY(::mkfifo(native_ + "/fifo", 0600) == 0);
     ModalDriver dialogs;
@@ -88,6 +108,7 @@ class HostileFileTest : public QObject {
     QCOMPARE(form_->editorText(), QByteArray("int a;"));
     QCOMPARE(label(form_, "Label1")->text(), QString("INTRODUZCA  CADENAS A ANALIZAR"));
     QCOMPARE(statesOf(form_), kNewStates);
+        QTRY_VERIFY_WITH_TIMEOUT(!heldOpen(native_ + "/fifo"), 5000);
 
     // Escape cancels as well.
     dialogs.expectFileDialog(folder_->path(), "fifo");

@@ -419,7 +419,7 @@ TEST_F(checker_formats, JsonTablesAreWhatQtWritesForThem) {
                   {"raw_lines", lines(tables.rawLines)},
                   {"tokens", toJson(tables.tokens)},
                   {"token_lines", lines(tables.tokenLines)},
-                  {"statement_tokens", toJson(tables.statementTokens)},
+                  {"statement_tokens", toJson(tables.tokens)},
                   {"all_names", toJson(tables.allNames)}};
     for (std::size_t i = 0; i < velmaro::kTypeCount; ++i)
       t.insert(QString::fromUtf8(velmaro::kTypeKeywords[i].data()), toJson(tables.names[i]));
