@@ -51,11 +51,6 @@ ReadOutcome readFile(const QByteArray& nativePath, const ReadLimits& limits,
 // The same for an open descriptor, read from where it stands (standard input).
 ReadOutcome readDescriptor(int fd, const ReadLimits& limits, ReadProgress* progress = nullptr);
 
-// Replaces the file `nativePath` by `bytes` at once, keeping its permissions:
-// written to a new file beside it, then renamed over it, so that a failed
-// save leaves the earlier file whole. Answers 0, or the system's error number.
-int replaceFile(const QByteArray& nativePath, QByteArrayView bytes);
-
 // A limit in words, as the messages and the help give it: "16 GiB", "64 MiB".
 QString sizeInWords(qint64 bytes);
 

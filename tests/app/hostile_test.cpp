@@ -205,6 +205,7 @@ class HostileFileTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QVERIFY(writeNative(native_ + "/" + name, "int b;"));
+    QVERIFY(::chmod(native_ + "/" + name, 0640) == 0);
     ModalDriver dialogs;
     dialogs.expectFileDialog(folder_->path(), typed);
     action(form_, "mnuabrir")->trigger();
@@ -213,7 +214,6 @@ class HostileFileTest : public QObject {
     QCOMPARE(label(form_, "Label1")->text(), shown);
 
     // Saved over the same file, which keeps its permissions.
-    QVERIFY(::chmod(native_ + "/" + name, 0640) == 0);
     action(form_, "mnunuevo")->trigger();
     type(form_, "int c;");
     dialogs.expectFileDialog(folder_->path(), typed);
