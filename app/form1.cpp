@@ -277,10 +277,12 @@ QString Form1::chooseFile(bool forSaving) {
   QFileDialog dialog(this);
   dialog.setObjectName(forSaving ? QStringLiteral("CommonDialog2")
                                  : QStringLiteral("CommonDialog1"));
-  if (!fileIcons_) fileIcons_ = std::make_unique<PlainFileIcons>();
-  dialog.setIconProvider(fileIcons_.get());
   dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
                     QFileDialog::DontConfirmOverwrite);
+  // After the options: Qt hands the provider only to a dialog made of its
+  // own widgets, which DontUseNativeDialog makes sure of.
+  if (!fileIcons_) fileIcons_ = std::make_unique<PlainFileIcons>();
+  dialog.setIconProvider(fileIcons_.get());
   dialog.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(forSaving ? kSaveFilters : kOpenFilters);
