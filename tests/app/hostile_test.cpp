@@ -96,9 +96,11 @@ bool makeNode(Node node, const QByteArray& path) {
     case Node::LinkToDevice:
       return makeNode(Node::Device, path + "-dispositivo") &&
              ::symlink(path + "-dispositivo", path.constData()) == 0;
-    case Node::LinkLoop:
-      return ::symlink("loop-b", path.constData()) == 0 &&
-             ::symlink(path.constData(), (path.left(path.lastIndexOf('/') + 1) + "loop-b")) == 0;
+    case Node::LinkLoop: {
+      const QByteArray other = path.left(path.lastIndexOf('/') + 1) + "loop-b";
+      return ::symlink(other.constData(), path.constData()) == 0 &&
+             ::symlink(path.constData(), other.constData()) == 0;
+    }
   }
   return false;
 }
