@@ -271,6 +271,7 @@ void ModalDriver::expectFileDialogTypedAndCancelled(const QString& keys) {
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (++*polls < 5) return false;
     if (*polls == 5) {
+      dialog->selectNameFilter(dialog->nameFilters().constLast());
       edit->clear();
       QTest::keyClicks(edit, keys);
       return false;

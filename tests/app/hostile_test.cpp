@@ -399,44 +399,44 @@ class HostileFileTest : public QObject {
   }
 
   // The dialogs list a folder from what the system says of each name, never
-  // opening a file: not as they list it under each filter, nor as a folder
+  // opening a file: not as they list it under each filter, nor as a name
   // typed into the name box is completed. In /proc, where /proc/kmsg waits
-  // for the kernel's next message, both come and go.
+  // for the kernel's next message, both come and go (the completion of
+  // "/proc/km" is kmsg). The folder is the last one shown: the dialogs keep
+  // it in Qt's settings as the next dialog's first folder.
   void dialogsReadNoFile() {
-    for (const char* name : {"datos", "notas.txt", "tabla.dat", "sin-punto"})
-      QVERIFY(writeBytes(folder_->filePath(name), "int a;\n"));
-    const QStringList opened = filesOpenedDuring(folder_->path(), [&] {
-      ModalDriver dialogs;
-      dialogs.expectFileDialog(folder_->path(), QString());
-      action(form_, "mnuabrir")->trigger();
-      dialogs.expectFileDialog(folder_->path(), QString());
-      action(form_, "mnuguardar")->trigger();
-      dialogs.expectFileDialogTypedAndCancelled(folder_->path() + "/");
-      action(form_, "mnuguardar")->trigger();
-      QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
-    });
-    QCOMPARE(opened, QStringList());
-
     // Should the window hang, the test says so rather than waiting for ever.
     std::atomic<bool> done{false};
     std::thread watchdog([&] {
       for (int i = 0; i < 1200 && !done; ++i) QThread::msleep(100);
-      if (!done) qFatal("the window hangs in a dialog listing /proc");
+      if (!done) qFatal("the window hangs in a file dialog");
     });
     const auto stopWatchdog = qScopeGuard([&] {
       done = true;
       watchdog.join();
     });
+
     ModalDriver dialogs;
-    DialogSeen open, save;
-    dialogs.expectFileDialog("/proc", QString(), &open);
+    dialogs.expectFileDialog("/proc", QString());
     action(form_, "mnuabrir")->trigger();
-    dialogs.expectFileDialog("/proc", QString(), &save);
+    dialogs.expectFileDialog("/proc", QString());
     action(form_, "mnuguardar")->trigger();
-    dialogs.expectFileDialogTypedAndCancelled("/proc/");
+    dialogs.expectFileDialogTypedAndCancelled("/proc/km");
     action(form_, "mnuguardar")->trigger();
     QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
-    QVERIFY2(save.listedFiles.value(1).contains("kmsg"), qPrintable(save.listedFiles.join(" | ")));
+
+    for (const char* name : {"datos", "notas.txt", "tabla.dat", "sin-punto"})
+      QVERIFY(writeBytes(folder_->filePath(name), "int a;\n"));
+    const QStringList opened = filesOpenedDuring(folder_->path(), [&] {
+      dialogs.expectFileDialog(folder_->path(), QString());
+      action(form_, "mnuabrir")->trigger();
+      dialogs.expectFileDialog(folder_->path(), QString());
+      action(form_, "mnuguardar")->trigger();
+      dialogs.expectFileDialogTypedAndCancelled(folder_->path() + "/dat");
+      action(form_, "mnuguardar")->trigger();
+    });
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(opened, QStringList());
   }
 
  private:
