@@ -24,8 +24,10 @@ void labelButtonsInSpanish(QMessageBox& box) {
 }
 
 QMessageBox::StandardButton run(QMessageBox::Icon icon, std::string_view title, const QString& text,
-                                QMessageBox::StandardButtons buttons, QWidget* parent) {
+                                QMessageBox::StandardButtons buttons, QWidget* parent,
+                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
   QMessageBox box(icon, fromUtf8(title), text, buttons, parent);
+  if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
   // The texts are the analyses' own plain words, never markup.
   box.setTextFormat(Qt::PlainText);
   labelButtonsInSpanish(box);
@@ -46,6 +48,14 @@ bool askCorrectionQuestion(QWidget* parent, std::string_view text) {
 void showFileErrorBox(QWidget* parent, const QString& path, const QString& reason) {
   run(QMessageBox::NoIcon, texts::kProgram,
       QDir::toNativeSeparators(path) + QStringLiteral(":\n") + reason, QMessageBox::Ok, parent);
+}
+
+bool askToReplaceChangedFile(QWidget* parent) {
+  // Enter keeps the other program's work.
+  return run(QMessageBox::NoIcon, texts::kProgram,
+             QStringLiteral(
+                 "El archivo cambió en el disco desde que se abrió. ¿Desea reemplazarlo?"),
+             QMessageBox::Yes | QMessageBox::No, parent, QMessageBox::No) == QMessageBox::Yes;
 }
 
 }  // namespace velmaro::app

@@ -18,4 +18,9 @@ bool askCorrectionQuestion(QWidget* parent, std::string_view text);
 // the file and the platform's description of the failure as the text.
 void showFileErrorBox(QWidget* parent, const QString& path, const QString& reason);
 
+// Before a save over a file that another program changed since this window
+// opened or saved it: no icon, Yes and No, the program's name as the title;
+// true on Yes.
+bool askToReplaceChangedFile(QWidget* parent);
+
 }  // namespace velmaro::app

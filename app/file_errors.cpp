@@ -1,12 +1,13 @@
 #include "app/file_errors.h"
 
 #include <QCoreApplication>
-#include <QFileDevice>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+
+#include "document/save.h"
 
 namespace velmaro::app {
 
@@ -30,6 +31,7 @@ const Reason kReasons[] = {
     {{ENAMETOOLONG}, {}, "El nombre es demasiado largo"},
     {{EFBIG}, {}, "El archivo es demasiado grande"},
     {{ENOMEM}, {}, "No queda memoria"},
+    {{ELOOP}, {}, "Demasiados niveles de enlaces simbólicos"},
 };
 
 bool wordedAs(const Reason& reason, const QString& text) {
@@ -53,8 +55,10 @@ QString fileErrorReason(int errorNumber, const QString& platformText) {
   return platformText;
 }
 
-QString fileErrorReason(const QFileDevice& file) {
-  return fileErrorReason(0, file.errorString());
+QString saveFailureReason(const document::SaveOutcome& outcome) {
+  if (outcome.status == document::SaveOutcome::NotRegular)
+    return QStringLiteral("No es un archivo regular");
+  return fileErrorReason(outcome.error, qt_error_string(outcome.error));
 }
 
 }  // namespace velmaro::app

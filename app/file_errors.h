@@ -3,7 +3,9 @@
 
 #include <QString>
 
-class QFileDevice;
+namespace velmaro::document {
+struct SaveOutcome;
+}
 
 namespace velmaro::app {
 
@@ -12,12 +14,13 @@ namespace velmaro::app {
 // the platform's description of the failure (for instance
 // QFileDevice::errorString()). The reasons a person meets (no such file,
 // permission denied, a folder, not a folder, no space left, a read-only file
-// system, a name too long, a file too large) come in Spanish whatever the
-// locale; with no errno they are recognised by the platform's wording of
-// them. Anything else keeps the platform's text.
+// system, a name too long, a file too large, a loop of links) come in
+// Spanish whatever the locale; with no errno they are recognised by the
+// platform's wording of them. Anything else keeps the platform's text.
 QString fileErrorReason(int errorNumber, const QString& platformText);
 
-// The same for a file whose operation failed, from its errorString().
-QString fileErrorReason(const QFileDevice& file);
+// Why a save failed: the system's reason, as above, or that what the name
+// leads to is no file that a save may replace.
+QString saveFailureReason(const document::SaveOutcome& outcome);
 
 }  // namespace velmaro::app

@@ -1,6 +1,8 @@
 #include "app/form1.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -8,8 +10,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QScreen>
+#include <QStyle>
 #include <QTextCursor>
 #include <QTimer>
 #include <QWindow>
@@ -23,6 +25,7 @@
 #include "app/twips.h"
 #include "common/window_texts.h"
 #include "document/document.h"
+#include "document/save.h"
 
 namespace velmaro::app {
 
@@ -67,18 +70,39 @@ QPlainTextEdit* textBox(QWidget* parent, const char* name, const QString& access
   return box;
 }
 
-// A full disk first shows as a short write with no error; writing the rest
-// then fails with the platform's reason.
-bool writeAll(QSaveFile& file, QByteArrayView bytes) {
-  while (!bytes.isEmpty()) {
-    const qint64 written = file.write(bytes.data(), bytes.size());
-    if (written <= 0) return false;
-    bytes = bytes.sliced(written);
-  }
-  return true;
-}
-
 }  // namespace
+
+// Icons and kinds for the dialogs' lists from what the file system says of
+// each file, never from its contents. Qt's own provider asks the MIME
+// database, which reads a file whose name does not tell its type, on the
+// window's thread: /proc/kmsg, which waits for the kernel's next message,
+// would hold the window for good. The icons are made once, here.
+class PlainFileIcons : public QAbstractFileIconProvider {
+ public:
+  PlainFileIcons() {
+    setOptions(DontUseCustomDirectoryIcons);
+    const QStyle* style = QApplication::style();
+    const QStyle::StandardPixmap pixmaps[] = {
+        QStyle::SP_ComputerIcon, QStyle::SP_DesktopIcon, QStyle::SP_TrashIcon,
+        QStyle::SP_DriveNetIcon, QStyle::SP_DriveHDIcon, QStyle::SP_DirIcon,
+        QStyle::SP_FileIcon};  // in the order of IconType
+    for (std::size_t i = 0; i < std::size(pixmaps); ++i)
+      icons_[i] = style->standardIcon(pixmaps[i]);
+  }
+
+  QIcon icon(IconType type) const override { return icons_[type]; }
+  QIcon icon(const QFileInfo& info) const override {
+    return icon(info.isDir() ? Folder : File);
+  }
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir()) return QStringLiteral("Carpeta");
+    const QString suffix = info.suffix();
+    return suffix.isEmpty() ? QStringLiteral("Archivo") : QStringLiteral("Archivo ") + suffix;
+  }
+
+ private:
+  QIcon icons_[File + 1];
+};
 
 Form1::Form1(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("Form1"));
@@ -255,6 +279,10 @@ QString Form1::chooseFile(bool forSaving) {
                                  : QStringLiteral("CommonDialog1"));
   dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
                     QFileDialog::DontConfirmOverwrite);
+  // After the options: Qt hands the provider only to a dialog made of its
+  // own widgets, which DontUseNativeDialog makes sure of.
+  if (!fileIcons_) fileIcons_ = std::make_unique<PlainFileIcons>();
+  dialog.setIconProvider(fileIcons_.get());
   dialog.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilters(forSaving ? kSaveFilters : kOpenFilters);
@@ -280,6 +308,8 @@ void Form1::mnuabrirClick() {
 
   // Read and decoded off the window's thread; the editor gets the whole text.
   const QByteArray native = nativePath(path);
+  // Taken before the reading: a change made while it reads is a change.
+  const std::optional<document::FileIdentity> identity = document::fileIdentity(native);
   const LoadedDocument loaded = loadDocument(this, native);
   if (loaded.status == LoadedDocument::Cancelled) return;
   if (loaded.status == LoadedDocument::Failed)
@@ -287,26 +317,31 @@ void Form1::mnuabrirClick() {
   showInEditor(txtarchivo, loaded);
   Label1->setText(shownFileName(native));
   documentName_ = QFileInfo(path).fileName();
+  if (identity) knownFiles_.insert(native, *identity);
+}
+
+// Whether the file at `nativePath` is no longer as this window last opened
+// or saved it. A file that is gone has nothing to lose.
+bool Form1::changedOnDisk(const QByteArray& nativePath) const {
+  const auto known = knownFiles_.constFind(nativePath);
+  if (known == knownFiles_.cend()) return false;
+  const std::optional<document::FileIdentity> now = document::fileIdentity(nativePath);
+  return now && *now != *known;
 }
 
 void Form1::mnuguardarClick() {
   const QString path = chooseFile(true);
   if (path.isEmpty()) return;
 
+  // A name that is not UTF-8 is saved by its bytes as well.
+  const QByteArray native = nativePath(path);
+  if (changedOnDisk(native) && !askToReplaceChangedFile(this)) return;
   // The text as one printed line: the text, then CR LF.
   const document::Encoded encoded = document::encode(editorText() + "\r\n");
-  // An earlier file whose name is not UTF-8, which no QString holds.
-  const QByteArray native = nativePath(path);
-  if (native != QFile::encodeName(path)) {
-    if (const int error = document::replaceFile(native, encoded.bytes))
-      return showFileErrorBox(this, shownPath(native),
-                              fileErrorReason(error, qt_error_string(error)));
-  } else {
-    // A failed save leaves any earlier file whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !writeAll(file, encoded.bytes) || !file.commit())
-      return showFileErrorBox(this, shownPath(native), fileErrorReason(file));
-  }
+  const document::SaveOutcome saved = document::saveFile(native, encoded.bytes);
+  if (saved.status != document::SaveOutcome::Saved)
+    return showFileErrorBox(this, shownPath(native), saveFailureReason(saved));
+  knownFiles_.insert(native, saved.identity);
   Label1->setText(shownFileName(native));
   documentName_ = QFileInfo(path).fileName();
 }

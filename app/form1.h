@@ -2,16 +2,21 @@
 // states, and the adapter through which the analyses reach the widgets.
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
+#include <memory>
 #include <string>
 
 #include "common/window.h"
+#include "document/save.h"
 
 class QAction;
 class QLabel;
 class QPlainTextEdit;
 
 namespace velmaro::app {
+
+class PlainFileIcons;
 
 class Form1 : public QMainWindow, private Window {
   Q_OBJECT
@@ -45,6 +50,7 @@ class Form1 : public QMainWindow, private Window {
 
   void showEditor();
   QString chooseFile(bool forSaving);
+  bool changedOnDisk(const QByteArray& nativePath) const;
   void centreFrame();
 
   void showEvent(QShowEvent* event) override;
@@ -72,6 +78,10 @@ class Form1 : public QMainWindow, private Window {
   // the last file chosen, and the name of the document last opened or saved.
   QString lastFolder_;
   QString documentName_;
+  std::unique_ptr<PlainFileIcons> fileIcons_;  // the dialogs' icons, outliving each dialog
+  // The files this window opened or saved, as it left them, by the system's
+  // bytes of their names: a save over one that changed since asks first.
+  QHash<QByteArray, document::FileIdentity> knownFiles_;
   bool framed_ = false;  // centred with its frame
 
   QAction* mnunuevo;

@@ -314,30 +314,6 @@ ReadOutcome readDescriptor(int fd, const ReadLimits& limits, ReadProgress* progr
   return readOpen(fd, false, false, false, limits, progress);
 }
 
-int replaceFile(const QByteArray& nativePath, QByteArrayView bytes) {
-  struct stat earlier;
-  const bool existed = ::stat(nativePath.constData(), &earlier) == 0;
-  QByteArray temporary = nativePath + ".XXXXXX";
-  Descriptor file;
-  file.fd = ::mkstemp(temporary.data());
-  if (file.fd < 0) return errno;
-  int error = 0;
-  for (qsizetype at = 0; at < bytes.size() && !error;) {
-    const ssize_t n = ::write(file.fd, bytes.data() + at, std::size_t(bytes.size() - at));
-    if (n > 0)
-      at += n;
-    else if (n < 0 && errno != EINTR)
-      error = errno;
-  }
-  if (!error && existed && ::fchmod(file.fd, earlier.st_mode & 07777) != 0) error = errno;
-  if (!error && ::fsync(file.fd) != 0) error = errno;
-  if (::close(file.fd) != 0 && !error) error = errno;
-  file.fd = -1;
-  if (!error && ::rename(temporary.constData(), nativePath.constData()) != 0) error = errno;
-  if (error) ::unlink(temporary.constData());
-  return error;
-}
-
 QString sizeInWords(qint64 bytes) {
   if (bytes >= (qint64(1) << 30) && bytes % (qint64(1) << 30) == 0)
     return QStringLiteral("%1 GiB").arg(bytes >> 30);

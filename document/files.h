@@ -62,11 +62,6 @@ ReadOutcome readDescriptor(int fd, const ReadLimits& limits, ReadProgress* progr
 // or -1 with errno set.
 int openPath(const QByteArray& nativePath, int flags);
 
-// Replaces the file `nativePath` by `bytes` at once, keeping its permissions:
-// written to a new file beside it, then renamed over it, so that a failed
-// save leaves the earlier file whole. Answers 0, or the system's error number.
-int replaceFile(const QByteArray& nativePath, QByteArrayView bytes);
-
 // A limit in words, as the messages and the help give it: "16 GiB", "64 MiB".
 QString sizeInWords(qint64 bytes);
 

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "app/file_errors.h"
 #include "driver.h"
 #include "fixture.h"
@@ -306,6 +309,70 @@ class DocumentTest : public QObject {
              QStringList({"old.txt"}));
     QCOMPARE(label(form_, "Label1")->text(), QString("old.txt"));
     QCOMPARE(form_->editorText(), QByteArray("int a;x"));
+  }
+
+  void saveAsksBeforeReplacingAChangedFile_data() {
+    QTest::addColumn<bool>("opened");    // by the window; or saved by it
+    QTest::addColumn<bool>("sameSize");  // and its time of change put back
+    QTest::newRow("changed since opened") << true << false;
+    QTest::newRow("changed since saved, same size, same time") << false << true;
+  }
+
+  // Another program changes a file that the window opened or saved: a save
+  // over it asks; No leaves the other program's text and the caption, and
+  // the next save asks again; Yes replaces it, and then the window's own
+  // saves ask nothing.
+  void saveAsksBeforeReplacingAChangedFile() {
+    QFETCH(bool, opened);
+    QFETCH(bool, sameSize);
+    const QString path = folder_->filePath("p.txt");
+    action(form_, "mnunuevo")->trigger();
+    ModalDriver dialogs;
+    if (opened) {
+      QVERIFY(writeBytes(path, "int a;\r\n"));
+      dialogs.expectFileDialog(folder_->path(), "p.txt");
+      action(form_, "mnuabrir")->trigger();
+    } else {
+      type(form_, "int a;");
+      dialogs.expectFileDialog(folder_->path(), "p.txt");
+      action(form_, "mnuguardar")->trigger();
+    }
+    action(form_, "mnunuevo")->trigger();
+    type(form_, "int b;");
+    dialogs.expectFileDialog(folder_->path(), "q.txt");
+    action(form_, "mnuguardar")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+
+    struct stat before;
+    QVERIFY(::stat(QFile::encodeName(path), &before) == 0);
+    const QByteArray theirs = sameSize ? "int c;\r\n" : "int c = 1;\r\n";
+    QVERIFY(writeBytes(path, theirs));
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    if (sameSize) QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path), times, 0) == 0);
+
+    ExpectedBox question{"VELMARO",
+                         "El archivo cambió en el disco desde que se abrió. ¿Desea reemplazarlo?",
+                         QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
+    dialogs.expectFileDialog(folder_->path(), "p.txt");
+    dialogs.expectBox(question);
+    action(form_, "mnuguardar")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(readBytes(path), theirs);
+    QCOMPARE(label(form_, "Label1")->text(), QString("q.txt"));
+
+    question.answer = QMessageBox::Yes;
+    dialogs.expectFileDialog(folder_->path(), "p.txt");
+    dialogs.expectBox(question);
+    action(form_, "mnuguardar")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(readBytes(path), QByteArray("int b;\r\n"));
+    QCOMPARE(label(form_, "Label1")->text(), QString("p.txt"));
+
+    type(form_, "x");
+    dialogs.expectFileDialog(folder_->path(), "p.txt");
+    action(form_, "mnuguardar")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(readBytes(path), QByteArray("int b;x\r\n"));
   }
 
  private:

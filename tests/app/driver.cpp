@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -258,6 +259,28 @@ void ModalDriver::expectFileDialogTypedInto(const QString& keys, DialogSeen* see
       failures << QStringLiteral("the dialog stayed open after Enter on \"%1\"").arg(edit->text());
       dialog->reject();
     }
+    return true;
+  });
+}
+
+void ModalDriver::expectFileDialogTypedAndCancelled(const QString& keys) {
+  auto polls = std::make_shared<int>(0);
+  steps_.push_back([this, keys, polls](QWidget* modal) {
+    QFileDialog* dialog = fileDialogOrNote(modal);
+    if (!dialog) return true;
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (++*polls < 5) return false;
+    if (*polls == 5) {
+      dialog->selectNameFilter(dialog->nameFilters().constLast());
+      edit->clear();
+      QTest::keyClicks(edit, keys);
+      return false;
+    }
+    QCompleter* completer = edit->completer();
+    if ((!completer || completer->completionCount() == 0) && *polls < 105) return false;
+    if (!completer || completer->completionCount() == 0)
+      failures << QStringLiteral("the name box offered nothing for \"%1\"").arg(keys);
+    dialog->reject();
     return true;
   });
 }

@@ -46,6 +46,10 @@ class ModalDriver : public QObject {
   // The next modal widget must be a file dialog: `keys` are typed into it as
   // it opened, into its name box, and Enter pressed, as a person does.
   void expectFileDialogTypedInto(const QString& keys, DialogSeen* seen);
+  // The next modal widget must be a file dialog: under its last filter,
+  // `keys` are typed into its name box, and once the name box offers its
+  // completions for them (or after a second), the dialog is cancelled.
+  void expectFileDialogTypedAndCancelled(const QString& keys);
 
   // The next modal widget must be a progress dialog saying `label`: it is
   // left to close by itself, or its "Cancelar" button is clicked, or Escape

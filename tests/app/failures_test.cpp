@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -70,6 +71,24 @@ class SmallDisk {
     return mounted_;
   }
   bool remountReadOnly(QString* why) { return run("mount", {"-o", "remount,ro", path()}, why); }
+  // Fills the disk with one file, kFiller, until no byte more goes in, then
+  // gives `room` bytes back.
+  bool fill(qint64 room, QString* why) {
+    QFile filler(filePath(kFiller));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+      *why = filler.errorString();
+      return false;
+    }
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size()) {
+    }
+    if (!filler.resize(std::max<qint64>(0, filler.size() - room))) {
+      *why = filler.errorString();
+      return false;
+    }
+    return true;
+  }
+  static constexpr const char* kFiller = "relleno";
   // Also when a check failed half-way; a busy mount is detached lazily.
   void unmount() {
     if (!mounted_) return;
@@ -135,19 +154,23 @@ class FailureTest : public QObject {
 
   void saveOntoFailingDisk_data() {
     QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<int>("room");  // left on the disk before the save; -1: not filled
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("reason");  // %1 for the file's path
-    QTest::addColumn<int>("lines");       // of the text that fails to be saved
-    // Qt refuses an earlier file that it may not replace in its own words.
-    QTest::newRow("read-only folder, over an earlier file")
-        << true << "old.txt"
-        << QCoreApplication::translate("QSaveFile", "Existing file %1 is not writable") << 1;
-    QTest::newRow("read-only folder, a new file")
-        << true << "new.txt"
-        << "El sistema de archivos es de solo lectura" << 1;
-    QTest::newRow("full disk, over an earlier file")  // about 200 KB
-        << false << "old.txt"
-        << "No queda espacio en el disco" << 20'000;
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("lines");  // of the text that fails to be saved, 11 bytes each
+    const QString readOnly = "El sistema de archivos es de solo lectura";
+    const QString full = "No queda espacio en el disco";
+    QTest::newRow("read-only folder, over an earlier file") << true << -1 << "old.txt" << readOnly << 1;
+    QTest::newRow("read-only folder, a new file") << true << -1 << "new.txt" << readOnly << 1;
+    QTest::newRow("a text bigger than the disk, over an earlier file")
+        << false << -1 << "old.txt" << full << 20'000;
+    // Less than a write buffer's worth: a write that only fills a buffer
+    // takes it all, and the failure comes when it is flushed.
+    QTest::newRow("a full disk, one line over an earlier file")
+        << false << 0 << "old.txt" << full << 1;
+    QTest::newRow("a full disk, one line as a new file") << false << 0 << "new.txt" << full << 1;
+    QTest::newRow("4 KiB left, 10 KB over an earlier file")
+        << false << 4096 << "old.txt" << full << 1000;
   }
 
   // The box names the file and the platform's reason; the earlier file stays
@@ -155,6 +178,7 @@ class FailureTest : public QObject {
   // name, and the window goes on: the same text is saved elsewhere and checked.
   void saveOntoFailingDisk() {
     QFETCH(bool, readOnly);
+    QFETCH(int, room);
     QFETCH(QString, name);
     QFETCH(QString, reason);
     QFETCH(int, lines);
@@ -172,7 +196,9 @@ class FailureTest : public QObject {
     const QString old = disk_->filePath("old.txt");
     const QByteArray earlier("int a;\r\n");
     QCOMPARE(readBytes(old), earlier);
+    if (room >= 0 && !disk_->fill(room, &why)) QFAIL(qPrintable(why));
     if (readOnly && !disk_->remountReadOnly(&why)) QFAIL(qPrintable(why));
+    const QStringList entries = disk_->entries();
 
     action(form_, "mnunuevo")->trigger();
     QString text;
@@ -184,13 +210,11 @@ class FailureTest : public QObject {
 
     const QString target = QDir::toNativeSeparators(disk_->filePath(name));
     dialogs.expectFileDialog(disk_->path(), name);
-    dialogs.expectBox({"VELMARO",
-                       target + ":\n" + (reason.contains("%1") ? reason.arg(target) : reason),
-                       QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok});
+    dialogs.expectBox(fileErrorBox(target, reason));
     action(form_, "mnuguardar")->trigger();
     QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
     QCOMPARE(readBytes(old), earlier);
-    QCOMPARE(disk_->entries(), QStringList({"old.txt"}));
+    QCOMPARE(disk_->entries(), entries);
     QCOMPARE(label(form_, "Label1")->text(), QString("old.txt"));
     QCOMPARE(statesOf(form_), kNewStates);
     QCOMPARE(form_->editorText(), analysed);

@@ -1,13 +1,18 @@
 // "Abrir" on files that would block, flood or freeze the window: FIFOs,
-// devices, files over the limit, long lines, names that are not text. The
-// real window, its real dialogs and boxes, real files.
+// devices, files over the limit, long lines, names that are not text; and
+// "Guardar como..." onto what is not a plain file. The real window, its real
+// dialogs and boxes, real files.
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <atomic>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -15,7 +20,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "app/loader.h"
@@ -72,6 +81,71 @@ bool heldOpen(const QByteArray& path) {
   return found;
 }
 
+// What is at a name, not followed: its kind, and a link's target.
+QByteArray nodeAt(const QByteArray& path) {
+  struct stat status;
+  if (::lstat(path.constData(), &status) != 0) return "missing";
+  if (!S_ISLNK(status.st_mode)) return QByteArray::number(status.st_mode & S_IFMT, 8);
+  QByteArray target(4096, '\0');
+  const ssize_t n = ::readlink(path.constData(), target.data(), std::size_t(target.size()));
+  return "link to " + target.left(std::max<ssize_t>(n, 0));
+}
+
+// The things a save must not replace, made at `path`; false when this
+// process may not make one. The devices are nodes of the test's own: a save
+// that replaced /dev/null itself would break the whole machine.
+enum class Node { Fifo, Socket, Device, LinkToDevice, LinkLoop };
+
+bool makeNode(Node node, const QByteArray& path) {
+  switch (node) {
+    case Node::Fifo:
+      return ::mkfifo(path.constData(), 0644) == 0;
+    case Node::Socket: {
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      if (std::size_t(path.size()) >= sizeof address.sun_path) return false;
+      std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+      ::close(fd);
+      return bound;
+    }
+    case Node::Device:  // the same device as /dev/null
+      return ::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    case Node::LinkToDevice:
+      return makeNode(Node::Device, path + "-dispositivo") &&
+             ::symlink(path + "-dispositivo", path.constData()) == 0;
+    case Node::LinkLoop: {
+      const QByteArray other = path.left(path.lastIndexOf('/') + 1) + "loop-b";
+      return ::symlink(other.constData(), path.constData()) == 0 &&
+             ::symlink(path.constData(), other.constData()) == 0;
+    }
+  }
+  return false;
+}
+
+// The names of the files in `folder` whose contents something opened while
+// `watched` ran; the folder itself, which a listing opens, is not counted.
+QStringList filesOpenedDuring(const QString& folder, const std::function<void()>& watched) {
+  const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0 || ::inotify_add_watch(fd, QFile::encodeName(folder).constData(),
+                                    IN_OPEN | IN_ACCESS) < 0)
+    return {"<no inotify>"};
+  watched();
+  QStringList opened;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len > 0 && !opened.contains(QString::fromLocal8Bit(event->name)))
+        opened << QString::fromLocal8Bit(event->name);
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  ::close(fd);
+  return opened;
+}
+
 }  // namespace
 
 class HostileFileTest : public QObject {
@@ -91,7 +165,8 @@ class HostileFileTest : public QObject {
   void cleanup() {
     closeProgram(program_);
     // QTemporaryDir cannot remove names that are not UTF-8.
-    for (const char* name : {"/bad\xFF.txt", "/big\xFF.txt"}) ::unlink(native_ + name);
+    for (const char* name : {"/bad\xFF.txt", "/big\xFF.txt", "/viejo\xFF.txt", "/enlace\xFF.txt"})
+      ::unlink(native_ + name);
     folder_.reset();
   }
 
@@ -226,6 +301,7 @@ class HostileFileTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QVERIFY(writeNative(native_ + "/" + name, "int b;"));
+    QVERIFY(::chmod(native_ + "/" + name, 0640) == 0);
     ModalDriver dialogs;
     dialogs.expectFileDialog(folder_->path(), typed);
     action(form_, "mnuabrir")->trigger();
@@ -234,7 +310,6 @@ class HostileFileTest : public QObject {
     QCOMPARE(label(form_, "Label1")->text(), shown);
 
     // Saved over the same file, which keeps its permissions.
-    QVERIFY(::chmod(native_ + "/" + name, 0640) == 0);
     action(form_, "mnunuevo")->trigger();
     type(form_, "int c;");
     dialogs.expectFileDialog(folder_->path(), typed);
@@ -246,6 +321,143 @@ class HostileFileTest : public QObject {
     QCOMPARE(saved.st_mode & 07777, 0640u);
     QCOMPARE(nativeEntries(native_), 1);  // no temporary file left
     QCOMPARE(label(form_, "Label1")->text(), shown);
+  }
+
+  void saveRefusesWhatIsNoFile_data() {
+    QTest::addColumn<Node>("node");
+    QTest::addColumn<QString>("reason");
+    const QString notRegular = "No es un archivo regular";
+    QTest::newRow("FIFO") << Node::Fifo << notRegular;
+    QTest::newRow("socket") << Node::Socket << notRegular;
+    QTest::newRow("device node") << Node::Device << notRegular;
+    QTest::newRow("link to a device node") << Node::LinkToDevice << notRegular;
+    QTest::newRow("loop of links") << Node::LinkLoop << "Demasiados niveles de enlaces simbólicos";
+  }
+
+  // A box says why, and the thing stays what it was, the caption too; no
+  // file is left beside it.
+  void saveRefusesWhatIsNoFile() {
+    QFETCH(Node, node);
+    QFETCH(QString, reason);
+    const QByteArray path = native_ + "/nodo";
+    if (!makeNode(node, path))
+      QSKIP(qPrintable("cannot make it here: " + QString::fromLocal8Bit(std::strerror(errno))));
+    const QByteArray before = nodeAt(path);
+    const QByteArray device = nodeAt(path + "-dispositivo");
+    const int entries = nativeEntries(native_);
+
+    ModalDriver dialogs;
+    dialogs.expectFileDialog(folder_->path(), "nodo");
+    dialogs.expectBox(fileErrorBox(folder_->filePath("nodo"), reason));
+    action(form_, "mnuguardar")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(nodeAt(path), before);
+    QCOMPARE(nativeEntries(native_), entries);
+    QCOMPARE(nodeAt(path + "-dispositivo"), device);
+    QCOMPARE(label(form_, "Label1")->text(), QString("INTRODUZCA  CADENAS A ANALIZAR"));
+  }
+
+  void saveKeepsWhatTheNameLeadsTo_data() {
+    QTest::addColumn<QByteArray>("name");    // typed as UTF-8, U+FFFD for a bad byte
+    QTest::addColumn<QByteArray>("link");    // what the name links to; none for a file
+    QTest::addColumn<QByteArray>("target");  // the file that gets the text
+    QTest::addColumn<bool>("existed");
+    QTest::newRow("a new file") << QByteArray("nuevo.txt") << QByteArray()
+                                << QByteArray("nuevo.txt") << false;
+    QTest::newRow("an earlier file, a name that is not UTF-8")
+        << QByteArray("viejo\xFF.txt") << QByteArray() << QByteArray("viejo\xFF.txt") << true;
+    QTest::newRow("a link into a folder, a name that is not UTF-8")
+        << QByteArray("enlace\xFF.txt") << QByteArray("otra/destino.txt")
+        << QByteArray("otra/destino.txt") << true;
+    QTest::newRow("a link to a link, UTF-8")
+        << QByteArray("enlace.txt") << QByteArray("enlace2.txt") << QByteArray("otra/destino.txt")
+        << true;
+    QTest::newRow("a link to a missing file, a name that is not UTF-8")
+        << QByteArray("enlace\xFF.txt") << QByteArray("otra/nuevo.txt")
+        << QByteArray("otra/nuevo.txt") << false;
+  }
+
+  // The text goes into the file that the name leads to; a link stays a link.
+  // An earlier file keeps its permissions and its owner; a new one gets
+  // what the umask leaves of 0666. Nothing else is left in the folders.
+  void saveKeepsWhatTheNameLeadsTo() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, link);
+    QFETCH(QByteArray, target);
+    QFETCH(bool, existed);
+    const mode_t umaskBefore = ::umask(022);
+    const auto restoreUmask = qScopeGuard([&] { ::umask(umaskBefore); });
+    QVERIFY(::mkdir(native_ + "/otra", 0755) == 0);
+    QVERIFY(::symlink("otra/destino.txt", native_ + "/enlace2.txt") == 0);
+    const QByteArray real = native_ + "/" + target;
+    // Someone else's file, when this process may give it away.
+    const bool asRoot = ::geteuid() == 0;
+    if (existed) {
+      QVERIFY(writeNative(real, "int viejo = 1;\r\n"));
+      QVERIFY(::chmod(real, 0664) == 0);
+      if (asRoot) QVERIFY(::chown(real, 1234, 5678) == 0);
+    }
+    if (!link.isEmpty()) QVERIFY(::symlink(link, native_ + "/" + name) == 0);
+    const int entries = nativeEntries(native_) + (link.isEmpty() && !existed);
+    const int entriesThere = nativeEntries(native_ + "/otra") + (!link.isEmpty() && !existed);
+
+    ModalDriver dialogs;
+    dialogs.expectFileDialog(folder_->path(), QString::fromUtf8(name));
+    action(form_, "mnuguardar")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(readNative(real), QByteArray("int a;\r\n"));
+    if (!link.isEmpty()) QCOMPARE(nodeAt(native_ + "/" + name), "link to " + link);
+    struct stat saved;
+    QVERIFY(::stat(real, &saved) == 0);
+    QCOMPARE(saved.st_mode & 07777, existed ? 0664u : 0644u);
+    if (existed && asRoot) {
+      QCOMPARE(saved.st_uid, uid_t(1234));
+      QCOMPARE(saved.st_gid, gid_t(5678));
+    }
+    QCOMPARE(nativeEntries(native_), entries);
+    QCOMPARE(nativeEntries(native_ + "/otra"), entriesThere);
+    QCOMPARE(label(form_, "Label1")->text(), app::shownFileName(native_ + "/" + name));
+  }
+
+  // The dialogs list a folder from what the system says of each name, never
+  // opening a file: not as they list it under each filter, nor as a name
+  // typed into the name box is completed. In /proc, where /proc/kmsg waits
+  // for the kernel's next message, both come and go (the completion of
+  // "/proc/km" is kmsg). The folder is the last one shown: the dialogs keep
+  // it in Qt's settings as the next dialog's first folder.
+  void dialogsReadNoFile() {
+    // Should the window hang, the test says so rather than waiting for ever.
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+      for (int i = 0; i < 1200 && !done; ++i) QThread::msleep(100);
+      if (!done) qFatal("the window hangs in a file dialog");
+    });
+    const auto stopWatchdog = qScopeGuard([&] {
+      done = true;
+      watchdog.join();
+    });
+
+    ModalDriver dialogs;
+    dialogs.expectFileDialog("/proc", QString());
+    action(form_, "mnuabrir")->trigger();
+    dialogs.expectFileDialog("/proc", QString());
+    action(form_, "mnuguardar")->trigger();
+    dialogs.expectFileDialogTypedAndCancelled("/proc/km");
+    action(form_, "mnuguardar")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+
+    for (const char* name : {"datos", "notas.txt", "tabla.dat", "sin-punto"})
+      QVERIFY(writeBytes(folder_->filePath(name), "int a;\n"));
+    const QStringList opened = filesOpenedDuring(folder_->path(), [&] {
+      dialogs.expectFileDialog(folder_->path(), QString());
+      action(form_, "mnuabrir")->trigger();
+      dialogs.expectFileDialog(folder_->path(), QString());
+      action(form_, "mnuguardar")->trigger();
+      dialogs.expectFileDialogTypedAndCancelled(folder_->path() + "/dat");
+      action(form_, "mnuguardar")->trigger();
+    });
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(opened, QStringList());
   }
 
  private:

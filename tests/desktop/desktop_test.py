@@ -377,6 +377,25 @@ class DesktopTest(unittest.TestCase):
         xdotool("key", "Escape")
         program.gone("Abrir")
 
+    def test_name_box_reaching_proc(self):
+        """The name box typed into /proc, as far as the completion of its
+        files: the dialog lists it and goes on taking keys (Escape closes the
+        completion list, then the dialog), and the window its menus."""
+        program = self.start()
+        program.choose("Archivo", "Nuevo")
+        program.choose("Archivo", "Guardar como...")
+        program.file_dialog("Guardar como")
+        xdotool("type", "--delay", 30, "/proc/k")
+        time.sleep(1)
+        for _ in range(3):
+            if "Guardar como" not in program.windows():
+                break
+            xdotool("key", "Escape")
+            time.sleep(0.3)
+        program.gone("Guardar como")
+        program.choose("Compilar", "Análisis Léxico")
+        program.answer("Error", "No hay expresiones a evaluar", "Aceptar")
+
     def test_information_and_members_with_enter(self):
         """Enter on the focused button of each window presses it."""
         program = self.start()
