@@ -10,7 +10,7 @@
 #include "cli/record_renderer.h"
 #include "cli/reports.h"
 #include "document/document.h"
-#include "syntax/names.h"
+#include "syntax/types.h"
 
 namespace velmaro::cli {
 
