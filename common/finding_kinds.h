@@ -12,6 +12,8 @@
 #include <span>
 #include <string_view>
 
+#include "common/window.h"
+
 namespace velmaro {
 
 // One per kind of pane line. The numbering is stable: a kind that goes away
@@ -215,17 +217,22 @@ constexpr const KindInfo& kindInfo(FindingKind kind) {
 const KindInfo* kindById(std::string_view id);         // nullptr when no kind has that id
 std::string_view analysisName(AnalysisName analysis);  // "lexical", "syntactic"
 
-// A kind's pane line cut around its values: texts[0], the first value,
-// texts[1], the second value, and so on; the text after the last value is
-// texts[values], which may be empty.
+// A kind's pane line cut around its values, as the analyses write it:
+// texts[0], the first value, texts[1], the second value, and so on, and then
+// end(): the text after the last value, often empty, with the line's CR LF.
+// The end is held here, so that a line is written in as many pieces as the
+// original's appends had.
 struct LineTexts {
   static constexpr std::size_t kMostValues = 3;
-  std::array<std::string_view, kMostValues + 1> texts{};
+  std::array<std::string_view, kMostValues> texts{};
   std::size_t values = 0;
+  std::array<char, 32> endBytes{};
+  std::size_t endSize = 0;
+  constexpr std::string_view end() const { return {endBytes.data(), endSize}; }
 };
 
-// Answers false for a line whose braces do not pair or that holds more values
-// than LineTexts keeps.
+// Answers false for a line whose braces do not pair, that holds more values
+// than LineTexts keeps, or whose end is longer.
 constexpr bool cutsWell(std::string_view line) {
   std::size_t values = 0;
   for (std::size_t open; (open = line.find('{')) != std::string_view::npos; ++values) {
@@ -235,7 +242,8 @@ constexpr bool cutsWell(std::string_view line) {
       return false;
     line.remove_prefix(close + 1);
   }
-  return values <= LineTexts::kMostValues && line.find('}') == std::string_view::npos;
+  return values <= LineTexts::kMostValues && line.find('}') == std::string_view::npos &&
+         line.size() + kLineEnd.size() <= LineTexts{}.endBytes.size();
 }
 
 constexpr LineTexts cutAtValues(std::string_view line) {
@@ -244,15 +252,10 @@ constexpr LineTexts cutAtValues(std::string_view line) {
     cut.texts[cut.values++] = line.substr(0, open);
     line.remove_prefix(line.find('}', open) + 1);
   }
-  cut.texts[cut.values] = line;
+  for (const std::string_view end : {line, kLineEnd})
+    for (const char c : end) cut.endBytes[cut.endSize++] = c;
   return cut;
 }
-
-inline constexpr auto kLineTexts = [] {
-  std::array<LineTexts, kFindingKinds.size()> cut{};
-  for (std::size_t k = 0; k < kFindingKinds.size(); ++k) cut[k] = cutAtValues(kFindingKinds[k].line);
-  return cut;
-}();
 
 constexpr bool wellMade() {
   for (std::size_t k = 0; k < kFindingKinds.size(); ++k)
@@ -260,7 +263,14 @@ constexpr bool wellMade() {
       return false;
   return true;
 }
-static_assert(wellMade(), "one entry per kind, in the order of FindingKind, each line's braces paired");
+static_assert(wellMade(),
+              "one entry per kind, in the order of FindingKind, each line cut as LineTexts keeps it");
+
+inline constexpr auto kLineTexts = [] {
+  std::array<LineTexts, kFindingKinds.size()> cut{};
+  for (std::size_t k = 0; k < kFindingKinds.size(); ++k) cut[k] = cutAtValues(kFindingKinds[k].line);
+  return cut;
+}();
 
 constexpr const LineTexts& lineTexts(FindingKind kind) {
   return kLineTexts[static_cast<std::size_t>(kind)];

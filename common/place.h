@@ -5,12 +5,12 @@
 // the next line starts right after that character.
 #pragma once
 
-#include <array>
 #include <cassert>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -51,15 +51,26 @@ inline Place inWhole(Place partStart, Place relative) {
   return {partStart.line + relative.line - 1, relative.column};
 }
 
-// Hands `add` the pieces of a pane line of `kind`, as one list: the kind's
-// texts with `values` between them (as many as its line holds), then CR LF.
+// Hands `add` the pieces of a pane line of `kind`, as its arguments: the
+// kind's texts with `values` between them (as many as its line holds), the
+// last one with the line's CR LF. Each piece is an argument of its own rather
+// than an element of a list, so that a hot loop that copies them copies a
+// known kind's texts as constants.
 template <class Add, class... Values>
 void paneLine(FindingKind kind, Add&& add, const Values&... values) {
   assert(lineTexts(kind).values == sizeof...(Values));
-  const std::array<std::string_view, sizeof...(Values)> given{std::string_view(values)...};
+  const LineTexts& t = lineTexts(kind);
+  // The values are read where they stand: a copy of a view, read back as a
+  // whole just after its two halves were stored, makes the processor wait.
+  const std::tuple<const Values&...> given(values...);
   [&]<std::size_t... I>(std::index_sequence<I...>) {
-    const LineTexts& t = lineTexts(kind);
-    add({(I % 2 ? given[I / 2] : t.texts[I / 2])..., t.texts[sizeof...(Values)], kLineEnd});
+    const auto piece = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
+      if constexpr (J % 2)
+        return std::string_view(std::get<J / 2>(given));
+      else
+        return t.texts[J / 2];
+    };
+    add(piece(std::integral_constant<std::size_t, I>())..., t.end());
   }(std::make_index_sequence<2 * sizeof...(Values)>());
 }
 
@@ -93,18 +104,12 @@ class FindingWriter {
   // it, called only when the record is made.
   template <class Located, class... Values>
   void writeAt(FindingKind kind, Located&& subject, const Values&... values) {
-    if (!sink_) {
-      paneLine(kind, [&](std::initializer_list<std::string_view> pieces) { addToPane(pane_, pieces); },
-               values...);
+    if (!sink_) [[likely]] {
+      paneLine(kind, [&](auto... pieces) { addToPane(pane_, {pieces...}); }, values...);
       return;
     }
     line_.clear();
-    paneLine(
-        kind,
-        [&](std::initializer_list<std::string_view> pieces) {
-          for (std::string_view piece : pieces) line_.append(piece);
-        },
-        values...);
+    paneLine(kind, [&](auto... pieces) { (line_.append(pieces), ...); }, values...);
     addToPane(pane_, {line_});
     const Subject s = made(subject);
     const std::string_view text(line_.data(), line_.size() - kLineEnd.size());

@@ -44,7 +44,9 @@ class PaneBatch {
  public:
   explicit PaneBatch(Window& window) : window_(window) { batch_.reserve(kBatch + 4096); }
 
-  void add(std::initializer_list<std::string_view> pieces) {
+  // Inline wherever a line is added, also in the long function of a walk's
+  // writer, where a call for each line cost a tenth of its share of the walk.
+  [[gnu::always_inline]] void add(std::initializer_list<std::string_view> pieces) {
     if (!revealed_) window_.revealPane();
     revealed_ = true;
     std::size_t size = batch_.size();

@@ -74,16 +74,16 @@ struct Piece {
   void add(const Finding& f) {
     paneLine(
         f.kind,
-        [&](std::initializer_list<std::string_view> pieces) {
-          std::size_t size = 0;
-          for (std::string_view piece : pieces) size += piece.size();
+        [&](auto... pieces) {
+          const std::size_t size = (pieces.size() + ...);
           if (findings.kept.empty() && findings.linesSize + size <= kLinesCap) {
             if (!findings.lines) findings.lines = std::make_unique_for_overwrite<char[]>(kLinesCap);
             char* at = findings.lines.get() + findings.linesSize;
-            for (std::string_view piece : pieces) {
+            const auto copy = [&](std::string_view piece) {
               if (!piece.empty()) std::memcpy(at, piece.data(), piece.size());
               at += piece.size();
-            }
+            };
+            (copy(pieces), ...);
             findings.linesSize += size;
           } else {
             findings.kept.push_back(keep(f));
@@ -367,8 +367,7 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
     if (!piece.findings.written().empty()) pane.add({piece.findings.written()});
     for (const Piece::Kept kept : piece.findings.kept) {
       const Finding f = piece.unpack(kept);
-      paneLine(f.kind, [&](std::initializer_list<std::string_view> line) { pane.add(line); },
-               f.quoted);
+      paneLine(f.kind, [&](auto... line) { pane.add({line...}); }, f.quoted);
     }
     for (const Piece::KeptRecord& r : piece.findings.records) {
       const std::string_view quoted = piece.quotedAt(r.quoted);

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   } else if (shape == "declarations") {  // every declaration finding, no statement
     text = cycle(bytes, {"int 2x;\r\n", "int a = x;\r\n", "char c = 'xy';\r\n",
                          "char d = xyz;\r\n", "String s = hola;\r\n", "String t = \"ho la\";\r\n",
-                         "int a b;\r\n", "float f = 1.5, g\r\n", "double , ;\r\n", "char e = 5;\r\n",
+                         "int a b;\r\n", "float f = 1.5, g;\r\n", "double , ;\r\n", "char e = 5;\r\n",
                          "int ;\r\n", "String u = \"bien\", v;\r\n", "int año;\r\n"});
   } else if (shape == "repeated") {  // names declared again and again
     for (std::size_t i = 0; text.size() < bytes; ++i)
