@@ -44,8 +44,8 @@ class PaneBatch {
  public:
   explicit PaneBatch(Window& window) : window_(window) { batch_.reserve(kBatch + 4096); }
 
-  // Inline wherever a line is added, also in the long function of a walk's
-  // writer, where a call for each line cost a tenth of its share of the walk.
+  // Inline also in the long function of a walk's writer, which the compiler
+  // would otherwise leave with a call for each line.
   [[gnu::always_inline]] void add(std::initializer_list<std::string_view> pieces) {
     if (!revealed_) window_.revealPane();
     revealed_ = true;
