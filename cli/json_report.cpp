@@ -11,8 +11,8 @@
 #include "cli/record_renderer.h"
 #include "cli/reports.h"
 #include "document/document.h"
-#include "syntax/names.h"
 #include "syntax/scanner.h"
+#include "syntax/types.h"
 
 namespace velmaro::cli {
 

@@ -38,16 +38,4 @@ Place PlaceCounter::at(std::size_t pos) {
   return place_;
 }
 
-std::string_view RecordWriter::join(std::initializer_list<std::string_view> pieces) {
-  line_.clear();
-  for (std::string_view piece : pieces) line_.append(piece);
-  return line_;
-}
-
-void RecordWriter::add(FindingKind kind, Place start, std::string_view subject, Place first) {
-  std::string_view text = line_;
-  if (text.ends_with("\r\n")) text.remove_suffix(2);
-  sink_.finding(analysis_, {kind, start, placeAfter(start, subject), subject, text, first});
-}
-
 }  // namespace velmaro

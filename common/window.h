@@ -46,7 +46,9 @@ class PaneBatch {
  public:
   explicit PaneBatch(Window& window) : window_(window) { batch_.reserve(kBatch + 4096); }
 
-  void add(std::initializer_list<std::string_view> pieces) {
+  // Inline also in the long function of a walk's writer, which the compiler
+  // would otherwise leave with a call for each line.
+  [[gnu::always_inline]] void add(std::initializer_list<std::string_view> pieces) {
     if (!revealed_) window_.revealPane();
     revealed_ = true;
     std::size_t size = batch_.size();
@@ -77,9 +79,22 @@ class PaneBatch {
   bool revealed_ = false;
 };
 
-// The error box, then the question; Yes hands the editor back to the user.
-// The analysis that asks goes on afterwards whatever the answer.
-void correctionPrompt(Window& window, std::string_view error, std::string_view question);
+// A finding line to the pane: through a batch, or straight to the window
+// after revealing the pane, for an analysis that shows boxes between lines.
+inline void addToPane(PaneBatch& batch, std::initializer_list<std::string_view> pieces) {
+  batch.add(pieces);
+}
+inline void addToPane(Window& window, std::initializer_list<std::string_view> pieces) {
+  window.revealPane();
+  window.appendToPane(pieces);
+}
+
+// The correction prompts: an error box, then a question whose Yes hands the
+// editor back to the user. The analysis that asks goes on afterwards whatever
+// the answer. The lexical check asks after foreign characters, the syntactic
+// analysis while the pane holds findings.
+void lexicalCorrectionPrompt(Window& window);
+void syntaxCorrectionPrompt(Window& window);
 
 // Writes the pane's whole text: a clear followed by one append.
 void setPaneText(Window& window, std::string_view text);

@@ -8,7 +8,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -25,22 +24,6 @@ namespace velmaro {
 namespace {
 
 using namespace statement_rule;
-
-// The walk's findings, written to the pane in blocks.
-class PaneWriter {
- public:
-  explicit PaneWriter(Window& window) : batch_(window) {}
-  void operator()(const Finding& finding) {
-    batch_.add({messageOf(finding.kind), finding.quoted, kLineEnd});
-  }
-  void lines(std::string_view lines) {
-    if (!lines.empty()) batch_.add({lines});
-  }
-  void flush() { batch_.flush(); }
-
- private:
-  PaneBatch batch_;
-};
 
 // One piece of a walk split across threads. The piece checks the tokens that
 // have both neighbours inside it and keeps its first and last two tokens, so
@@ -61,8 +44,10 @@ struct Piece {
   // (zero for the empty text). The token's end is found again from the text:
   // a token is a delimiter of its own or runs to the next one.
   using Kept = std::uint64_t;
-  // For a caller that asked for records: each finding's kind, its quoted
-  // token kept the same way, and its place, counted from 1:1 at the piece.
+  // For a caller that asked for records, the walker keeps every finding this
+  // way instead, and the writer writes its line beside its record: the
+  // finding's kind, its quoted token, and its place, counted from 1:1 at the
+  // piece.
   struct KeptRecord {
     Place start;
     std::uint64_t quoted;
@@ -85,20 +70,26 @@ struct Piece {
   Place tailPlace[2];
   Place end;
 
+  // The pane line of a finding, when no records are asked for.
   void add(const Finding& f) {
-    const std::string_view message = messageOf(f.kind);
-    const std::size_t size = message.size() + f.quoted.size() + kLineEnd.size();
-    if (findings.kept.empty() && findings.linesSize + size <= kLinesCap) {
-      if (!findings.lines) findings.lines = std::make_unique_for_overwrite<char[]>(kLinesCap);
-      char* at = findings.lines.get() + findings.linesSize;
-      std::memcpy(at, message.data(), message.size());
-      at += message.size();
-      if (!f.quoted.empty()) std::memcpy(at, f.quoted.data(), f.quoted.size());
-      std::memcpy(at + f.quoted.size(), kLineEnd.data(), kLineEnd.size());
-      findings.linesSize += size;
-    } else {
-      findings.kept.push_back(keep(f));
-    }
+    paneLine(
+        f.kind,
+        [&](auto... pieces) {
+          const std::size_t size = (pieces.size() + ...);
+          if (findings.kept.empty() && findings.linesSize + size <= kLinesCap) {
+            if (!findings.lines) findings.lines = std::make_unique_for_overwrite<char[]>(kLinesCap);
+            char* at = findings.lines.get() + findings.linesSize;
+            const auto copy = [&](std::string_view piece) {
+              if (!piece.empty()) std::memcpy(at, piece.data(), piece.size());
+              at += piece.size();
+            };
+            (copy(pieces), ...);
+            findings.linesSize += size;
+          } else {
+            findings.kept.push_back(keep(f));
+          }
+        },
+        f.quoted);
   }
 
   std::uint64_t offsetOf(std::string_view quoted) const {
@@ -196,11 +187,12 @@ struct Piece {
           p.text, t.text, n.text,
           [&](Side side) { return isOperand(side == Side::Before ? p : n); },
           [&](const Finding& f) {
-            add(f);
             if constexpr (kRecords) {
               const Place before = placeOf(p), at = placeOf(t), after = placeOf(n);
               const Place start = f.quoted.empty() ? at : f.side == Side::Before ? before : after;
               findings.records.push_back({start, offsetOf(f.quoted), f.kind});
+            } else {
+              add(f);
             }
           });
     }
@@ -327,16 +319,12 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
   // Writes the findings of each piece in the order of the walk, once its next
   // token is known: its first token, its inner tokens, its last token. Past
   // either end of the text the neighbour is empty.
-  PaneWriter emit(window);
-  // With records, each finding's record follows its line, with its place in
-  // the whole text: a piece's places are counted from 1:1 at the piece, and
-  // `start` is where the piece starts.
-  std::optional<RecordWriter> records;
-  if (findings) records.emplace(*findings, AnalysisName::Syntactic, text);
-  const auto record = [&](FindingKind kind, std::string_view quoted, Place start) {
-    records->join({messageOf(kind), quoted});
-    records->add(kind, start, quoted);
-  };
+  // With records, each finding's record has its place in the whole text: a
+  // piece's places are counted from 1:1 at the piece, and `start` is where
+  // the piece starts.
+  PaneBatch pane(window);
+  FindingWriter out(pane, findings, AnalysisName::Syntactic, text);
+  const bool records = findings != nullptr;
   // The tests at a seam; an empty quoted token stands at the tested one.
   const auto seamCheck = [&](std::string_view p, Place pp, std::string_view t, Place tp,
                              std::string_view n, Place np) {
@@ -345,9 +333,8 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
       return isNumber(x) || names.declarado(x);
     };
     check(p, t, n, isOperand, [&](const Finding& f) {
-      emit(f);
-      if (records)
-        record(f.kind, f.quoted, f.quoted.empty() ? tp : f.side == Side::Before ? pp : np);
+      const Place at = f.quoted.empty() ? tp : f.side == Side::Before ? pp : np;
+      out.writeAt(f.kind, Subject{f.quoted, at}, f.quoted);
     });
   };
   Place start{1, 1};
@@ -377,11 +364,15 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
                 whole(piece.headPlace[1]));
     else
       seamCheck(before, beforePlace, piece.head[0], whole(piece.headPlace[0]), after, afterPlace);
-    emit.lines(piece.findings.written());
-    for (const Piece::Kept kept : piece.findings.kept) emit(piece.unpack(kept));
-    if (records)
-      for (const Piece::KeptRecord& r : piece.findings.records)
-        record(r.kind, piece.quotedAt(r.quoted), whole(r.start));
+    if (!piece.findings.written().empty()) pane.add({piece.findings.written()});
+    for (const Piece::Kept kept : piece.findings.kept) {
+      const Finding f = piece.unpack(kept);
+      paneLine(f.kind, [&](auto... line) { pane.add({line...}); }, f.quoted);
+    }
+    for (const Piece::KeptRecord& r : piece.findings.records) {
+      const std::string_view quoted = piece.quotedAt(r.quoted);
+      out.writeAt(r.kind, Subject{quoted, whole(r.start)}, quoted);
+    }
     if (piece.count >= 2)
       seamCheck(piece.tail[0], whole(piece.tailPlace[0]), piece.tail[1], whole(piece.tailPlace[1]),
                 after, afterPlace);
@@ -402,7 +393,7 @@ void walkInPieces(std::string_view text, const DeclaredNames& names, Window& win
     threads.clear();
     std::rethrow_exception(failure);
   }
-  emit.flush();
+  pane.flush();
 }
 
 }  // namespace velmaro

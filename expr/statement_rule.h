@@ -1,5 +1,5 @@
 // The statement checker's rule: the tests of one token between its two
-// neighbours, and the line each failed test writes. The plain walk and the
+// neighbours, and the finding each failed test gives. The plain walk and the
 // walk in pieces both call it.
 #pragma once
 
@@ -9,21 +9,6 @@
 #include "common/finding.h"
 
 namespace velmaro::statement_rule {
-
-// The message of each of the four kinds of finding that the walk writes.
-inline std::string_view messageOf(FindingKind kind) {
-  switch (kind) {
-    case FindingKind::BadExpression:
-      return "Expresión Incorrecta:";
-    case FindingKind::BadEnd:
-      return "Expresión incorrecta...";
-    case FindingKind::Undeclared:
-      return "Asignación: Variable no declarada :";
-    case FindingKind::UndeclaredBefore:
-    default:
-      return "Asignación: Variable no declarada ";
-  }
-}
 
 // The one character of a one-character token, or 0.
 inline char single(std::string_view t) {

@@ -16,8 +16,7 @@ using namespace statement_rule;
 void walkStatements(std::string_view text, const DeclaredNames& names, Window& window,
                     FindingSink* findings) {
   PaneBatch pane(window);
-  std::optional<RecordWriter> records;
-  if (findings) records.emplace(*findings, AnalysisName::Syntactic, text);
+  FindingWriter out(pane, findings, AnalysisName::Syntactic, text);
 
   // The tested token t between p and n; past either end of the text a
   // neighbour is empty. A token keeps its place once counted, for the
@@ -32,7 +31,7 @@ void walkStatements(std::string_view text, const DeclaredNames& names, Window& w
   Neighbour places[3];
   Neighbour *p = &places[0], *t = &places[1], *n = &places[2];
   const auto placeOf = [&](Neighbour* x) {
-    if (!x->place && !x->text.empty()) x->place = records->placeOf(x->text);
+    if (!x->place && !x->text.empty()) x->place = out.placeOf(x->text);
     return x->place.value_or(Place{});
   };
   const auto isOperand = [&](Side side) {
@@ -40,13 +39,15 @@ void walkStatements(std::string_view text, const DeclaredNames& names, Window& w
     return isNumber(x) || names.declarado(x);
   };
   const auto write = [&](const Finding& f) {
-    pane.add({messageOf(f.kind), f.quoted, kLineEnd});
-    if (!records) return;
-    const Place before = placeOf(p), at = placeOf(t), after = placeOf(n);
-    // An empty quoted token stands at the tested one.
-    const Place start = f.quoted.empty() ? at : f.side == Side::Before ? before : after;
-    records->join({messageOf(f.kind), f.quoted});
-    records->add(f.kind, start, f.quoted);
+    out.writeAt(
+        f.kind,
+        [&] {
+          const Place before = placeOf(p), at = placeOf(t), after = placeOf(n);
+          // An empty quoted token stands at the tested one.
+          return Subject{f.quoted,
+                         f.quoted.empty() ? at : f.side == Side::Before ? before : after};
+        },
+        f.quoted);
   };
 
   FilteredScanner scanner(text);

@@ -11,16 +11,6 @@ namespace {
 constexpr std::string_view kClean = "Análisis de Léxico Correcto";
 constexpr std::string_view kNothingToCheck = "No se pudo efectuar el Analisis Léxico ";
 constexpr std::string_view kNoExpressions = "No hay expresiones a evaluar";
-constexpr std::string_view kInvalidCharacters = "Existen caracteres invalidos en las expresiones";
-constexpr std::string_view kCleanUpQuestion = "¿Desea depurarlos?";
-
-// The pieces of the finding line of a foreign character, handed to `add`.
-using Pieces = std::initializer_list<std::string_view>;
-template <class Add>
-void foreignLine(Add&& add, std::size_t error, std::string_view character, std::size_t line) {
-  add(Pieces{" error ", Decimal(error).view(), ": ", character, "..........Linea ",
-             Decimal(line).view(), kLineEnd});
-}
 
 }  // namespace
 
@@ -39,22 +29,12 @@ LexicalOutcome lexicalCheck(std::string_view text, Window& window, std::size_t p
   if constexpr (kThreaded) pos = checkCleanStart(text, partSize, line);
 
   PaneBatch pane(window);
-  if (findings) {
-    RecordWriter records(*findings, AnalysisName::Lexical, text);
-    checkRange(text, pos, text.size(), line, [&](std::string_view character, std::size_t at) {
-      const auto add = [&](Pieces pieces) {
-        pane.add({records.join(pieces)});
-        records.add(FindingKind::ForeignCharacter, character);
-      };
-      foreignLine(add, ++outcome.errors, character, at);
-      return true;
-    });
-  } else {
-    checkRange(text, pos, text.size(), line, [&](std::string_view character, std::size_t at) {
-      foreignLine([&](Pieces pieces) { pane.add(pieces); }, ++outcome.errors, character, at);
-      return true;
-    });
-  }
+  FindingWriter out(pane, findings, AnalysisName::Lexical, text);
+  checkRange(text, pos, text.size(), line, [&](std::string_view character, std::size_t at) {
+    out.write(FindingKind::ForeignCharacter, character, Decimal(++outcome.errors).view(), character,
+              Decimal(at).view());
+    return true;
+  });
   pane.flush();
 
   if (outcome.errors == 0) {
@@ -68,7 +48,7 @@ LexicalOutcome lexicalCheck(std::string_view text, Window& window, std::size_t p
     window.enableEditorWithFocus();
   }
   outcome.enablesSyntactic = !text.empty() && outcome.errors == 0;
-  if (outcome.errors > 0) correctionPrompt(window, kInvalidCharacters, kCleanUpQuestion);
+  if (outcome.errors > 0) lexicalCorrectionPrompt(window);
   outcome.showsModify = !text.empty();
   return outcome;
 }

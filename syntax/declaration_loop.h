@@ -47,10 +47,11 @@ class StopBefore {
 
 // Pass after pass from token `position`, each starting at a keyword or a
 // token passed over, until a token that starts no declaration (the hand-off),
-// the end of the tokens, or a pass that `stopBefore` stops. Each finding goes
-// to `records` too, when given.
+// the end of the tokens, or a pass that `stopBefore` stops. Each finding's
+// record goes to `findings` too, when given.
 LoopEnd declarationPasses(TokenCursor& tokens, DeclaredNames& names, Window& window,
-                          std::size_t position, RecordWriter* records, StopBefore stopBefore = {});
+                          std::size_t position, FindingSink* findings,
+                          StopBefore stopBefore = {});
 
 // Where the plain run starts its first pass: at the first token at or after
 // `from`, which stands on line `line` and is token number `position`.

@@ -1,11 +1,9 @@
-// What a declaration is and what each finding says, and the loop that
-// applies them pass by pass, as one function; and the loop's entry, which
+// What a declaration is, and the loop that applies it pass by pass, as one function; and the loop's entry, which
 // first takes the guessed parts of a big text in a threaded build.
 #include "syntax/declarations.h"
 #include "syntax/declaration_loop.h"
 
 #include <array>
-#include <initializer_list>
 #include <string_view>
 
 #include "common/number.h"
@@ -56,43 +54,18 @@ bool isPassedOver(std::string_view token) {
          (token.size() == 1 && kPassedOver.byte[static_cast<unsigned char>(token[0])]);
 }
 
-// The message of each kind of finding that the loop writes.
-std::string_view messageOf(FindingKind kind) {
-  switch (kind) {
-    case FindingKind::BadName:
-      return "Nombre de identificador invalido";
-    case FindingKind::WrongType:
-      return "Tipo asignado incorrecto";
-    case FindingKind::WrongLength:
-      return "Longitud incorrecta (solo un caracter)";
-    case FindingKind::MissingApostrophes:
-      return "Debe de ir entre ' '  ";
-    case FindingKind::MissingQuotes:
-      return "Debe de ir entre \" \"  ";
-    case FindingKind::BadSyntax:
-    default:
-      return "Error de sintaxis";
-  }
-}
-
-// One finding line in the pane, and its record when records are kept.
-void writeFinding(Window& window, RecordWriter* records, const Token& token, FindingKind kind) {
-  window.revealPane();
-  const Decimal line(token.line);
-  const std::initializer_list<std::string_view> pieces{"Error, Línea", line.view(), messageOf(kind),
-                                                       token.text, kLineEnd};
-  if (!records) return window.appendToPane(pieces);
-  window.appendToPane({records->join(pieces)});
-  // Past the last token the empty text stands where the last token starts.
-  records->add(kind, token.text);
-}
-
 }  // namespace
 
 LoopEnd declarationPasses(TokenCursor& tokens, DeclaredNames& names, Window& window, std::size_t i,
-                          RecordWriter* records, StopBefore stopBefore) {
+                          FindingSink* findings, StopBefore stopBefore) {
+  FindingWriter out(window, findings, AnalysisName::Syntactic, names.text());
   auto at = [&](std::size_t position) { return tokens.at(position).text; };
-  auto finding = [&](FindingKind kind) { writeFinding(window, records, tokens.at(i), kind); };
+  // A finding quotes the token at i; past the last token the empty text
+  // stands where the last token starts.
+  auto finding = [&](FindingKind kind) {
+    const Token& token = tokens.at(i);
+    out.write(kind, token.text, Decimal(token.line).view(), token.text);
+  };
 
   if (!tokens.exists(i)) return {LoopEnd::OutOfTokens};
   for (;;) {  // one pass
@@ -179,10 +152,7 @@ std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames&
       return handoffOf(*end);
   }
   TokenCursor cursor(text, start.from, start.line, start.position);
-  std::optional<RecordWriter> records;
-  if (findings) records.emplace(*findings, AnalysisName::Syntactic, text);
-  return handoffOf(
-      declarationPasses(cursor, names, window, start.position, records ? &*records : nullptr));
+  return handoffOf(declarationPasses(cursor, names, window, start.position, findings));
 }
 
 std::optional<std::size_t> declarationLoop(std::string_view text, DeclaredNames& names,

@@ -121,24 +121,16 @@ std::vector<std::string_view> DeclaredNames::merged() const {
   return all;
 }
 
-void syntaxCorrectionPrompt(Window& window) {
-  correctionPrompt(window, "Existen expresiones invalidas", "¿Desea Corregirlos?");
-}
-
 void duplicar(const DeclaredNames& names, Window& window, FindingSink* findings) {
-  window.revealPane();
-  const Decimal line(*names.firstRepeatLine());
-  const std::initializer_list<std::string_view> pieces{"Error......", line.view(),
-                                                       " variables repetidas :", kLineEnd};
-  if (findings) {
-    const DeclaredNames::Repeat repeat = *names.firstRepeat();
-    RecordWriter records(*findings, AnalysisName::Syntactic, names.text());
-    window.appendToPane({records.join(pieces)});
-    const Place first = records.placeOf(repeat.first);
-    records.add(FindingKind::RepeatedNames, records.placeOf(repeat.name), repeat.name, first);
-  } else {
-    window.appendToPane(pieces);
-  }
+  FindingWriter out(window, findings, AnalysisName::Syntactic, names.text());
+  // The first name stands before the repeat, and places are counted in text
+  // order.
+  const auto repeat = [&] {
+    const DeclaredNames::Repeat r = *names.firstRepeat();
+    const Place first = out.placeOf(r.first);
+    return Subject{r.name, out.placeOf(r.name), first};
+  };
+  out.writeAt(FindingKind::RepeatedNames, repeat, Decimal(*names.firstRepeatLine()).view());
   syntaxCorrectionPrompt(window);
 }
 

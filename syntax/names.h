@@ -14,14 +14,9 @@
 #include "common/finding.h"
 #include "common/window.h"
 #include "syntax/scanner.h"
+#include "syntax/types.h"
 
 namespace velmaro {
-
-// The five types, in the order of their keywords' dispatch and of the merge.
-enum class Type : std::uint8_t { Int, Float, Double, Char, String };
-inline constexpr std::size_t kTypeCount = 5;
-inline constexpr std::string_view kTypeKeywords[kTypeCount] = {"int", "float", "double", "char",
-                                                               "String"};
 
 // Names are recorded during the declaration loop and looked up only after it,
 // so the lookup index is built once, in one pass, when the loop has ended.
@@ -226,8 +221,5 @@ void closingPhase(const DeclaredNames& names, Window& window, FindingSink* findi
 // The repeated-names line of names that hold a repeat, and the correction
 // prompt; the line's record goes to `findings` when given.
 void duplicar(const DeclaredNames& names, Window& window, FindingSink* findings = nullptr);
-
-// The correction prompt of the syntactic analysis.
-void syntaxCorrectionPrompt(Window& window);
 
 }  // namespace velmaro

@@ -2,6 +2,7 @@
 // the place of the line's subject.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -156,6 +157,51 @@ TEST(Records, StatementFindingsStandAtTheQuotedToken) {
         {K::BadExpression, {3, 7}, 8, ";"}}},
   };
   for (const Case& c : cases) expectRecords(c, AnalysisName::Syntactic);
+}
+
+// Each line reads as its kind's line in the kinds table, whose braces stand
+// for the values, and the value named for the subject is the subject.
+TEST(Records, EachLineIsItsKindsLineFromTheTable) {
+  const struct {
+    AnalysisName analysis;
+    const char* text;
+  } texts[] = {
+      {AnalysisName::Lexical, "a#b\tñ\r\n'x'"},
+      {AnalysisName::Syntactic,
+       "int 2x; int a = x; char c = 'xy'; char d = xyz; String s = hola; int b c; int q; int q;"},
+      {AnalysisName::Syntactic, "int a; a = ( a + 2 ) ; x = 5 ; b = a + ; ( zz ) ; a = a +"},
+  };
+  std::vector<FindingKind> seen;
+  for (const auto& t : texts) {
+    Recorder window;
+    FindingList records;
+    if (t.analysis == AnalysisName::Lexical)
+      lexicalCheck(t.text, window, &records);
+    else
+      syntacticAnalysis(t.text, window, nullptr, &records);
+    expectOneRecordPerLine(window, records);
+    for (const KeptFinding& r : records.list) {
+      SCOPED_TRACE(r.text);
+      seen.push_back(r.kind);
+      std::string_view line = kindInfo(r.kind).line, rest = r.text;
+      for (std::size_t open; (open = line.find('{')) != std::string_view::npos;) {
+        ASSERT_TRUE(rest.starts_with(line.substr(0, open)));
+        rest.remove_prefix(open);
+        const std::size_t close = line.find('}', open);
+        const std::string_view value = line.substr(open + 1, close - open - 1);
+        line.remove_prefix(close + 1);
+        // The value runs to the next text of the line, or to the end.
+        const std::string_view next = line.substr(0, line.find('{'));
+        const std::size_t end = next.empty() ? rest.size() : rest.find(next);
+        ASSERT_NE(end, std::string_view::npos);
+        if (value == "token" || value == "character") EXPECT_EQ(rest.substr(0, end), r.subject);
+        rest.remove_prefix(end);
+      }
+      EXPECT_EQ(rest, line);
+    }
+  }
+  for (const KindInfo& kind : findingKinds())
+    EXPECT_NE(std::find(seen.begin(), seen.end(), kind.kind), seen.end()) << kind.id;
 }
 
 TEST(PlaceCounter, CountsOnAndBackAsTheAnalysesCountLines) {
