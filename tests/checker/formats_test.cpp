@@ -389,6 +389,42 @@ TEST(checker_json_text, EscapesTheInvisibleControls) {
   }
 }
 
+// The writer's commas and brackets: nested objects and arrays, values of
+// every kind, and a value written in a part of its own after others.
+TEST(checker_json_text, WriterPutsTheCommasBetween) {
+  using velmaro::json::Writer;
+  struct Case {
+    void (*write)(Writer&);
+    const char* json;
+  };
+  const Case cases[] = {
+      {[](Writer& w) { w.object().endObject(); }, "{}"},
+      {[](Writer& w) { w.array().endArray(); }, "[]"},
+      {[](Writer& w) { w.array().number(0).string("a\"").boolean(true).null().endArray(); },
+       "[0,\"a\\\"\",true,null]"},
+      {[](Writer& w) {
+         w.object().member("a", "x").member("b", std::uint64_t(18446744073709551615u));
+         w.key("c").array().object().endObject().array().endArray().endArray();
+         w.key("d").object().key("e").boolean(false).endObject().endObject();
+       },
+       "{\"a\":\"x\",\"b\":18446744073709551615,\"c\":[{},[]],\"d\":{\"e\":false}}"},
+      {[](Writer& w) { w.object().key("r").raw("[1,2]").member("s", "").endObject(); },
+       "{\"r\":[1,2],\"s\":\"\"}"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    Writer w(out);
+    c.write(w);
+    EXPECT_EQ(out, c.json);
+    const QJsonDocument back = QJsonDocument::fromJson(QByteArray::fromStdString(out));
+    EXPECT_FALSE(back.isNull()) << out;
+  }
+  std::string parts = "[1";
+  Writer(parts, true).object().member("k", 2).endObject();
+  Writer(parts, true).string("z");
+  EXPECT_EQ(parts + "]", "[1,{\"k\":2},\"z\"]");
+}
+
 // The tables, the boxes and the hand-off are written as the tokens come, in
 // the bytes of Qt's writer: the analysis' members from "dialogs" on are what
 // Qt writes for the same objects, with the tables that the analysis leaves.
