@@ -99,7 +99,12 @@ class OrderedWriter {
     }
     changed_.wait(lock, [&] { return queue_.size() < waiting_ || failure_; });
     if (failure_) std::rethrow_exception(failure_);
-    queue_.push_back(std::move(job));  // on a failure to grow, nothing queued
+    try {
+      queue_.push_back(std::move(job));
+    } catch (...) {  // nothing queued, and the output would lack the job
+      failure_ = std::current_exception();
+      throw;
+    }
     ++handedOn_;
     changed_.notify_all();
   }
