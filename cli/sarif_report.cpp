@@ -37,8 +37,8 @@ QJsonObject driver() {
         {"id", fromUtf8(kind.id)},
         {"name", fromUtf8(kind.name)},
         {"shortDescription", text(kind.title)},
-        {"fullDescription", text(kind.explanation)},
-        {"help", text(kind.explanation)},
+        {"fullDescription", text(explanationFor(kind, Reader::Checker))},
+        {"help", text(explanationFor(kind, Reader::Checker))},
         {"defaultConfiguration", QJsonObject{{"level", "error"}}},
         {"properties", QJsonObject{{"analysis", fromUtf8(analysisName(kind.analysis))}}}});
   const QString version = QCoreApplication::applicationVersion();

@@ -292,7 +292,7 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_kinds() {
     out += ',';
     web::appendMember(out, "title", kind.title);
     out += ',';
-    web::appendMember(out, "explanation", kind.explanation);
+    web::appendMember(out, "explanation", explanationFor(kind, Reader::Window));
     out += '}';
   }
   out += ']';

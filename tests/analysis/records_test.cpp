@@ -204,6 +204,28 @@ TEST(Records, EachLineIsItsKindsLineFromTheTable) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), kind.kind), seen.end()) << kind.id;
 }
 
+// The window, the page and the editors explain a kind in words for the
+// person in front of them: none names the checker, its options or outputs.
+// The checker keeps its own words, and both readings read as plain text.
+TEST(Records, EachKindIsExplainedToTheCheckerAndToTheWindow) {
+  for (const KindInfo& kind : findingKinds()) {
+    SCOPED_TRACE(std::string(kind.id));
+    const std::string checker = explanationFor(kind, Reader::Checker);
+    const std::string window = explanationFor(kind, Reader::Window);
+    for (const std::string& text : {checker, window}) {
+      EXPECT_EQ(text.find("[["), std::string::npos);
+      EXPECT_EQ(text.find("]]"), std::string::npos);
+      EXPECT_EQ(text.find("Cómo corregirlo"), text.rfind("Cómo corregirlo"));
+      EXPECT_NE(text.find("Cómo corregirlo"), std::string::npos);
+    }
+    for (const char* word : {"velmaro-check", "--", "JSON"})
+      EXPECT_EQ(window.find(word), std::string::npos) << word;
+  }
+  EXPECT_NE(explanationFor(kindInfo(FindingKind::ForeignCharacter), Reader::Checker)
+                .find("velmaro-check --syntactic o --all-analyses"),
+            std::string::npos);
+}
+
 TEST(PlaceCounter, CountsOnAndBackAsTheAnalysesCountLines) {
   // Lines: "añ;" / "b" (after a lone CR that takes "x" along) / "" / "cd".
   const std::string_view text = "añ;\rxb\r\n\r\ncd";
