@@ -66,6 +66,7 @@ cat >"$work/generate.cpp" <<'EOF'
 #include <random>
 #include <string>
 
+#include "bench/flood.h"
 #include "bench/program.h"
 
 int main(int argc, char** argv) {
@@ -105,6 +106,10 @@ int main(int argc, char** argv) {
     text = "int a;\r\na = a";
     while (text.size() < bytes) text += " + a";
     text += ";\r\n";
+  } else if (shape == "flood") {  // names that one unkeyed hash puts in one place
+    text = velmaro::bench::namesProgram(velmaro::bench::floodNames(bytes / 40));
+  } else if (shape == "random-names") {  // as many random names of the same length
+    text = velmaro::bench::namesProgram(velmaro::bench::randomNames(bytes / 40));
   } else {
     return 2;
   }

@@ -14,7 +14,7 @@
 
 namespace velmaro {
 
-void DeclaredNames::indexInParts(std::size_t parts) {
+bool DeclaredNames::indexInParts(std::size_t parts) {
   partBits_ = static_cast<unsigned>(std::bit_width(parts - 1));
   parts_.assign(parts, Part{});
   const std::size_t records = recorded_.size();
@@ -76,19 +76,27 @@ void DeclaredNames::indexInParts(std::size_t parts) {
       if (asked - inserted == kAhead) insertOne(ahead[inserted++ % kAhead]);
       ahead[asked++ % kAhead] = r;
     };
-    if (parts == 1)
-      for (std::size_t r = 0; r < records; ++r) add(r);
-    else
+    // A flooded part stops within kAhead records.
+    if (parts == 1) {
+      for (std::size_t r = 0; r < records && !part.flooded; ++r) add(r);
+    } else {
       for (const auto& run : ofPart)
-        for (const std::size_t r : run[p]) add(r);
+        for (const std::size_t r : run[p]) {
+          if (part.flooded) break;
+          add(r);
+        }
+    }
     while (inserted < asked) insertOne(ahead[inserted++ % kAhead]);
     repeats[p] = repeat;
   });
 
+  for (const Part& part : parts_)
+    if (part.flooded) return false;
   std::optional<std::size_t> first;
   for (const auto& r : repeats)
     if (r && (!first || *r < *first)) first = r;
   setFirstRepeat(first);
+  return true;
 }
 
 }  // namespace velmaro

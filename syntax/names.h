@@ -13,6 +13,7 @@
 #include "common/big_table.h"
 #include "common/finding.h"
 #include "common/window.h"
+#include "syntax/name_hash.h"
 #include "syntax/scanner.h"
 
 namespace velmaro {
@@ -28,7 +29,9 @@ inline constexpr std::string_view kTypeKeywords[kTypeCount] = {"int", "float", "
 // Every name is a token of the analysis text and is kept as its place there.
 class DeclaredNames {
  public:
-  explicit DeclaredNames(std::string_view text) : text_(text) {}
+  // The index's hashes take `key` (a test's own, or the process's).
+  explicit DeclaredNames(std::string_view text, const NameHashKey& key = processNameHashKey())
+      : text_(text), key_(key) {}
   std::string_view text() const { return text_; }
 
   // `name` must be a token of the text.
@@ -53,6 +56,12 @@ class DeclaredNames {
   static constexpr std::size_t kInPartsFrom = std::size_t(1) << 16;
   static constexpr std::size_t kSeveralPartsFrom = std::size_t(1) << 18;
   void index(std::size_t inPartsFrom = kInPartsFrom, std::size_t parts = 0);
+
+  // Whether the index last built takes the keyed hash, having found the
+  // fast one's searches too long; and the slots its searches went past in
+  // that build, the repeats' and the growths' included.
+  bool keyed() const { return keyed_; }
+  std::size_t probes() const;
 
   // Whether the name stands in one of the five lists: exact, case-sensitive.
   bool declarado(std::string_view name) const { return declarado(name, ask(name)); }
@@ -131,26 +140,21 @@ class DeclaredNames {
   static constexpr std::uint64_t kRecordMask = (std::uint64_t(1) << kRecordBits) - 1;
   std::uint64_t keyOf(std::string_view name) const {
     if (name.size() > 7) return kLong;  // the hash and the record come in when it is stored
-    std::uint64_t word = 0;
     // A token well inside the text is read in one load.
     const auto at = reinterpret_cast<std::uintptr_t>(name.data());
     const auto from = reinterpret_cast<std::uintptr_t>(text_.data());
-    if (at >= from && at + 8 <= from + text_.size()) {
-      std::memcpy(&word, name.data(), 8);
-      word &= (std::uint64_t(1) << (8 * name.size())) - 1;
-    } else {
-      for (std::size_t i = 0; i < name.size(); ++i)
-        word |= std::uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
-    }
+    if (at < from || at + 8 > from + text_.size()) return nameWord(name);
+    std::uint64_t word;
+    std::memcpy(&word, name.data(), 8);
+    word &= (std::uint64_t(1) << (8 * name.size())) - 1;
     return word | std::uint64_t(name.size()) << 56;
   }
-  static std::uint32_t hashOf(std::string_view name, std::uint64_t key) {
-    if (key & kLong) return longHash(name);
-    // A short name's key is all of it: mixed by multiplication.
-    key = (key ^ key >> 31) * 0xFF51AFD7ED558CCDull;
-    return static_cast<std::uint32_t>((key ^ key >> 29) >> 32);
+  // A short name's key is all of it, and is what its hash mixes.
+  std::uint32_t hashOf(std::string_view name, std::uint64_t key) const {
+    if (keyed_) [[unlikely]]
+      return key & kLong ? keyedNameHash(name, key_) : keyedWordHash(key, key_);
+    return key & kLong ? fastNameHash(name, key_.seed) : fastWordHash(key, key_.seed);
   }
-  static std::uint32_t longHash(std::string_view name);
   // A long name's key with its hash: what a stored key must agree with
   // before the names are compared.
   static std::uint64_t longKey(std::uint32_t hash) {
@@ -172,6 +176,9 @@ class DeclaredNames {
     std::vector<std::uint64_t, BigTableAllocator<std::uint64_t>> table;
     std::size_t size = 0;      // the slots that hashes place names in
     std::size_t distinct = 0;  // the names held
+    std::size_t inserted = 0;  // the records inserted, repeats included
+    std::size_t probes = 0;    // the slots that their searches went past
+    bool flooded = false;      // whether those searches ran too long
     std::size_t start(std::uint32_t hash, unsigned partBits) const {
       return static_cast<std::size_t>((std::uint64_t(hash << partBits) * size) >> 32);
     }
@@ -183,7 +190,9 @@ class DeclaredNames {
   static void clear(Part& part, std::size_t size);
   // Stores `key` in the first empty slot from `slot` on.
   static void put(Part& part, std::size_t slot, std::uint64_t key) {
+    const std::size_t start = slot;
     while (part.table[slot] != kEmpty) ++slot;
+    part.probes += slot - start;
     part.table[slot] = key;
     if (slot + 1 == part.table.size()) part.table.push_back(kEmpty);
     ++part.distinct;
@@ -194,23 +203,43 @@ class DeclaredNames {
               std::uint32_t hash) {
     assert(r <= kRecordMask);
     if (key & kLong) key = longKey(hash);
-    std::size_t slot = part.start(hash, partBits_);
+    const std::size_t start = part.start(hash, partBits_);
+    std::size_t slot = start;
     for (; part.table[slot] != kEmpty; ++slot)
-      if (holds(part.table[slot], key, name)) return false;
+      if (holds(part.table[slot], key, name)) {
+        searched(part, slot - start);
+        return false;
+      }
+    searched(part, slot - start);
     put(part, slot, key & kLong ? key | r : key);
     if (part.distinct * 4 > part.size * 3) grow(part);
     return true;
   }
+  // Counts a search that went past `probes` slots. In a table at most three
+  // quarters full, whose names a hash the text cannot steer has placed, the
+  // searches average a few slots; many times that over a part's records is
+  // the sign of names chosen to collide under the fast hash.
+  static constexpr std::size_t kProbesPerRecord = 16;
+  static constexpr std::size_t kProbesAtFirst = 4096;
+  void searched(Part& part, std::size_t probes) const {
+    part.probes += probes;
+    ++part.inserted;
+    if (part.probes > kProbesPerRecord * part.inserted + kProbesAtFirst && !keyed_) [[unlikely]]
+      part.flooded = true;
+  }
   // Three quarters full: twice the slots, each name placed again.
   void grow(Part& part) const;
-  // The plain index: one part, the names in recording order.
-  void indexInOrder();
+  // The plain index: one part, the names in recording order; false when a
+  // part was flooded and left unfinished.
+  bool indexInOrder();
   // The same index and repeat in `parts` parts, on several threads.
-  void indexInParts(std::size_t parts);
+  bool indexInParts(std::size_t parts);
   // Sets the first repeat's record and line.
   void setFirstRepeat(std::optional<std::size_t> record);
 
   std::string_view text_;
+  NameHashKey key_;
+  bool keyed_ = false;  // the keyed hash in place of the fast one
   std::vector<Recorded> recorded_;
   std::vector<Part> parts_;
   unsigned partBits_ = 0;
