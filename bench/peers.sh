@@ -2,8 +2,9 @@
 # velmaro-check against its peers on one generated program, whole process:
 # the lexical check against grep for the characters outside the alphabet and
 # wc -l, both analyses, gcc -fsyntax-only on a C-compatible 10 MB part; then
-# the same program, one whose names are used out of order and a teacher's
-# folder of 10,000 small programs on 1, 2 and all processors; the output
+# the same program, one whose names are used out of order, a teacher's
+# folder of 10,000 small programs, and names chosen to collide under an
+# unkeyed hash against random ones, on 1, 2 and all processors; the output
 # formats against the text output on 1, 2 and all processors; then the growth
 # from 10 MB to 100 MB on the worst shapes. Prints medians of alternating
 # runs, ratios and peak memory.
@@ -171,6 +172,10 @@ fi
 
 # The same commands restricted to one processor, to two, and on all of them.
 [ -n "$only" ] || "$work/generate" out-of-order $((size_mb * mb)) >"$work/out-of-order.txt"
+# 50,000 names that the name index's earlier, unkeyed hash put in its first
+# slots, and as many random ones (a few seconds of brute force).
+[ -n "$only" ] || "$work/generate" flood $((2 * mb)) >"$work/flood.txt"
+[ -n "$only" ] || "$work/generate" random-names $((2 * mb)) >"$work/random-names.txt"
 mkdir "$work/folder"
 for ((i = 0; i < 10000; ++i)); do
   printf -v name '%s/folder/p%05d.txt' "$work" "$i"
@@ -179,6 +184,7 @@ done
 echo
 echo "== on 1, 2 and all processors ($(nproc)): seconds and x grep, medians of $rounds alternating runs"
 [ -n "$only" ] || echo "   out-of-order: $(wc -l <"$work/out-of-order.txt") lines"
+[ -n "$only" ] || echo "   flood, random-names: $(wc -c <"$work/flood.txt") bytes each"
 echo "   folder: 10000 files, $(cat "$work"/folder/p*.txt | wc -c) bytes"
 printf '%-14s %-10s %16s %16s %16s %8s\n' text command 'taskset -c 0' 'taskset -c 0,1' all 'peak MB'
 # A command on the text, or on the folder's files in one run: their names are
@@ -193,7 +199,7 @@ on() {  # text command...
   fi
 }
 grep_foreign="env LC_ALL=C grep -c -f $work/foreign.pattern"
-for text in ${only:-program out-of-order folder}; do
+for text in ${only:-program out-of-order folder flood random-names}; do
   times=()
   for cpus in 0 0,1 all; do
     pin="taskset -c $cpus "

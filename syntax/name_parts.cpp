@@ -76,16 +76,11 @@ bool DeclaredNames::indexInParts(std::size_t parts) {
       if (asked - inserted == kAhead) insertOne(ahead[inserted++ % kAhead]);
       ahead[asked++ % kAhead] = r;
     };
-    // A flooded part stops within kAhead records.
-    if (parts == 1) {
-      for (std::size_t r = 0; r < records && !part.flooded; ++r) add(r);
-    } else {
+    if (parts == 1)
+      for (std::size_t r = 0; r < records; ++r) add(r);
+    else
       for (const auto& run : ofPart)
-        for (const std::size_t r : run[p]) {
-          if (part.flooded) break;
-          add(r);
-        }
-    }
+        for (const std::size_t r : run[p]) add(r);
     while (inserted < asked) insertOne(ahead[inserted++ % kAhead]);
     repeats[p] = repeat;
   });

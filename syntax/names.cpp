@@ -57,7 +57,7 @@ bool DeclaredNames::indexInOrder() {
   Part& part = parts_[0];
   clear(part, 16);
   std::optional<std::size_t> repeat;
-  for (std::size_t r = 0; r < recorded_.size() && !part.flooded; ++r) {
+  for (std::size_t r = 0; r < recorded_.size(); ++r) {
     const std::string_view name = nameOf(r);
     const std::uint64_t key = keyOf(name);
     if (!insert(part, r, name, key, hashOf(name, key)) && !repeat) repeat = r;

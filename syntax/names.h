@@ -58,8 +58,8 @@ class DeclaredNames {
   void index(std::size_t inPartsFrom = kInPartsFrom, std::size_t parts = 0);
 
   // Whether the index last built takes the keyed hash, having found the
-  // fast one's searches too long; and the slots its searches went past in
-  // that build, the repeats' and the growths' included.
+  // fast one's searches too long; and the slots that the long searches of
+  // that build went past.
   bool keyed() const { return keyed_; }
   std::size_t probes() const;
 
@@ -176,8 +176,7 @@ class DeclaredNames {
     std::vector<std::uint64_t, BigTableAllocator<std::uint64_t>> table;
     std::size_t size = 0;      // the slots that hashes place names in
     std::size_t distinct = 0;  // the names held
-    std::size_t inserted = 0;  // the records inserted, repeats included
-    std::size_t probes = 0;    // the slots that their searches went past
+    std::size_t probes = 0;    // the slots that long searches went past
     bool flooded = false;      // whether those searches ran too long
     std::size_t start(std::uint32_t hash, unsigned partBits) const {
       return static_cast<std::size_t>((std::uint64_t(hash << partBits) * size) >> 32);
@@ -190,42 +189,48 @@ class DeclaredNames {
   static void clear(Part& part, std::size_t size);
   // Stores `key` in the first empty slot from `slot` on.
   static void put(Part& part, std::size_t slot, std::uint64_t key) {
-    const std::size_t start = slot;
     while (part.table[slot] != kEmpty) ++slot;
-    part.probes += slot - start;
     part.table[slot] = key;
     if (slot + 1 == part.table.size()) part.table.push_back(kEmpty);
     ++part.distinct;
   }
   // Adds record r, its name with its key and hash, to its part; false when an
   // equal name is already there. Inline: the index calls it once a name.
+  // Once the part is flooded the rest of its records are passed over, and
+  // the build is thrown away.
   bool insert(Part& part, std::size_t r, std::string_view name, std::uint64_t key,
               std::uint32_t hash) {
     assert(r <= kRecordMask);
+    if (part.flooded) [[unlikely]]
+      return true;
     if (key & kLong) key = longKey(hash);
     const std::size_t start = part.start(hash, partBits_);
     std::size_t slot = start;
     for (; part.table[slot] != kEmpty; ++slot)
       if (holds(part.table[slot], key, name)) {
-        searched(part, slot - start);
+        if (slot - start > kLongSearch) [[unlikely]]
+          searchedLong(part, r, slot - start);
         return false;
       }
-    searched(part, slot - start);
+    if (slot - start > kLongSearch) [[unlikely]]
+      searchedLong(part, r, slot - start);
     put(part, slot, key & kLong ? key | r : key);
     if (part.distinct * 4 > part.size * 3) grow(part);
     return true;
   }
-  // Counts a search that went past `probes` slots. In a table at most three
-  // quarters full, whose names a hash the text cannot steer has placed, the
-  // searches average a few slots; many times that over a part's records is
-  // the sign of names chosen to collide under the fast hash.
-  static constexpr std::size_t kProbesPerRecord = 16;
-  static constexpr std::size_t kProbesAtFirst = 4096;
-  void searched(Part& part, std::size_t probes) const {
+  // Counts a long search, of record r, that went past `probes` slots. In a
+  // table at most three quarters full, whose names a hash the text cannot
+  // steer has placed, a search averages a few slots and seldom goes past
+  // kLongSearch; long ones adding up to many slots for each record so far
+  // are the sign of names chosen to collide under the fast hash. (A part
+  // holds some of the records up to r: in parts, the bound is looser.) The
+  // short searches are not counted: a count in memory beside the table's
+  // writes slows the loop that the index spends its time in.
+  static constexpr std::size_t kLongSearch = 64;
+  void searchedLong(Part& part, std::size_t r, std::size_t probes) const {
+    constexpr std::size_t kProbesPerRecord = 16, kProbesAtFirst = 4096;
     part.probes += probes;
-    ++part.inserted;
-    if (part.probes > kProbesPerRecord * part.inserted + kProbesAtFirst && !keyed_) [[unlikely]]
-      part.flooded = true;
+    part.flooded = !keyed_ && part.probes > kProbesPerRecord * (r + 1) + kProbesAtFirst;
   }
   // Three quarters full: twice the slots, each name placed again.
   void grow(Part& part) const;
