@@ -1,12 +1,10 @@
 #include "syntax/name_hash.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <random>
 
 #if defined(VELMARO_HAVE_SODIUM)
 #include <sodium.h>
-#else
-#include <random>
 #endif
 
 namespace velmaro {
@@ -16,16 +14,16 @@ namespace {
 NameHashKey drawKey() {
   NameHashKey key;
 #if defined(VELMARO_HAVE_SODIUM)
-  // Without its initialisation libsodium's generator may still need to open
-  // the system's; with it, the draw cannot fail.
-  if (sodium_init() < 0) std::abort();
-  randombytes_buf(&key.seed, sizeof key.seed);
-  randombytes_buf(key.keyed, sizeof key.keyed);
-#else
+  // Initialised, libsodium's generator cannot fail; it fails to initialise
+  // only when the system gives it no randomness at all.
+  if (sodium_init() >= 0) {
+    randombytes_buf(&key, sizeof key);
+    return key;
+  }
+#endif
   std::random_device random;
   key.seed = std::uint64_t(random()) << 32 | random();
   for (unsigned char& byte : key.keyed) byte = static_cast<unsigned char>(random());
-#endif
   return key;
 }
 
