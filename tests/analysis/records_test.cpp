@@ -256,6 +256,21 @@ Place placeOf(std::string_view text, std::size_t offset) {
   return place;
 }
 
+// The counter takes eight ASCII bytes at a time: a character of two, three
+// or four bytes at every offset of an ASCII run, on a line after another,
+// must leave every later column as a count of one character at a time.
+TEST(PlaceCounter, ColumnsAfterAWideCharacterAtEveryOffsetAsCountedByHand) {
+  for (const std::string_view wide : {"ñ", "€", "😀"}) {
+    for (std::size_t offset = 0; offset < 16; ++offset) {
+      const std::string text =
+          "int x;\r\nx = " + std::string(offset, 'a') + std::string(wide) + " + bbbbbbbbbbbbbbbb;";
+      SCOPED_TRACE(text);
+      for (std::size_t pos = 0; pos <= text.size(); pos += pos < text.size() ? charLength(text, pos) : 1)
+        EXPECT_EQ(PlaceCounter(text).at(pos), placeOf(text, pos)) << pos;
+    }
+  }
+}
+
 // Big texts go through the fast paths: the declaration loop in guessed
 // parts, the walk in pieces, the lexical check's parts on several threads.
 // Their records must be those of one plain run.
