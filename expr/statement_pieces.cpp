@@ -118,8 +118,10 @@ struct Piece {
   // the token before the next, and a lookup is a cache miss in a big index. So
   // each token's lookup is asked for kAhead tokens before it is tested, and
   // its answer is kept for its second test.
+  // A function of its own, as the hot loop it is: inlined into its callers,
+  // it would leave the rule's tests out of line.
   template <bool kRecords>
-  void walk(const DeclaredNames& names) {
+  [[gnu::noinline]] void walk(const DeclaredNames& names) {
     struct Placed {
       Place place;
       bool known = false;
