@@ -36,8 +36,9 @@ void appendTool(json::Writer& w) {
   for (const KindInfo& kind : findingKinds()) {
     w.object();
     w.key("defaultConfiguration").object().member("level", "error").endObject();
-    text("fullDescription", kind.explanation);
-    text("help", kind.explanation);
+    const std::string explanation = explanationFor(kind, Reader::Checker);
+    text("fullDescription", explanation);
+    text("help", explanation);
     w.member("id", kind.id).member("name", kind.name);
     w.key("properties").object().member("analysis", analysisName(kind.analysis)).endObject();
     text("shortDescription", kind.title);

@@ -202,7 +202,7 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_kinds() {
         .member("name", kind.name)
         .member("analysis", analysisName(kind.analysis))
         .member("title", kind.title)
-        .member("explanation", kind.explanation)
+        .member("explanation", explanationFor(kind, Reader::Window))
         .endObject();
   out.endArray();
   return web::result.data();

@@ -291,7 +291,7 @@ TEST_F(checker_formats, ExplainsEveryKind) {
       const std::string out = result.out.toStdString();
       EXPECT_EQ(out.substr(0, out.find('\n')), std::string(kind.id) + " " + std::string(kind.name) +
                                                    ": " + std::string(kind.title));
-      EXPECT_NE(out.find(kind.explanation), std::string::npos);
+      EXPECT_NE(out.find(velmaro::explanationFor(kind, velmaro::Reader::Checker)), std::string::npos);
     }
   }
   EXPECT_TRUE(run({"--explain", "VM999"}).err.contains("VM999"));
