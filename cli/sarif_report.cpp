@@ -48,15 +48,17 @@ void appendTool(json::Writer& w) {
   w.endObject().endObject();
 }
 
+// Written for every result, twice for a repeat: the keys as they stand.
 void appendRegion(std::string& s, Place start, Place end) {
-  json::Writer(s)
-      .key("region")
-      .object()
-      .member("startLine", start.line)
-      .member("startColumn", start.column)
-      .member("endLine", end.line)
-      .member("endColumn", end.column)
-      .endObject();
+  s += "\"region\":{\"startLine\":";
+  appendNumber(s, start.line);
+  s += ",\"startColumn\":";
+  appendNumber(s, start.column);
+  s += ",\"endLine\":";
+  appendNumber(s, end.line);
+  s += ",\"endColumn\":";
+  appendNumber(s, end.column);
+  s += '}';
 }
 
 // Each result starts with its rule: written once per kind.
