@@ -30,10 +30,12 @@ class TablesWriter {
 
   void write() {
     using Member = std::pair<std::string_view, std::function<void()>>;
-    std::vector<Member> members{
-        {"raw_tokens", [&] { tokens(false); }},      {"raw_lines", [&] { lines(false); }},
-        {"tokens", [&] { tokens(true); }},           {"token_lines", [&] { lines(true); }},
-        {"statement_tokens", [&] { tokens(true); }}, {"all_names", [&] { allNames(); }}};
+    std::vector<Member> members{{"raw_tokens", [&] { tokens(false); }},
+                                {"raw_lines", [&] { lines(false); }},
+                                {"tokens", [&] { tokens(true); }},
+                                {"token_lines", [&] { lines(true); }},
+                                {"statement_tokens", [&] { tokens(true); }},
+                                {"all_names", [&] { allNames(); }}};
     for (std::size_t type = 0; type < kTypeCount; ++type)
       members.emplace_back(kTypeKeywords[type], [this, type] { names(type); });
     std::sort(members.begin(), members.end(),
