@@ -13,6 +13,8 @@ import { fileURLToPath } from 'node:url';
 import { createCommands, kStart, outcomeOf, transition } from '../../web/src/commands.js';
 import { Mode, startEngine } from '../../web/src/engine.js';
 import { paneLines } from '../../web/src/pane.js';
+import { createAnalyser } from '../../web/src/analyser.js';
+import { lineStarts, packRun, unpackRun } from '../../web/src/records.js';
 import { mnemonic, withoutMnemonic } from '../../web/src/texts.js';
 
 const sources = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../web/src');
@@ -117,8 +119,9 @@ function fakePage(run, answers) {
       return answers.shift();
     },
   };
-  const engine = { texts: { Label1: '', program: 'VELMARO' }, analyse: () => ({ analyses: [run] }) };
-  return { commands: createCommands(document, { engine, editor, pane, boxes }), seen, states };
+  const engine = { texts: { Label1: '', program: 'VELMARO' } };
+  const analyser = { analyse: async () => run };
+  return { commands: createCommands(document, { engine, analyser, editor, pane, boxes }), seen, states };
 }
 
 test('an analysis: the pane and the states at each box, what Yes does, the states at its end', async () => {
@@ -154,7 +157,7 @@ test('an analysis: the pane and the states at each box, what Yes does, the state
   assert.deepEqual(states(), { ...during, editorEnabled: true });
 });
 
-const enginePath = process.env.VELMARO_ENGINE;
+const enginePath = process.env.VELMARO_ENGINE && path.resolve(process.env.VELMARO_ENGINE);
 const engineBuilt = Boolean(enginePath) && fs.existsSync(enginePath);
 
 test(
@@ -196,6 +199,116 @@ test(
   },
 );
 
+test(
+  "a run packed for the way from the worker comes back as the engine's",
+  { skip: !engineBuilt && 'the engine is not built (bash scripts/web)' },
+  async () => {
+    const engine = await startEngine(
+      createRequire(import.meta.url)(enginePath),
+      fs.readFileSync(enginePath.replace(/\.js$/, '.wasm')),
+    );
+    const cases = [
+      ['int a = 5; #\r\n\r\n¬ ñ\r\n', Mode.Lexical],
+      ['', Mode.Syntactic],
+      // Repeated names (a record with its first place), then statements
+      // whose records are not in the order of their places.
+      ['int a, a;\r\nint b = 2x;\r\n', Mode.Syntactic],
+      ['int a;\r\nz = a + b;\r\na = (c;\r\n', Mode.Syntactic],
+    ];
+    for (const [text, mode] of cases) {
+      const run = engine.analyse(text, mode).analyses[0];
+      const { packed, transfer } = packRun(structuredClone(run));
+      const back = unpackRun(structuredClone(packed, { transfer }));
+      const label = JSON.stringify(text);
+      const records = Array.from({ length: back.findings.length }, (_, i) => back.findings.at(i));
+      // The page keeps each record's kind and numbers.
+      const numbers = run.findings.map(({ name, subject, text: _t, ...rest }) => rest);
+      assert.deepEqual(records, numbers, label);
+      assert.deepEqual({ ...back, findings: null, byPlace: null, starts: null }, {
+        ...run, findings: null, byPlace: null, starts: null,
+      }, label);
+      const places = [...back.byPlace].map((i) => [records[i].line, records[i].column]);
+      assert.deepEqual(places, [...places].sort((a, b) => a[0] - b[0] || a[1] - b[1]), label);
+      assert.deepEqual([...back.starts], [...lineStarts(run.pane)], label);
+    }
+  },
+);
+
+test('the pane\'s line starts', () => {
+  const cases = [
+    ['', [0]],
+    ['a', [0, 3]],
+    ['a\r\n', [0, 3]],
+    ['a\r\n\r\nbc\r\n', [0, 3, 5, 9]],
+    ['a\nb\r\n', [0, 5]],
+  ];
+  for (const [text, starts] of cases) assert.deepEqual([...lineStarts(text)], starts, JSON.stringify(text));
+});
+
+// A worker of the page's kind that answers what `answer` gives, when `go`
+// is called.
+function fakeWorkers(answer) {
+  const made = [];
+  const makeWorker = () => {
+    const listeners = { message: [], error: [] };
+    const w = {
+      requests: [],
+      terminated: false,
+      addEventListener: (type, fn) => listeners[type].push(fn),
+      postMessage: (m) => w.requests.push(m),
+      terminate: () => (w.terminated = true),
+      go(i = w.requests.length - 1) {
+        const m = w.requests[i];
+        for (const fn of listeners.message) fn({ data: { id: m.id, ...answer(m) } });
+      },
+      fail(message) {
+        for (const fn of listeners.error) fn({ message, preventDefault() {} });
+      },
+    };
+    made.push(w);
+    return w;
+  };
+  return { made, makeWorker };
+}
+
+test('the analyser: one answer per request, cancel ends the worker and starts another', async () => {
+  const run = { analysis: 'lexical', pane: 'x\r\n', dialogs: [] };
+  const packed = (text) => packRun({ ...run, pane: `${text}\r\n`, findings: [] }).packed;
+  const { made, makeWorker } = fakeWorkers((m) => ({ run: packed(m.text) }));
+  const wasm = new ArrayBuffer(4);
+  const analyser = createAnalyser(wasm, { makeWorker });
+  assert.equal(made.length, 1);
+  assert.equal(made[0].requests[0].wasm, wasm);
+
+  const first = analyser.analyse('uno', Mode.Lexical);
+  assert.deepEqual(made[0].requests[1], { id: 1, text: 'uno', mode: Mode.Lexical });
+  made[0].go();
+  assert.equal((await first).pane, 'uno\r\n');
+
+  const cancelled = analyser.analyse('dos', Mode.Syntactic);
+  analyser.cancel();
+  assert.equal(await cancelled, null);
+  assert.equal(made[0].terminated, true);
+  assert.equal(made.length, 2);
+  assert.equal(made[1].requests[0].wasm, wasm);
+  // An answer to no request under way changes nothing.
+  made[0].go();
+  analyser.cancel();
+  assert.equal(made.length, 2);
+
+  const third = analyser.analyse('tres', Mode.Lexical);
+  made[1].go();
+  assert.equal((await third).pane, 'tres\r\n');
+
+  // A worker that fails: the request fails with its reason, a fresh worker
+  // takes its place.
+  const failed = analyser.analyse('cuatro', Mode.Lexical);
+  made[1].fail('sin memoria');
+  await assert.rejects(failed, /sin memoria/);
+  assert.equal(made[1].terminated, true);
+  assert.equal(made.length, 3);
+});
+
 const kClean = 'Análisis de Léxico Correcto';
 
 test('the pane: its lines, and on each line the record that the engine put there', () => {
@@ -235,11 +348,12 @@ test('captions: the access key after "&", "&&" for "&" itself', () => {
 const packagesInstalled = fs.existsSync(path.join(sources, '../node_modules'));
 
 test(
-  'every module but the entry loads without a document',
+  'every module but the entries loads without a document or a worker',
   { skip: !packagesInstalled && "the page's packages are not installed (bash scripts/web)" },
   async () => {
     assert.equal(globalThis.document, undefined);
-    const modules = fs.readdirSync(sources).filter((f) => f.endsWith('.js') && f !== 'page.js');
+    const entries = ['page.js', 'worker.js'];
+    const modules = fs.readdirSync(sources).filter((f) => f.endsWith('.js') && !entries.includes(f));
     assert.ok(modules.includes('editor.js'));
     for (const name of modules) await import(path.join(sources, name));
   },

@@ -130,9 +130,15 @@ const waitForAnswer = (page, shown) =>
     shown,
   );
 
+// Clicks a command's button; an analysis then runs until it ends or shows a
+// box.
 async function click(page, id) {
   await page.click(`#${id}`);
+  if (id === 'mnulexico' || id === 'mnusin') await analysed(page);
 }
+
+const analysed = (page) =>
+  page.waitForFunction(() => !document.body.dataset.busy || document.getElementById('box').open);
 
 async function typeInEditor(page, text) {
   await page.click('pierce/.cm-content');
@@ -377,6 +383,7 @@ test('the keyboard alone: commands, the editor, boxes that keep the focus, a fin
   await page.keyboard.type('int a = 5;\na = a + b;');
   await tabTo(page, 'mnulexico');
   await page.keyboard.press('Enter');
+  await analysed(page);
   assert.deepEqual(await paneLines(page), ['Análisis de Léxico Correcto']);
   await tabTo(page, 'mnusin');
   await page.keyboard.press('Enter');
@@ -419,6 +426,43 @@ test('the keyboard alone: commands, the editor, boxes that keep the focus, a fin
   await tabTo(page, 'mnumod');
   await page.keyboard.press('Enter');
   assert.match(await focused(page), /cm-content/);
+  expectQuiet(page);
+  await page.close();
+});
+
+// A program of about `bytes` bytes whose every statement has a finding: an
+// undeclared name, one record a line.
+const undeclared = (bytes) => 'int a;\r\n' + 'a = a + b;\r\n'.repeat(Math.ceil(bytes / 12));
+
+test('a long analysis says so after a moment, and Cancelar ends it as if it had not started', async () => {
+  const page = await openPage();
+  await click(page, 'mnunuevo');
+  await openWithDialog(page, fixture('largo.txt', undeclared(10 << 20)));
+  await click(page, 'mnulexico');
+  assert.deepEqual(await paneLines(page), ['Análisis de Léxico Correcto']);
+  await click(page, 'mnumod');
+  const before = await states(page);
+  await page.click('#mnusin');
+  assert.equal((await states(page)).editorEnabled, false);
+  await page.waitForSelector('#progress:not([hidden])');
+  assert.deepEqual(
+    await page.$eval('#progress', (p) => [p.getAttribute('role'), p.textContent.trim()]),
+    ['status', 'Analizando… Cancelar'],
+  );
+  await page.click('#cancel');
+  await page.waitForSelector('body:not([data-busy])');
+  assert.equal(await page.$eval('#progress', (p) => p.hidden), true);
+  assert.deepEqual(await states(page), before);
+  assert.deepEqual(await paneLines(page), ['Análisis de Léxico Correcto']);
+  assert.equal(await page.$eval('#box', (b) => b.dataset.shown ?? '0'), '0');
+  assert.equal(await focused(page), 'mnusin');
+
+  // The fresh worker answers the next analysis.
+  await openWithDialog(page, fixture('corto.txt', 'int a;\r\na = a + b;\r\n'));
+  await click(page, 'mnusin');
+  await answerBox(page, 'Error', 'Existen expresiones invalidas', ['Aceptar'], 'Aceptar');
+  await answerBox(page, 'Correccion', '¿Desea Corregirlos?', ['Sí', 'No'], 'No');
+  assert.deepEqual(await paneLines(page), ['Asignación: Variable no declarada :b']);
   expectQuiet(page);
   await page.close();
 });

@@ -77,9 +77,13 @@ const kShownBy = {
 
 const kDefaultName = 'programa.txt';
 
-// The commands of the page's `document` on its `engine` (started), `editor`,
-// `pane` and `boxes`, by the ids of the elements that start them.
-export function createCommands(document, { engine, editor, pane, boxes }) {
+// How long an analysis runs before the page says that it is under way.
+export const kProgressDelay = 300;
+
+// The commands of the page's `document` on its `engine` (started), its
+// `analyser` (its analyses in a worker), `editor`, `pane` and `boxes`, by
+// the ids of the elements that start them.
+export function createCommands(document, { engine, analyser, editor, pane, boxes }) {
   const $ = (id) => document.getElementById(id);
   const texts = engine.texts;
   let states = kStart;
@@ -150,9 +154,27 @@ export function createCommands(document, { engine, editor, pane, boxes }) {
 
   // An analysis as the window runs it: the pane as it stood at each box, the
   // box, and what Yes does; then the whole pane and the states it leaves.
-  async function analyse(mode) {
+  async function analyse(mode, id) {
+    const before = states;
     apply('analysing');
-    const run = engine.analyse(editor.text(), mode).analyses[0];
+    const progress = $('progress');
+    const timer = setTimeout(() => {
+      progress.hidden = false;
+    }, kProgressDelay);
+    let run = null;
+    try {
+      run = await analyser.analyse(editor.text(), mode);
+    } finally {
+      clearTimeout(timer);
+      progress.hidden = true;
+      // Cancelled or failed: the window as it was before the command.
+      if (!run) {
+        states = before;
+        show();
+        $(id).focus();
+      }
+    }
+    if (!run) return;
     editor.underline([]);
     pane.start(run.pane, run.findings);
     for (const d of run.dialogs) {
@@ -197,8 +219,8 @@ export function createCommands(document, { engine, editor, pane, boxes }) {
       input.click();
     }),
     mnuguardar: command(save),
-    mnulexico: command(() => analyse(Mode.Lexical)),
-    mnusin: command(() => analyse(Mode.Syntactic)),
+    mnulexico: command(() => analyse(Mode.Lexical, 'mnulexico')),
+    mnusin: command(() => analyse(Mode.Syntactic, 'mnusin')),
     mnumod: command(() => apply('mnumod')),
   };
 }

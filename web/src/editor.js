@@ -106,8 +106,8 @@ export function createEditor(host, caret) {
     // Underlines the subjects of `findings` (none when it is empty).
     underline(findings) {
       const marks = [];
-      for (const f of findings) {
-        const { from, to } = rangeOf(f);
+      for (let i = 0; i < findings.length; ++i) {
+        const { from, to } = rangeOf(findings.at(i));
         if (to > from) marks.push(Decoration.mark({ class: 'cm-finding' }).range(from, to));
       }
       view.dispatch({ effects: setFindings.of(Decoration.set(marks, true)) });

@@ -6,6 +6,7 @@
 //
 // This module wires the others to the page's document once the engine has
 // started; it is the only one that does anything as it is loaded.
+import { createAnalyser } from './analyser.js';
 import { createBoxes } from './boxes.js';
 import { createCommands } from './commands.js';
 import { createEditor } from './editor.js';
@@ -23,13 +24,14 @@ const editor = createEditor($('txtarchivo'), $('caret'));
 document.addEventListener('dragover', (e) => e.preventDefault());
 document.addEventListener('drop', (e) => e.preventDefault());
 
-function startPage(engine) {
+function startPage(engine, analyser) {
   const boxes = createBoxes(document, engine.texts);
   const pane = createPane(document, {
     kindById: engine.kindById,
     choose: (record) => commands.goTo(record),
   });
-  const commands = createCommands(document, { engine, editor, pane, boxes });
+  const commands = createCommands(document, { engine, analyser, editor, pane, boxes });
+  $('cancel').addEventListener('click', () => analyser.cancel());
   for (const id of ['mnunuevo', 'mnuabrir', 'mnuguardar', 'mnulexico', 'mnusin', 'mnumod'])
     $(id).addEventListener('click', commands[id]);
   $('mnuinfo').addEventListener('click', () => {
@@ -72,10 +74,12 @@ fetch('velmaro-engine.wasm')
     if (!r.ok) throw new Error(`velmaro-engine.wasm: ${r.status} ${r.statusText}`);
     return r.arrayBuffer();
   })
-  .then((wasm) => startEngine(globalThis.createVelmaroEngine, wasm))
+  // The page's own engine opens and saves files and holds the texts; the
+  // analyses run in a worker with an engine of its own.
+  .then(async (wasm) => [await startEngine(globalThis.createVelmaroEngine, wasm), createAnalyser(wasm)])
   .then(
-    (engine) => {
-      startPage(engine);
+    ([engine, analyser]) => {
+      startPage(engine, analyser);
       // For the tests and the measurements: ready, and when since navigation.
       document.body.dataset.readyAt = String(Math.round(performance.now()));
       document.body.dataset.ready = 'true';

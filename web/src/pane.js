@@ -11,9 +11,7 @@ export function paneLines(text, findings) {
   const lines = text.split('\r\n');
   if (lines[lines.length - 1] === '') lines.pop();
   const recordAt = new Int32Array(lines.length).fill(-1);
-  findings.forEach((f, i) => {
-    recordAt[f.pane_index] = i;
-  });
+  for (let i = 0; i < findings.length; ++i) recordAt[findings.at(i).pane_index] = i;
   return { lines, recordAt };
 }
 
@@ -39,7 +37,7 @@ export function createPane(document, { kindById, choose }) {
 
   const recordOf = (target) => {
     const line = target && typeof target.closest === 'function' ? target.closest('a.finding') : null;
-    return line ? [line, findings[Number(line.dataset.record)]] : [null, null];
+    return line ? [line, findings.at(Number(line.dataset.record))] : [null, null];
   };
   pane.addEventListener('click', (e) => {
     const [line, record] = recordOf(e.target);
@@ -76,7 +74,7 @@ export function createPane(document, { kindById, choose }) {
         const at = recordAt[shown];
         let line;
         if (at >= 0) {
-          const record = findings[at];
+          const record = findings.at(at);
           line = document.createElement('a');
           line.href = `#linea-${record.line}-columna-${record.column}`;
           line.className = 'line finding';

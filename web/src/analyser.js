@@ -1,0 +1,59 @@
+// The page's side of the analysis worker (worker.js, built as
+// velmaro-worker.js): one analysis at a time, answered with its run
+// unpacked, or null when it was cancelled. Cancelling ends the worker at
+// once, whatever it is doing, and starts a fresh one for the next request.
+import { unpackRun } from './records.js';
+
+// `wasm` holds the engine's WebAssembly bytes; `makeWorker` makes a worker
+// (a browser's Worker of velmaro-worker.js unless told otherwise).
+export function createAnalyser(wasm, { makeWorker = () => new Worker('velmaro-worker.js') } = {}) {
+  let worker = null;
+  let pending = null;
+  let lastId = 0;
+
+  const settle = (how, value) => {
+    const p = pending;
+    pending = null;
+    if (p) p[how](value);
+  };
+
+  function begin() {
+    worker = makeWorker();
+    worker.addEventListener('message', (e) => {
+      if (!pending || e.data.id !== pending.id) return;
+      if (e.data.error !== undefined) settle('reject', new Error(e.data.error));
+      else settle('resolve', unpackRun(e.data.run));
+    });
+    // A worker that fails outside a request (its engine would not start,
+    // or it ran out of memory) is replaced; the request under way fails
+    // with its reason.
+    worker.addEventListener('error', (e) => {
+      e.preventDefault();
+      restart();
+      settle('reject', new Error(e.message || 'El motor de análisis se detuvo'));
+    });
+    worker.postMessage({ wasm });
+  }
+
+  function restart() {
+    worker.terminate();
+    begin();
+  }
+
+  begin();
+  return {
+    // The run of the analyses of `mode` on `text`.
+    analyse(text, mode) {
+      return new Promise((resolve, reject) => {
+        pending = { id: ++lastId, resolve, reject };
+        worker.postMessage({ id: lastId, text, mode });
+      });
+    },
+    // Ends the analysis under way, which answers null.
+    cancel() {
+      if (!pending) return;
+      restart();
+      settle('resolve', null);
+    },
+  };
+}

@@ -1,0 +1,31 @@
+// The analyses off the page's main thread: a worker of its own holds an
+// engine and answers each request, { id, text, mode }, with the run of the
+// analysis (its pane, its boxes with the pane's line count at each, its
+// records) packed for the way back. Its first message brings the
+// WebAssembly's bytes, which the page has fetched once.
+import { startEngine } from './engine.js';
+import { packRun } from './records.js';
+
+const started = new Promise((resolve, reject) => {
+  self.addEventListener(
+    'message',
+    (e) => {
+      // The engine's glue, a classic script beside this one.
+      self.importScripts('velmaro-engine.js');
+      startEngine(self.createVelmaroEngine, e.data.wasm).then(resolve, reject);
+    },
+    { once: true },
+  );
+});
+
+self.addEventListener('message', async (e) => {
+  const { id, text, mode } = e.data;
+  if (id === undefined) return;
+  try {
+    const engine = await started;
+    const { packed, transfer } = packRun(engine.analyse(text, mode).analyses[0]);
+    self.postMessage({ id, run: packed }, transfer);
+  } catch (error) {
+    self.postMessage({ id, error: String(error && error.message ? error.message : error) });
+  }
+});
