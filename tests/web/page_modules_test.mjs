@@ -15,6 +15,7 @@ import { Mode, startEngine } from '../../web/src/engine.js';
 import { paneLines } from '../../web/src/pane.js';
 import { createAnalyser } from '../../web/src/analyser.js';
 import { lineStarts, packRun, unpackRun } from '../../web/src/records.js';
+import { createKeeper } from '../../web/src/keep.js';
 import { mnemonic, withoutMnemonic } from '../../web/src/texts.js';
 
 const sources = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../web/src');
@@ -307,6 +308,44 @@ test('the analyser: one answer per request, cancel ends the worker and starts an
   await assert.rejects(failed, /sin memoria/);
   assert.equal(made[1].terminated, true);
   assert.equal(made.length, 3);
+});
+
+// A storage that holds `limit` characters at most, as a full one refuses.
+function fakeStorage(limit = Infinity) {
+  const items = new Map();
+  return {
+    items,
+    getItem: (k) => (items.has(k) ? items.get(k) : null),
+    setItem(k, v) {
+      if (v.length > limit) throw new Error('QuotaExceededError');
+      items.set(k, v);
+    },
+    removeItem: (k) => items.delete(k),
+  };
+}
+
+test('the kept text: as it was kept, nothing where it cannot be, never a stale one', () => {
+  const storage = fakeStorage(100);
+  const keeper = createKeeper(storage);
+  assert.equal(keeper.kept(), null);
+  keeper.keep('int a;\n', 'a.txt');
+  assert.deepEqual(keeper.kept(), { text: 'int a;\n', caption: 'a.txt' });
+  // Too big for the storage: the older text goes too.
+  keeper.keep('x'.repeat(200), 'a.txt');
+  assert.equal(keeper.kept(), null);
+  keeper.keep('', 'a.txt');
+  assert.equal(keeper.kept(), null);
+  for (const bad of ['{', '"texto"', '{"text":5}', 'null'])
+    assert.equal(createKeeper({ getItem: () => bad }).kept(), null, bad);
+  // No storage, or one that refuses everything.
+  const deny = () => {
+    throw new Error('denied');
+  };
+  const refusing = { getItem: deny, setItem: deny, removeItem: deny };
+  for (const none of [null, refusing]) {
+    createKeeper(none).keep('int a;', '');
+    assert.equal(createKeeper(none).kept(), null);
+  }
 });
 
 const kClean = 'Análisis de Léxico Correcto';

@@ -36,8 +36,14 @@ async function openPage() {
     if (m.type() === 'error' || m.type() === 'warn') problems.push(`${m.type()}: ${m.text()}`);
   });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  // The browser's own dialogs: only the question before leaving, and only
+  // where a test waits for it (page.leaving, which it answers).
   page.on('dialog', (d) => {
-    problems.push(`a dialog of the browser: ${d.message()}`);
+    if (d.type() === 'beforeunload' && page.leaving) {
+      page.leaving(d);
+      return;
+    }
+    problems.push(`a dialog of the browser: ${d.type()} ${d.message()}`);
     d.dismiss();
   });
   page.on('request', (r) => {
@@ -331,6 +337,17 @@ test('Abrir: Windows-1252, UTF-8 with a mark, a dropped file; Guardar como... do
   await page.keyboard.press('Escape');
   await page.waitForSelector('#save-box:not([open])');
   assert.equal(await page.$eval('#Label1', (l) => l.textContent), 'salida.txt');
+
+  // After "Nuevo" no name is proposed, so that Enter cannot overwrite the
+  // file of before.
+  await click(page, 'mnunuevo');
+  await click(page, 'mnuguardar');
+  await page.waitForSelector('#save-box[open]');
+  assert.equal(await page.$eval('#save-name', (i) => i.value), '');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.$eval('#save-box', (b) => b.open), true);
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#save-box:not([open])');
   expectQuiet(page);
   await page.close();
 });
@@ -356,7 +373,15 @@ test('Informacion and Integrantes: the sections, and a fresh window after SALIR'
     5,
   );
   assert.ok((await page.$eval('#form3 legend', (l) => l.textContent)) === 'INTEGRANTES DEL EQUIPO');
+  // The text was never saved: SALIR asks first, and No keeps the window.
   await click(page, 'form3-exit');
+  const question = 'El texto del editor no se ha guardado. ¿Desea descartarlo?';
+  await answerBox(page, 'VELMARO', question, ['Sí', 'No'], 'No');
+  assert.equal(await page.$eval('#form1', (f) => f.hidden), false);
+  assert.equal(await editorText(page), 'int a;');
+  await click(page, 'mnuayuda');
+  await click(page, 'form3-exit');
+  await answerBox(page, 'VELMARO', question, ['Sí', 'No'], 'Sí');
   assert.equal(await page.$eval('#form1', (f) => f.hidden), false);
   assert.deepEqual(await states(page), kStart);
   assert.equal(await editorText(page), '');
@@ -426,6 +451,54 @@ test('the keyboard alone: commands, the editor, boxes that keep the focus, a fin
   await tabTo(page, 'mnumod');
   await page.keyboard.press('Enter');
   assert.match(await focused(page), /cm-content/);
+  expectQuiet(page);
+  await page.close();
+});
+
+// Whether leaving the page now would ask first.
+const asksBeforeLeaving = (page) =>
+  page.evaluate(() => !window.dispatchEvent(new Event('beforeunload', { cancelable: true })));
+const hint = (page) => page.$eval('#start-hint', (h) => (h.hidden ? '' : h.querySelector('p').textContent));
+
+test('the text kept: a reload offers it back, leaving asks while it is unsaved', async () => {
+  const page = await openPage();
+  assert.equal(await hint(page), 'Elija Archivo → Nuevo para escribir un programa, o Abrir');
+  assert.equal(await asksBeforeLeaving(page), false);
+  await click(page, 'mnunuevo');
+  assert.equal(await hint(page), '');
+  await typeInEditor(page, 'int a = 5;\na = a + b;');
+  assert.equal(await asksBeforeLeaving(page), true);
+
+  // The browser's question comes on a reload; the text is there after it.
+  const asked = new Promise((resolve) => {
+    page.leaving = (d) => resolve(d.accept());
+  });
+  await Promise.all([page.reload(), asked]);
+  await page.waitForSelector('body[data-ready="true"]');
+  assert.deepEqual(await states(page), kStart);
+  assert.equal(await asksBeforeLeaving(page), false);
+  assert.equal(await page.$eval('#recover', (b) => (b.hidden ? '' : b.textContent)), 'Recuperar el texto anterior');
+  await click(page, 'recover');
+  assert.deepEqual(await states(page), { ...kStart, editorShown: true, lexical: true, save: true });
+  assert.equal(await editorText(page), 'int a = 5;\na = a + b;');
+  assert.equal(await asksBeforeLeaving(page), true);
+
+  // What no longer needs a question: an emptied editor, an opened file.
+  const cases = [
+    ['Nuevo', () => click(page, 'mnunuevo')],
+    ['Abrir', () => openWithDialog(page, fixture('abierto.txt', 'int b;'))],
+  ];
+  for (const [label, run] of cases) {
+    await typeInEditor(page, 'x');
+    assert.equal(await asksBeforeLeaving(page), true, label);
+    await run();
+    assert.equal(await asksBeforeLeaving(page), false, label);
+  }
+  // Each change is kept, the opened file's caption with it.
+  await typeInEditor(page, 'int c;');
+  await page.waitForFunction(() => JSON.parse(localStorage.getItem('velmaro.texto')).text.includes('int c;'));
+  assert.equal(await page.evaluate(() => JSON.parse(localStorage.getItem('velmaro.texto')).caption), 'abierto.txt');
+  page.problems = page.problems.filter((p) => !p.startsWith('a dialog'));
   expectQuiet(page);
   await page.close();
 });

@@ -75,8 +75,6 @@ const kShownBy = {
   modify: ['mnumod', 'hidden'],
 };
 
-const kDefaultName = 'programa.txt';
-
 // How long an analysis runs before the page says that it is under way.
 export const kProgressDelay = 300;
 
@@ -88,8 +86,15 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
   const texts = engine.texts;
   let states = kStart;
   let busy = false;
+  // The editor holds what no file has: typed since it was last emptied,
+  // opened or saved.
+  let unsaved = false;
+  // The name "Guardar como..." proposes: the file last opened or saved
+  // since "Nuevo", none after it.
+  let fileName = '';
 
   function show() {
+    $('start-hint').hidden = states.editorShown;
     for (const [state, [id, property]] of Object.entries(kShownBy))
       $(id)[property] = !states[state];
     editor.setEnabled(states.editorEnabled);
@@ -131,16 +136,18 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     }
     $('Label1').textContent = file.name;
     editor.setText(engine.open(bytes).text);
+    unsaved = false;
+    fileName = file.name;
     // Counted, for the tests: a file opened.
     document.body.dataset.opened = String(Number(document.body.dataset.opened || 0) + 1);
   }
 
   async function save() {
-    const caption = $('Label1').textContent;
-    const name = await boxes.askFileName(caption === texts.Label1 ? kDefaultName : caption);
+    const name = await boxes.askFileName(fileName);
     if (!name) return;
     const title = name.replace(/^.*[\\/]/, '');
     $('Label1').textContent = title;
+    fileName = title;
     const url = URL.createObjectURL(new Blob([engine.save(editor.text())]));
     const a = document.createElement('a');
     a.href = url;
@@ -149,6 +156,7 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     document.body.append(a);
     a.click();
     a.remove();
+    unsaved = false;
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
@@ -193,6 +201,8 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
   function start() {
     $('Label1').textContent = texts.Label1;
     editor.setText('');
+    unsaved = false;
+    fileName = '';
     pane.start('', []);
     apply('start');
   }
@@ -207,8 +217,25 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
       editor.select(record);
       if (states.editorEnabled) editor.focus();
     },
+    // Whether the editor holds a text typed since it was last emptied,
+    // opened or saved.
+    unsaved: () => unsaved,
+    typed() {
+      unsaved = true;
+    },
+    // The kept text of an earlier visit, back in the editor as after
+    // "Nuevo" and typing it.
+    recover: (text, caption) =>
+      command(() => {
+        apply('mnunuevo');
+        $('Label1').textContent = caption || texts.Label1;
+        editor.setText(text);
+        unsaved = true;
+      })(),
     mnunuevo: command(() => {
       editor.setText('');
+      unsaved = false;
+      fileName = '';
       pane.start('', []);
       apply('mnunuevo');
     }),

@@ -1,6 +1,6 @@
 // The editor, `txtarchivo`: CodeMirror in a shadow root, with the caret's
 // line and column under it, the findings underlined and a disabled look.
-import { Compartment, EditorState, StateEffect, StateField } from '@codemirror/state';
+import { Compartment, EditorState, StateEffect, StateField, Transaction } from '@codemirror/state';
 import { Decoration, EditorView, drawSelection, keymap, lineNumbers } from '@codemirror/view';
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
 
@@ -47,8 +47,10 @@ const disabled = [
   EditorView.editorAttributes.of({ class: 'velmaro-disabled' }),
 ];
 
-// The editor inside `host`, writing the caret's place into `caret`.
-export function createEditor(host, caret) {
+// The editor inside `host`, writing the caret's place into `caret`;
+// `typed()` runs after each change that the student made (typing,
+// deleting, pasting, dropping, undoing), not after a text set by the page.
+export function createEditor(host, caret, { typed = () => {} } = {}) {
   const editable = new Compartment();
   // In a shadow root, where the editor's styles are constructed style
   // sheets: the page's policy allows no style element of a script's making.
@@ -69,6 +71,8 @@ export function createEditor(host, caret) {
         EditorView.contentAttributes.of({ 'aria-label': 'Editor' }),
         EditorView.updateListener.of((u) => {
           if (u.selectionSet || u.docChanged) caret.textContent = caretText(u.state);
+          if (u.transactions.some((tr) => tr.docChanged && tr.annotation(Transaction.userEvent)))
+            typed();
         }),
       ],
     }),

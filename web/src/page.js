@@ -11,14 +11,33 @@ import { createBoxes } from './boxes.js';
 import { createCommands } from './commands.js';
 import { createEditor } from './editor.js';
 import { startEngine } from './engine.js';
+import { createKeeper } from './keep.js';
 import { createPane } from './pane.js';
-import { showTexts } from './texts.js';
+import { kPageTexts, showTexts } from './texts.js';
 
 const $ = (id) => document.getElementById(id);
 
 // The editor is made while the engine loads; the window stays hidden until
 // the engine, which holds its texts, is there.
-const editor = createEditor($('txtarchivo'), $('caret'));
+let commands = null;
+let keeping = 0;
+const keeper = createKeeper(globalThis.localStorage ?? null);
+// What the student types is kept a moment after the typing stops, and at
+// once when the page is left.
+const keepNow = () => {
+  clearTimeout(keeping);
+  keeping = 0;
+  keeper.keep(editor.text(), $('Label1').textContent);
+};
+const editor = createEditor($('txtarchivo'), $('caret'), {
+  typed() {
+    commands?.typed();
+    clearTimeout(keeping);
+    keeping = setTimeout(keepNow, 300);
+  },
+});
+// The text found kept at the start, offered back until the first command.
+const kept = keeper.kept();
 // A file dropped on the page never replaces it, even before the window is
 // shown.
 document.addEventListener('dragover', (e) => e.preventDefault());
@@ -30,7 +49,7 @@ function startPage(engine, analyser) {
     kindById: engine.kindById,
     choose: (record) => commands.goTo(record),
   });
-  const commands = createCommands(document, { engine, analyser, editor, pane, boxes });
+  commands = createCommands(document, { engine, analyser, editor, pane, boxes });
   $('cancel').addEventListener('click', () => analyser.cancel());
   for (const id of ['mnunuevo', 'mnuabrir', 'mnuguardar', 'mnulexico', 'mnusin', 'mnumod'])
     $(id).addEventListener('click', commands[id]);
@@ -47,12 +66,30 @@ function startPage(engine, analyser) {
     $('form3').hidden = false;
     $('form3-exit').focus();
   });
-  // A fresh main window in its start state.
-  $('form3-exit').addEventListener('click', () => {
+  // A fresh main window in its start state, once the student agrees to
+  // lose a text that was never saved; else the main window as it was.
+  $('form3-exit').addEventListener('click', async () => {
+    const discard =
+      !commands.unsaved() || (await boxes.box(engine.texts.program, kPageTexts.discard, { question: true }));
     $('form3').hidden = true;
-    commands.start();
+    if (discard) commands.start();
     $('form1').hidden = false;
     $('mnunuevo').focus();
+  });
+  if (kept) {
+    $('recover').hidden = false;
+    $('recover').addEventListener('click', () => commands.recover(kept.text, kept.caption));
+  }
+  window.addEventListener('pagehide', () => {
+    if (keeping) keepNow();
+  });
+  // The browser's own question before a reload or a closed tab loses a
+  // text that no file holds.
+  window.addEventListener('beforeunload', (e) => {
+    if (keeping) keepNow();
+    if (!commands.unsaved()) return;
+    e.preventDefault();
+    e.returnValue = '';
   });
   $('file-input').addEventListener('change', (e) => {
     const file = e.target.files[0];

@@ -61,3 +61,9 @@ export function showTexts(document, texts) {
   document.getElementById('form3-members').replaceChildren(...members);
   document.title = texts.program;
 }
+
+// The page's own words, for what the window has no need of.
+export const kPageTexts = Object.freeze({
+  // Integrantes -> SALIR with a text that was never saved.
+  discard: 'El texto del editor no se ha guardado. ¿Desea descartarlo?',
+});
