@@ -9,12 +9,11 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { createCommands, kStart, outcomeOf, transition } from '../../web/src/commands.js';
 import { Mode, startEngine } from '../../web/src/engine.js';
-import { paneLines } from '../../web/src/pane.js';
 import { createAnalyser } from '../../web/src/analyser.js';
-import { lineStarts, packRun, unpackRun } from '../../web/src/records.js';
+import { lineStarts, packRun, paneLine, recordsByLine, subjectOffsets, unpackRun } from '../../web/src/records.js';
 import { createKeeper } from '../../web/src/keep.js';
 import { mnemonic, withoutMnemonic } from '../../web/src/texts.js';
 
@@ -108,7 +107,7 @@ function fakePage(run, answers) {
     setText() {},
     setEnabled: (on) => (editorEnabled = on),
     focus: () => seen.push('focus'),
-    underline: (findings) => seen.push(`underline ${findings.length}`),
+    underline: (subjects) => seen.push(`underline ${subjects.length / 2}`),
   };
   const pane = {
     start: () => (linesShown = 0),
@@ -132,6 +131,7 @@ test('an analysis: the pane and the states at each box, what Yes does, the state
     analysis: 'syntactic',
     pane: 'a\r\nb\r\nc\r\n',
     findings: [line(0), line(1), line(2)],
+    subjects: new Int32Array([0, 1, 0, 1, 0, 1]),
     dialogs: [
       { title: 'Error', text: 'E', pane_lines: 1 },
       { title: 'Correccion', text: 'Q', pane_lines: 1 },
@@ -218,22 +218,52 @@ test(
     ];
     for (const [text, mode] of cases) {
       const run = engine.analyse(text, mode).analyses[0];
-      const { packed, transfer } = packRun(structuredClone(run));
+      const { packed, transfer } = packRun(structuredClone(run), text.replaceAll('\r\n', '\n'));
       const back = unpackRun(structuredClone(packed, { transfer }));
       const label = JSON.stringify(text);
       const records = Array.from({ length: back.findings.length }, (_, i) => back.findings.at(i));
       // The page keeps each record's kind and numbers.
       const numbers = run.findings.map(({ name, subject, text: _t, ...rest }) => rest);
       assert.deepEqual(records, numbers, label);
-      assert.deepEqual({ ...back, findings: null, byPlace: null, starts: null }, {
-        ...run, findings: null, byPlace: null, starts: null,
-      }, label);
+      const others = { findings: null, byPlace: null, starts: null, recordAt: null, subjects: null };
+      assert.deepEqual({ ...back, ...others }, { ...run, ...others }, label);
+      assert.deepEqual([...back.recordAt], [...recordsByLine(back.starts.length - 1, run.findings)], label);
       const places = [...back.byPlace].map((i) => [records[i].line, records[i].column]);
       assert.deepEqual(places, [...places].sort((a, b) => a[0] - b[0] || a[1] - b[1]), label);
       assert.deepEqual([...back.starts], [...lineStarts(run.pane)], label);
+      assert.equal(back.subjects.length, 2 * run.findings.length, label);
     }
   },
 );
+
+test("the subjects' offsets in the editor's text, as the editor finds each place", {
+  skip: !fs.existsSync(path.join(sources, '../node_modules')) && "the page's packages are not installed (bash scripts/web)",
+}, async () => {
+  const { offsetOf } = await import('../../web/src/editor.js');
+  const state = createRequire(path.join(sources, '../package.json')).resolve('@codemirror/state');
+  const { Text } = await import(pathToFileURL(state));
+  const place = (line, column, end_line = line, end_column = column + 1) => ({ line, column, end_line, end_column });
+  const cases = [
+    ['one line', 'int a = 5;', [place(1, 5), place(1, 9, 1, 11)]],
+    ['places past the line and the text', 'ab\ncd', [place(1, 2, 1, 9), place(2, 1, 7, 1), place(9, 1)]],
+    // Code points past the BMP take two units each, whichever the order.
+    ['astral characters', 'a😀b😀\n😀c', [place(1, 5), place(1, 3), place(2, 2), place(1, 1, 2, 2)]],
+    ['empty lines', '\n\nx', [place(3, 1), place(2, 1, 2, 5), place(1, 1)]],
+    ['an empty text', '', [place(1, 1), place(2, 3)]],
+  ];
+  for (const [label, text, findings] of cases) {
+    const doc = Text.of(text.split('\n'));
+    const byPlace = Int32Array.from(findings.keys()).sort(
+      (a, b) => findings[a].line - findings[b].line || findings[a].column - findings[b].column,
+    );
+    const expected = [...byPlace].flatMap((i) => {
+      const f = findings[i];
+      const from = offsetOf(doc, f);
+      return [from, Math.max(from, offsetOf(doc, { line: f.end_line, column: f.end_column }))];
+    });
+    assert.deepEqual([...subjectOffsets(text, findings, byPlace)], expected, label);
+  }
+});
 
 test('the pane\'s line starts', () => {
   const cases = [
@@ -274,7 +304,7 @@ function fakeWorkers(answer) {
 
 test('the analyser: one answer per request, cancel ends the worker and starts another', async () => {
   const run = { analysis: 'lexical', pane: 'x\r\n', dialogs: [] };
-  const packed = (text) => packRun({ ...run, pane: `${text}\r\n`, findings: [] }).packed;
+  const packed = (text) => packRun({ ...run, pane: `${text}\r\n`, findings: [] }, text).packed;
   const { made, makeWorker } = fakeWorkers((m) => ({ run: packed(m.text) }));
   const wasm = new ArrayBuffer(4);
   const analyser = createAnalyser(wasm, { makeWorker });
@@ -363,8 +393,10 @@ test('the pane: its lines, and on each line the record that the engine put there
     ['a lone LF is no line end', 'a\nb\r\n', [record(0)], ['a\nb'], [0]],
   ];
   for (const [label, text, findings, lines, records] of cases) {
-    const shown = paneLines(text, findings);
-    assert.deepEqual({ lines: shown.lines, records: [...shown.recordAt] }, { lines, records }, label);
+    const starts = lineStarts(text);
+    const count = starts.length - 1;
+    const shown = Array.from({ length: count }, (_, i) => paneLine(text, starts, i));
+    assert.deepEqual({ lines: shown, records: [...recordsByLine(count, findings)] }, { lines, records }, label);
   }
 });
 

@@ -8,7 +8,7 @@
 // Environment: VELMARO_WEB (the built page), VELMARO_CHECK (for --explain).
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -506,6 +506,84 @@ test('the text kept: a reload offers it back, leaving asks while it is unsaved',
 // A program of about `bytes` bytes whose every statement has a finding: an
 // undeclared name, one record a line.
 const undeclared = (bytes) => 'int a;\r\n' + 'a = a + b;\r\n'.repeat(Math.ceil(bytes / 12));
+
+// What the checker's JSON gives for `file` in the mode of `flag` (it exits
+// with 1 after an error box).
+function checked(file, flag) {
+  const run = spawnSync(checker, [flag, '--json', file], { maxBuffer: 1 << 30 });
+  assert.ok(run.status === 0 || run.status === 1, run.stderr.toString());
+  return JSON.parse(run.stdout.toString('utf8'));
+}
+
+const drawnLines = (page) => page.$$eval('#txterror .line', (lines) => lines.map((l) => [Number(l.dataset.index), l.textContent]));
+const focusedLine = (page) =>
+  page.evaluate(() => [Number(document.activeElement.dataset.index), document.activeElement.textContent]);
+
+test('a pane of 100,000 lines draws what is in view; its links, keys and copy work on all of it', async () => {
+  const page = await openPage();
+  const file = fixture('cien-mil.txt', undeclared(1250000));
+  const { pane } = checked(file, '--syntactic').analyses[0];
+  const lines = pane.split('\r\n').slice(0, -1);
+  assert.ok(lines.length > 100000);
+  await click(page, 'mnunuevo');
+  await openWithDialog(page, file);
+  await click(page, 'mnulexico');
+  await click(page, 'mnusin');
+  await answerBox(page, 'Error', 'Existen expresiones invalidas', ['Aceptar'], 'Aceptar');
+  await answerBox(page, 'Correccion', '¿Desea Corregirlos?', ['Sí', 'No'], 'No');
+
+  const drawn = await drawnLines(page);
+  assert.ok(drawn.length < 100, `${drawn.length} lines drawn`);
+  assert.deepEqual(drawn, lines.slice(0, drawn.length).map((l, i) => [i, l]));
+  // Eight whole lines in view.
+  const sizes = await page.$eval('#txterror', (p) => [p.clientHeight, p.querySelector('.line').offsetHeight]);
+  assert.equal(sizes[0], 8 * sizes[1]);
+  assert.ok(sizes[1] >= 24, `lines ${sizes[1]} px tall`);
+
+  // Scrolled to the middle, the lines there are drawn at their places.
+  const middle = 50000;
+  await page.$eval('#txterror', (p, n) => (p.scrollTop = n * p.querySelector('.line').offsetHeight), middle);
+  await page.waitForFunction((n) => document.querySelector(`#txterror .line[data-index="${n}"]`), {}, middle);
+  const seen = await page.$eval('#txterror', (p) => {
+    const top = p.getBoundingClientRect().top;
+    const at = document.elementFromPoint(p.getBoundingClientRect().left + 20, top + 2).closest('.line');
+    return [Number(at.dataset.index), at.textContent];
+  });
+  assert.deepEqual(seen, [middle, lines[middle]]);
+
+  // From the keyboard: Tab to the pane's line, End, Up, Enter on a link.
+  await page.focus('#txterror');
+  await page.keyboard.press('Tab');
+  assert.deepEqual(await focusedLine(page), [0, lines[0]]);
+  await page.keyboard.press('ArrowDown');
+  assert.deepEqual(await focusedLine(page), [1, lines[1]]);
+  await page.keyboard.press('End');
+  assert.deepEqual(await focusedLine(page), [lines.length - 1, lines.at(-1)]);
+  await page.keyboard.press('ArrowUp');
+  assert.deepEqual(await focusedLine(page), [lines.length - 2, lines.at(-2)]);
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-describedby')), 'explanation');
+  // The pane's line n (from 0) is about the program's line n + 2.
+  await page.keyboard.press('Enter');
+  assert.equal(await caret(page), `Línea ${lines.length}, Columna 10`);
+  // Only one line at a time in the Tab order.
+  assert.equal(await page.$$eval('#txterror .line[tabindex="0"]', (l) => l.length), 1);
+
+  // The whole pane copied, with the button and with Ctrl+A, C in the pane.
+  const context = browser.defaultBrowserContext();
+  await context.overridePermissions(origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  const clipboard = () => page.evaluate(() => navigator.clipboard.readText());
+  await page.click('#copy-pane');
+  assert.equal(await clipboard(), pane);
+  await page.evaluate(() => navigator.clipboard.writeText(''));
+  await page.focus('#txterror');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyA');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  assert.equal(await clipboard(), pane);
+  expectQuiet(page);
+  await page.close();
+});
 
 test('a long analysis says so after a moment, and Cancelar ends it as if it had not started', async () => {
   const page = await openPage();

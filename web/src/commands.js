@@ -183,8 +183,8 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
       }
     }
     if (!run) return;
-    editor.underline([]);
-    pane.start(run.pane, run.findings);
+    editor.underline(new Int32Array(0));
+    pane.start(run.pane, run.findings, run);
     for (const d of run.dialogs) {
       pane.showLines(d.pane_lines);
       if (d.pane_lines > 0) apply('paneWritten');
@@ -194,7 +194,7 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     }
     pane.showLines(Infinity);
     apply(outcomeOf(run));
-    editor.underline(run.findings);
+    editor.underline(run.subjects);
   }
 
   // The window in its start state, as it is created.

@@ -1,18 +1,69 @@
 // The editor, `txtarchivo`: CodeMirror in a shadow root, with the caret's
 // line and column under it, the findings underlined and a disabled look.
-import { Compartment, EditorState, StateEffect, StateField, Transaction } from '@codemirror/state';
-import { Decoration, EditorView, drawSelection, keymap, lineNumbers } from '@codemirror/view';
+import { Compartment, EditorState, RangeSetBuilder, StateEffect, StateField, Transaction } from '@codemirror/state';
+import { Decoration, EditorView, ViewPlugin, drawSelection, keymap, lineNumbers } from '@codemirror/view';
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
 
-const setFindings = StateEffect.define();
-const findingMarks = StateField.define({
-  create: () => Decoration.none,
-  update(marks, tr) {
-    for (const e of tr.effects) if (e.is(setFindings)) return e.value;
-    return marks.map(tr.changes);
+// The findings' subjects as the last analysis gave them, offsets in pairs
+// sorted by their starts, and the changes made to the text since then. Only
+// the subjects in view are drawn (a text can hold a million of them), each
+// mapped through the changes.
+const setSubjects = StateEffect.define();
+const subjectsField = StateField.define({
+  create: () => ({ offsets: new Int32Array(0), since: null }),
+  update(value, tr) {
+    for (const e of tr.effects) if (e.is(setSubjects)) return { offsets: e.value, since: null };
+    if (!tr.docChanged || value.offsets.length === 0) return value;
+    return { offsets: value.offsets, since: value.since ? value.since.compose(tr.changes) : tr.changes };
   },
-  provide: (f) => EditorView.decorations.from(f),
 });
+const findingMark = Decoration.mark({ class: 'cm-finding' });
+
+// The first pair of `offsets` whose start is at `at` or after it.
+function firstFrom(offsets, at) {
+  let low = 0;
+  let high = offsets.length / 2;
+  while (low < high) {
+    const mid = (low + high) >> 1;
+    if (offsets[2 * mid] < at) low = mid + 1;
+    else high = mid;
+  }
+  return low;
+}
+
+function subjectsInView(view) {
+  const { offsets, since } = view.state.field(subjectsField);
+  const builder = new RangeSetBuilder();
+  if (offsets.length === 0) return builder.finish();
+  const back = since && since.invertedDesc;
+  let next = 0;
+  for (const range of view.visibleRanges) {
+    const from = back ? back.mapPos(range.from, -1) : range.from;
+    const to = back ? back.mapPos(range.to, 1) : range.to;
+    // A subject that starts just before the view and reaches into it.
+    let i = Math.max(next, firstFrom(offsets, from) - 1);
+    for (; i < offsets.length / 2 && offsets[2 * i] <= to; ++i) {
+      const a = since ? since.mapPos(offsets[2 * i], 1) : offsets[2 * i];
+      const b = since ? since.mapPos(offsets[2 * i + 1], -1) : offsets[2 * i + 1];
+      if (b > a && b > range.from) builder.add(a, b, findingMark);
+    }
+    next = i;
+  }
+  return builder.finish();
+}
+
+const subjectsDrawn = ViewPlugin.fromClass(
+  class {
+    constructor(view) {
+      this.decorations = subjectsInView(view);
+    }
+    update(u) {
+      if (u.docChanged || u.viewportChanged || u.startState.field(subjectsField) !== u.state.field(subjectsField))
+        this.decorations = subjectsInView(u.view);
+    }
+  },
+  { decorations: (p) => p.decorations },
+);
 
 // The offset in `doc` of a place (line, column counted in code points, from
 // 1); a place past a line's end or past the last line stands at that end.
@@ -64,7 +115,8 @@ export function createEditor(host, caret, { typed = () => {} } = {}) {
         lineNumbers(),
         history(),
         drawSelection(),
-        findingMarks,
+        subjectsField,
+        subjectsDrawn,
         theme,
         editable.of([]),
         keymap.of([...defaultKeymap, ...historyKeymap]),
@@ -94,7 +146,7 @@ export function createEditor(host, caret, { typed = () => {} } = {}) {
       view.dispatch({
         changes: { from: 0, to: view.state.doc.length, insert: text },
         selection: { anchor: 0 },
-        effects: setFindings.of(Decoration.none),
+        effects: setSubjects.of(new Int32Array(0)),
       });
     },
     setEnabled(on) {
@@ -107,14 +159,10 @@ export function createEditor(host, caret, { typed = () => {} } = {}) {
       const { from, to } = rangeOf(record);
       view.dispatch({ selection: { anchor: from, head: to }, scrollIntoView: true });
     },
-    // Underlines the subjects of `findings` (none when it is empty).
-    underline(findings) {
-      const marks = [];
-      for (let i = 0; i < findings.length; ++i) {
-        const { from, to } = rangeOf(findings.at(i));
-        if (to > from) marks.push(Decoration.mark({ class: 'cm-finding' }).range(from, to));
-      }
-      view.dispatch({ effects: setFindings.of(Decoration.set(marks, true)) });
+    // Underlines the subjects at `offsets` (from and to in pairs, sorted by
+    // their starts; none when it is empty).
+    underline(offsets) {
+      view.dispatch({ effects: setSubjects.of(offsets) });
     },
   };
 }

@@ -43,6 +43,25 @@ const kept = keeper.kept();
 document.addEventListener('dragover', (e) => e.preventDefault());
 document.addEventListener('drop', (e) => e.preventDefault());
 
+// Puts `text` on the clipboard: with the asynchronous clipboard where the
+// page has it (served over HTTPS or from this computer), else with the copy
+// command, whose event is given the text.
+async function copyText(text) {
+  try {
+    await navigator.clipboard.writeText(text);
+    return;
+  } catch {
+    // Not there, or not allowed: the copy command below.
+  }
+  const give = (e) => {
+    e.preventDefault();
+    e.clipboardData.setData('text/plain', text);
+  };
+  document.addEventListener('copy', give, { once: true });
+  document.execCommand('copy');
+  document.removeEventListener('copy', give);
+}
+
 function startPage(engine, analyser) {
   const boxes = createBoxes(document, engine.texts);
   const pane = createPane(document, {
@@ -51,6 +70,7 @@ function startPage(engine, analyser) {
   });
   commands = createCommands(document, { engine, analyser, editor, pane, boxes });
   $('cancel').addEventListener('click', () => analyser.cancel());
+  $('copy-pane').addEventListener('click', () => copyText(pane.text()));
   for (const id of ['mnunuevo', 'mnuabrir', 'mnuguardar', 'mnulexico', 'mnusin', 'mnumod'])
     $(id).addEventListener('click', commands[id]);
   $('mnuinfo').addEventListener('click', () => {

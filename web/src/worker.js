@@ -23,7 +23,7 @@ self.addEventListener('message', async (e) => {
   if (id === undefined) return;
   try {
     const engine = await started;
-    const { packed, transfer } = packRun(engine.analyse(text, mode).analyses[0]);
+    const { packed, transfer } = packRun(engine.analyse(text, mode).analyses[0], text);
     self.postMessage({ id, run: packed }, transfer);
   } catch (error) {
     self.postMessage({ id, error: String(error && error.message ? error.message : error) });
