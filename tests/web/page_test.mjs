@@ -225,11 +225,15 @@ test('a lesson: Nuevo, typing, both analyses, Yes and No, Modificar, a finding l
     await page.$$eval('pierce/.cm-finding', (marks) => marks.map((m) => m.textContent)),
     ['b'],
   );
-  // Its explanation is the one that --explain gives.
+  // Its explanation is the one that --explain gives, its paragraphs
+  // flowing, and it stays once the line is chosen and the pointer gone.
   await page.hover('#txterror a.finding');
   const explanation = execFileSync(checker, ['--explain', 'VM403']).toString('utf8');
-  const tip = await page.$eval('#explanation', (t) => (t.hidden ? '' : t.textContent));
-  assert.ok(tip.includes(explanation.split('\n\n').slice(1).join('\n\n').trim()), tip);
+  const flowing = explanation.trim().split('\n\n').map((p) => p.replaceAll('\n', ' '));
+  const tip = () => page.$$eval('#explanation:not([hidden]) p', (ps) => ps.map((p) => p.textContent));
+  assert.deepEqual(await tip(), ['VM403 Operando no declarado', ...flowing.slice(1)]);
+  await page.mouse.move(1, 1);
+  assert.deepEqual((await tip()).length, flowing.length);
 
   await click(page, 'mnumod');
   assert.deepEqual(await states(page), { ...afterSyntactic, editorEnabled: true });
@@ -451,6 +455,108 @@ test('the keyboard alone: commands, the editor, boxes that keep the focus, a fin
   await tabTo(page, 'mnumod');
   await page.keyboard.press('Enter');
   assert.match(await focused(page), /cm-content/);
+  expectQuiet(page);
+  await page.close();
+});
+
+// The contrast ratio of two colours as getComputedStyle gives them.
+function contrast(a, b) {
+  const luminance = (color) => {
+    const [r, g, b] = color.match(/[\d.]+/g).slice(0, 3).map((c) => {
+      const v = Number(c) / 255;
+      return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (hi + 0.05) / (lo + 0.05);
+}
+
+const outcome = (page) => page.$eval('#outcome', (o) => [o.getAttribute('role'), o.textContent]);
+// Whether the element is wholly inside the window.
+const inView = (page, selector) =>
+  page.$eval(selector, (e) => {
+    const r = e.getBoundingClientRect();
+    return r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight && r.right <= innerWidth;
+  });
+
+test('each outcome said; the selection seen in the held editor; the explanation where the student looks', async () => {
+  const page = await openPage();
+  await click(page, 'mnunuevo');
+  await typeInEditor(page, 'int a = 5;\na = a + 1;');
+  const cases = [
+    ['mnulexico', 'Análisis léxico: sin hallazgos', ['Análisis de Léxico Correcto']],
+    // The pane stays empty, as the window's; the line under the editor says it.
+    ['mnusin', 'Análisis sintáctico: sin hallazgos', []],
+  ];
+  for (const [command, said, pane] of cases) {
+    await click(page, command);
+    assert.deepEqual(await outcome(page), ['status', said], command);
+    assert.deepEqual(await paneLines(page), pane, command);
+  }
+  assert.equal(await page.$eval('#outcome', (o) => o.closest('#editor-area') !== null && o.offsetHeight > 0), true);
+  await click(page, 'mnumod');
+  await page.keyboard.press('End');
+  await page.keyboard.type(' a = b + c;');
+  await click(page, 'mnusin');
+  assert.deepEqual(await outcome(page), ['status', ''], 'said only at the end');
+  await answerBox(page, 'Error', 'Existen expresiones invalidas', ['Aceptar'], 'Aceptar');
+  await answerBox(page, 'Correccion', '¿Desea Corregirlos?', ['Sí', 'No'], 'No');
+  const found = (await paneLines(page)).length;
+  assert.ok(found > 1);
+  assert.deepEqual(await outcome(page), ['status', `Análisis sintáctico: ${found} hallazgos`]);
+
+  // The held editor shows the chosen subject's selection.
+  await page.click('#txterror a.finding');
+  const selection = await page.$eval('pierce/.cm-selectionBackground', (s) => {
+    const style = getComputedStyle(s);
+    const editor = s.closest('.cm-editor');
+    const content = editor.querySelector('.cm-content');
+    return {
+      outline: style.outlineColor,
+      fill: style.backgroundColor,
+      around: getComputedStyle(editor).backgroundColor,
+      text: getComputedStyle(content).color,
+      // Nothing painted over the selection's layer.
+      above: [content, content.querySelector('.cm-line')].map((e) => getComputedStyle(e).backgroundColor),
+    };
+  });
+  assert.deepEqual(selection.above, ['rgba(0, 0, 0, 0)', 'rgba(0, 0, 0, 0)']);
+  assert.ok(contrast(selection.outline, selection.around) >= 3, JSON.stringify(selection));
+  assert.ok(contrast(selection.text, selection.fill) >= 4.5, JSON.stringify(selection));
+
+  // Wide: beside the pane, in view, kept when the pointer goes.
+  const tipBox = () => page.$eval('#explanation', (t) => (t.hidden ? null : t.getBoundingClientRect().toJSON()));
+  const paneBox = () => page.$eval('#txterror', (p) => p.getBoundingClientRect().toJSON());
+  await page.mouse.move(1, 1);
+  const [beside, pane] = [await tipBox(), await paneBox()];
+  assert.ok(beside && beside.left >= pane.right && beside.top < pane.bottom, JSON.stringify({ beside, pane }));
+  assert.equal(await inView(page, '#explanation'), true);
+
+  // Narrow: under the chosen line, the next lines after it, kept once the
+  // focus goes elsewhere.
+  await page.setViewport({ width: 375, height: 740 });
+  const links = await page.$$('#txterror a.finding');
+  await links[1].click();
+  const placed = await page.$$eval('#txterror .line', (lines) => {
+    const tip = document.getElementById('explanation');
+    const t = tip.getBoundingClientRect();
+    return { inside: tip.parentElement.className, tops: lines.map((l) => l.getBoundingClientRect().top), top: t.top, bottom: t.bottom };
+  });
+  assert.equal(placed.inside, 'pane-lines');
+  const lineHeight = placed.tops[1] - placed.tops[0];
+  assert.ok(Math.abs(placed.top - (placed.tops[1] + lineHeight)) < 1, JSON.stringify(placed));
+  const shown = () => page.$$eval('#explanation:not([hidden]) p', (ps) => ps.length);
+  assert.ok((await shown()) > 1);
+  await page.focus('#mnunuevo');
+  assert.ok((await shown()) > 1);
+
+  // At 200 % zoom (1280 × 800 seen as 640 × 400), after an analysis the
+  // pane is in view.
+  await page.setViewport({ width: 640, height: 400 });
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await click(page, 'mnulexico');
+  assert.equal(await inView(page, '#txterror'), true);
   expectQuiet(page);
   await page.close();
 });

@@ -2,6 +2,7 @@
 // window, how each command and each outcome of an analysis leaves them, and
 // the commands that go through them.
 import { Mode } from './engine.js';
+import { outcomeText } from './texts.js';
 
 export const kStates = Object.freeze([
   'editorShown',
@@ -165,6 +166,7 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
   async function analyse(mode, id) {
     const before = states;
     apply('analysing');
+    $('outcome').textContent = '';
     const progress = $('progress');
     const timer = setTimeout(() => {
       progress.hidden = false;
@@ -195,11 +197,16 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     pane.showLines(Infinity);
     apply(outcomeOf(run));
     editor.underline(run.subjects);
+    $('outcome').textContent = outcomeText(run);
+    // The pane and the explanation in view, wherever the page was scrolled
+    // (at a large zoom the pane starts below the window's bottom).
+    if (states.paneShown) $('pane-area').scrollIntoView?.({ block: 'nearest' });
   }
 
   // The window in its start state, as it is created.
   function start() {
     $('Label1').textContent = texts.Label1;
+    $('outcome').textContent = '';
     editor.setText('');
     unsaved = false;
     fileName = '';
@@ -233,6 +240,7 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
         unsaved = true;
       })(),
     mnunuevo: command(() => {
+      $('outcome').textContent = '';
       editor.setText('');
       unsaved = false;
       fileName = '';

@@ -86,9 +86,16 @@ export function caretText(state) {
 const theme = EditorView.theme({
   '&': { height: '15em', background: '#fff', fontWeight: 'bold' },
   '.cm-scroller': { fontFamily: '"DejaVu Sans Mono", monospace' },
-  '&.velmaro-disabled .cm-content, &.velmaro-disabled .cm-gutters': {
-    background: '#e6e6e6',
-    color: '#444',
+  // The held editor's grey is behind the selection's layer, not on the text
+  // above it, which would hide the selection.
+  '&.velmaro-disabled, &.velmaro-disabled .cm-gutters': { background: '#e6e6e6' },
+  '&.velmaro-disabled .cm-content, &.velmaro-disabled .cm-gutters': { color: '#444' },
+  // The selection shows in the held editor too: a light fill that keeps the
+  // text readable, edged in a blue of more than 3:1 against both
+  // backgrounds.
+  '.cm-selectionBackground, &.cm-focused > .cm-scroller > .cm-selectionLayer .cm-selectionBackground': {
+    background: '#b3cdf5',
+    outline: '2px solid #1a4fa0',
   },
   '.cm-finding': { textDecoration: 'underline wavy #c00000', textDecorationSkipInk: 'none' },
 });

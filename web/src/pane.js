@@ -15,6 +15,14 @@ import { lineStarts, paneLine, recordsByLine } from './records.js';
 // Lines drawn above and below those in view.
 const kMargin = 30;
 
+// Where the explanation goes under the chosen line rather than beside the
+// pane (velmaro.css lays the pane out by the same width).
+const kNarrow = '(max-width: 47.99em)';
+
+// An explanation's paragraphs, each a flowing text: the engine writes them
+// wrapped for a terminal, a blank line between two.
+export const paragraphs = (text) => text.split(/\n\s*\n/).map((p) => p.replace(/\s*\n\s*/g, ' ').trim());
+
 // The pane of the page's `document`. `kindById` holds the kinds of finding
 // (the engine's); `choose(record)` runs when a line's link is followed.
 export function createPane(document, { kindById, choose }) {
@@ -38,16 +46,66 @@ export function createPane(document, { kindById, choose }) {
   const lineCount = () => starts.length - 1;
   const lineText = (i) => paneLine(text, starts, i);
 
+  // The line whose explanation is shown, and, on a narrow screen, the line
+  // it stands under inside the pane (-1: beside the pane, or none), with its
+  // height there.
+  let explained = -1;
+  let under = -1;
+  let underHeight = 0;
+  const narrow = globalThis.matchMedia?.(kNarrow);
+  const home = tip.parentNode;
+  const homeNext = tip.nextSibling;
+
   function explain(i) {
     const at = i >= 0 && i < shown ? recordAt[i] : -1;
-    if (at < 0) {
-      tip.hidden = true;
-      return;
+    if (at !== (explained >= 0 ? recordAt[explained] : -1) || at < 0) {
+      explained = at < 0 ? -1 : i;
+      if (at >= 0) {
+        const kind = kindById.get(findings.at(at).kind);
+        const title = document.createElement('p');
+        title.className = 'explanation-title';
+        title.textContent = `${kind.kind} ${kind.title}`;
+        const body = paragraphs(kind.explanation).map((text) => {
+          const p = document.createElement('p');
+          p.textContent = text;
+          return p;
+        });
+        tip.replaceChildren(title, ...body);
+      }
     }
-    const kind = kindById.get(findings.at(at).kind);
-    tip.textContent = `${kind.kind} ${kind.title}\n\n${kind.explanation}`;
-    tip.hidden = false;
+    explained = at < 0 ? -1 : i;
+    tip.hidden = at < 0;
+    place();
   }
+
+  // On a narrow screen the chosen line's explanation stands under it, in
+  // the pane, the lines after it moved down; else beside the pane.
+  function place() {
+    const wanted = narrow?.matches && explained >= 0 && explained === chosen ? chosen : -1;
+    if (wanted >= 0) {
+      if (tip.parentNode !== block) block.append(tip);
+      tip.style.top = `${(wanted + 1) * lineHeight}px`;
+      underHeight = tip.getBoundingClientRect().height;
+    } else {
+      if (tip.parentNode !== home) home.insertBefore(tip, homeNext);
+      tip.style.top = '';
+      underHeight = 0;
+    }
+    if (wanted !== under || under >= 0) {
+      under = wanted;
+      for (const [i, line] of drawn) line.style.top = `${topOf(i)}px`;
+      draw();
+    }
+  }
+  narrow?.addEventListener?.('change', () => place());
+
+  const topOf = (i) => i * lineHeight + (under >= 0 && i > under ? underHeight : 0);
+  // The line at `y` in the block.
+  const lineAt = (y) => {
+    const h = lineHeight || 1;
+    if (under < 0 || y < (under + 1) * h) return Math.floor(y / h);
+    return Math.max(under + 1, Math.floor((y - underHeight) / h));
+  };
 
   function makeLine(i) {
     const at = recordAt[i];
@@ -64,7 +122,7 @@ export function createPane(document, { kindById, choose }) {
     }
     line.dataset.index = String(i);
     line.textContent = lineText(i);
-    line.style.top = `${i * lineHeight}px`;
+    line.style.top = `${topOf(i)}px`;
     return line;
   }
 
@@ -80,9 +138,9 @@ export function createPane(document, { kindById, choose }) {
   // lines wherever they are; takes away the others.
   function draw() {
     if (shown > 0 && lineHeight === 0) measure();
-    block.style.height = `${shown * lineHeight}px`;
-    const first = Math.max(0, Math.floor(pane.scrollTop / (lineHeight || 1)) - kMargin);
-    const end = Math.min(shown, Math.ceil((pane.scrollTop + pane.clientHeight) / (lineHeight || 1)) + kMargin);
+    block.style.height = `${shown * lineHeight + underHeight}px`;
+    const first = Math.max(0, lineAt(pane.scrollTop) - kMargin);
+    const end = Math.min(shown, lineAt(pane.scrollTop + pane.clientHeight) + 1 + kMargin);
     const wanted = (i) => (i >= first && i < end) || i === current || i === chosen;
     for (const [i, line] of drawn)
       if (!wanted(i) || i >= shown) {
@@ -139,17 +197,20 @@ export function createPane(document, { kindById, choose }) {
       });
   };
   pane.addEventListener('scroll', drawSoon);
+  // A zoom or a new font size can change the lines' height: the lines
+  // drawn keep their elements (and the focus), at their new places.
   globalThis.addEventListener?.('resize', () => {
-    lineHeight = 0;
-    for (const line of drawn.values()) line.remove();
-    drawn.clear();
+    if (shown === 0) return;
+    measure();
+    place();
+    for (const [i, line] of drawn) line.style.top = `${topOf(i)}px`;
     drawSoon();
   });
 
   // Moves the Tab order's line to `i`, scrolled into view, with the focus.
   function moveTo(i) {
     current = Math.max(0, Math.min(shown - 1, i));
-    const top = current * lineHeight;
+    const top = topOf(current);
     if (top < pane.scrollTop) pane.scrollTop = top;
     else if (top + lineHeight > pane.scrollTop + pane.clientHeight)
       pane.scrollTop = top + lineHeight - pane.clientHeight;
@@ -169,6 +230,12 @@ export function createPane(document, { kindById, choose }) {
     current = i;
     draw();
     explain(i);
+    // Under the line on a narrow screen: the line and as much of its
+    // explanation as the pane holds.
+    if (under === i) {
+      const bottom = topOf(i) + lineHeight + underHeight;
+      pane.scrollTop = Math.min(topOf(i), Math.max(pane.scrollTop, bottom - pane.clientHeight));
+    }
     choose(findings.at(recordAt[i]));
   });
   pane.addEventListener('keydown', (e) => {
@@ -191,12 +258,14 @@ export function createPane(document, { kindById, choose }) {
   for (const type of ['mouseover', 'focusin'])
     pane.addEventListener(type, (e) => {
       const i = indexOf(e.target);
-      if (i >= 0 && recordAt[i] >= 0) explain(i);
+      // Under a line, only the chosen line's: pointing elsewhere would move
+      // the lines under the pointer.
+      if (i >= 0 && recordAt[i] >= 0 && under < 0) explain(i);
     });
   for (const type of ['mouseout', 'focusout'])
     pane.addEventListener(type, (e) => {
       const i = indexOf(e.target);
-      if (i >= 0 && indexOf(e.relatedTarget) !== i) explain(chosen);
+      if (i >= 0 && indexOf(e.relatedTarget) !== i && under < 0) explain(chosen);
     });
 
   return {
@@ -215,7 +284,6 @@ export function createPane(document, { kindById, choose }) {
       drawn.clear();
       pane.scrollTop = 0;
       explain(-1);
-      draw();
     },
     // Shows the lines up to the first `count` (all of them for Infinity).
     showLines(count) {
