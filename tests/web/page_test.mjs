@@ -561,6 +561,29 @@ test('each outcome said; the selection seen in the held editor; the explanation 
   await page.close();
 });
 
+test('opened from a file:// address, the page says in Spanish how to serve it', async () => {
+  const page = await browser.newPage();
+  await page.goto(`file://${path.join(process.env.VELMARO_WEB, 'index.html')}`);
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('unserved')).visibility === 'visible', {
+    timeout: 5000,
+  });
+  const said = await page.$eval('#unserved', (p) => p.textContent.replace(/\s+/g, ' '));
+  for (const words of ['no funciona abierto como archivo', 'python3 -m http.server', 'la página instalada'])
+    assert.ok(said.includes(words), said);
+  assert.equal(await page.$('body[data-ready]'), null);
+  await page.close();
+
+  // Served, the page never shows it.
+  const served = await openPage();
+  assert.equal(await served.$('#unserved'), null);
+  assert.deepEqual(
+    await served.evaluate(() => [document.querySelectorAll('h1').length, document.querySelector('h1').textContent]),
+    [1, 'VELMARO'],
+  );
+  expectQuiet(served);
+  await served.close();
+});
+
 // Whether leaving the page now would ask first.
 const asksBeforeLeaving = (page) =>
   page.evaluate(() => !window.dispatchEvent(new Event('beforeunload', { cancelable: true })));

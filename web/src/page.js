@@ -17,6 +17,9 @@ import { kPageTexts, showTexts } from './texts.js';
 
 const $ = (id) => document.getElementById(id);
 
+// The script runs: the page is served, not opened as a file.
+$('unserved').remove();
+
 // The editor is made while the engine loads; the window stays hidden until
 // the engine, which holds its texts, is there.
 let commands = null;
