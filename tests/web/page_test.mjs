@@ -10,6 +10,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { startBrowser } from './browser.mjs';
@@ -582,6 +583,69 @@ test('opened from a file:// address, the page says in Spanish how to serve it', 
   );
   expectQuiet(served);
   await served.close();
+});
+
+// axe-core (one of the page's npm packages, for its tests), run in the page
+// through the debugger, which the page's policy does not govern.
+const axeSource = fs.readFileSync(
+  createRequire(path.join(path.dirname(new URL(import.meta.url).pathname), '../../web/package.json')).resolve('axe-core/axe.min.js'),
+  'utf8',
+);
+
+// The violations of WCAG 2.2 AA that axe-core finds on the page as it
+// stands, and of its rules for one h1 and one main, as short lines.
+async function violations(page) {
+  if (!(await page.evaluate(() => 'axe' in window))) await page.evaluate(axeSource);
+  const found = await page.evaluate(async () => {
+    const tags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];
+    const wcag = await axe.run(document, { runOnly: { type: 'tag', values: tags } });
+    const landmarks = await axe.run(document, { runOnly: { type: 'rule', values: ['page-has-heading-one', 'landmark-one-main'] } });
+    return [...wcag.violations, ...landmarks.violations].map((v) => ({
+      id: v.id,
+      nodes: v.nodes.map((n) => `${n.target.join(' ')}: ${n.failureSummary.split('\n').slice(1).join(' ').trim()}`),
+    }));
+  });
+  return found.flatMap((v) => v.nodes.map((n) => `${v.id} ${n}`));
+}
+
+test('axe-core finds nothing against WCAG 2.2 AA on every screen, wide, narrow and at 200 % zoom', async () => {
+  const sizes = [
+    ['1280×800', { width: 1280, height: 800 }],
+    ['375×740', { width: 375, height: 740, isMobile: true, hasTouch: true }],
+    // 1280 × 800 at 200 %: the same CSS pixels as 640 × 400.
+    ['200 %', { width: 640, height: 400, deviceScaleFactor: 2 }],
+  ];
+  for (const [size, viewport] of sizes) {
+    const page = await openPage();
+    await page.setViewport(viewport);
+    const found = [];
+    const check = async (screen) => {
+      for (const v of await violations(page)) found.push(`${size}, ${screen}: ${v}`);
+    };
+    await check('the start');
+    await click(page, 'mnunuevo');
+    await typeInEditor(page, 'int a = 5;\na = a + b; #');
+    await click(page, 'mnulexico');
+    await check('a box open');
+    await answerBox(page, 'Error', 'Existen caracteres invalidos en las expresiones', ['Aceptar'], 'Aceptar');
+    await answerBox(page, 'Correccion', '¿Desea depurarlos?', ['Sí', 'No'], 'Sí');
+    await check('after a lexical check with findings');
+    await page.keyboard.press('Backspace');
+    await click(page, 'mnulexico');
+    await check('after a clean lexical check');
+    await click(page, 'mnusin');
+    await answerBox(page, 'Error', 'Existen expresiones invalidas', ['Aceptar'], 'Aceptar');
+    await answerBox(page, 'Correccion', '¿Desea Corregirlos?', ['Sí', 'No'], 'No');
+    await page.click('#txterror a.finding');
+    await check('after a syntactic analysis, a finding chosen');
+    await click(page, 'mnuinfo');
+    await check('Informacion');
+    await click(page, 'form2-back');
+    await click(page, 'mnuayuda');
+    await check('Integrantes');
+    assert.deepEqual(found, []);
+    await page.close();
+  }
 });
 
 // Whether leaving the page now would ask first.
