@@ -104,6 +104,7 @@ function fakePage(run, answers) {
   });
   const editor = {
     text: () => 'int a;',
+    textParts: () => ['int a;'],
     setText() {},
     setEnabled: (on) => (editorEnabled = on),
     focus: () => seen.push('focus'),
@@ -290,7 +291,7 @@ function fakeWorkers(answer) {
       terminate: () => (w.terminated = true),
       go(i = w.requests.length - 1) {
         const m = w.requests[i];
-        for (const fn of listeners.message) fn({ data: { id: m.id, ...answer(m) } });
+        for (const fn of listeners.message) fn({ data: { id: m.id, ...answer(m, w) } });
       },
       fail(message) {
         for (const fn of listeners.error) fn({ message, preventDefault() {} });
@@ -305,19 +306,28 @@ function fakeWorkers(answer) {
 test('the analyser: one answer per request, cancel ends the worker and starts another', async () => {
   const run = { analysis: 'lexical', pane: 'x\r\n', dialogs: [] };
   const packed = (text) => packRun({ ...run, pane: `${text}\r\n`, findings: [] }, text).packed;
-  const { made, makeWorker } = fakeWorkers((m) => ({ run: packed(m.text) }));
+  // Answers with the parts of the request joined as its pane.
+  const { made, makeWorker } = fakeWorkers((m, w) => ({
+    run: packed(w.requests.filter((r) => r.id === m.id && r.part !== undefined).map((r) => r.part).join('')),
+  }));
   const wasm = new ArrayBuffer(4);
   const analyser = createAnalyser(wasm, { makeWorker });
   assert.equal(made.length, 1);
   assert.equal(made[0].requests[0].wasm, wasm);
 
-  const first = analyser.analyse('uno', Mode.Lexical);
-  assert.deepEqual(made[0].requests[1], { id: 1, text: 'uno', mode: Mode.Lexical });
+  // The text in parts, each in a task of its own, then the mode.
+  const first = analyser.analyse(['u', 'no'], Mode.Lexical);
+  await new Promise((r) => setTimeout(r, 20));
+  assert.deepEqual(made[0].requests.slice(1), [{ id: 1, part: 'u' }, { id: 1, part: 'no' }, { id: 1, mode: Mode.Lexical }]);
   made[0].go();
   assert.equal((await first).pane, 'uno\r\n');
 
-  const cancelled = analyser.analyse('dos', Mode.Syntactic);
+  // Cancelled while its parts go over: the rest never goes.
+  const cancelled = analyser.analyse(['d', 'o', 's'], Mode.Syntactic);
   analyser.cancel();
+  await new Promise((r) => setTimeout(r, 20));
+  assert.deepEqual(made[0].requests.slice(-1), [{ id: 2, part: 'd' }]);
+  assert.equal(made[1].requests.length, 1);
   assert.equal(await cancelled, null);
   assert.equal(made[0].terminated, true);
   assert.equal(made.length, 2);
@@ -328,12 +338,14 @@ test('the analyser: one answer per request, cancel ends the worker and starts an
   assert.equal(made.length, 2);
 
   const third = analyser.analyse('tres', Mode.Lexical);
+  await new Promise((r) => setTimeout(r, 20));
   made[1].go();
   assert.equal((await third).pane, 'tres\r\n');
 
   // A worker that fails: the request fails with its reason, a fresh worker
   // takes its place.
   const failed = analyser.analyse('cuatro', Mode.Lexical);
+  await new Promise((r) => setTimeout(r, 20));
   made[1].fail('sin memoria');
   await assert.rejects(failed, /sin memoria/);
   assert.equal(made[1].terminated, true);

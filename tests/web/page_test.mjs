@@ -778,6 +778,68 @@ test('a pane of 100,000 lines draws what is in view; its links, keys and copy wo
   await page.close();
 });
 
+// Lines of 14 bytes with one foreign character each.
+const foreign = (bytes) => 'int a = 5; #\r\n'.repeat(Math.ceil(bytes / 14));
+
+// From the click on `id` to the last box, its boxes answered No (or
+// Aceptar): the time, and the main thread's tasks longer than 200 ms.
+async function timed(page, id) {
+  return page.evaluate(async (id) => {
+    const long = [];
+    const observer = new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) if (e.duration > 200) long.push(Math.round(e.duration));
+    });
+    observer.observe({ type: 'longtask' });
+    const start = performance.now();
+    let last = start;
+    document.getElementById(id).click();
+    await new Promise((resolve) => {
+      const tick = () => {
+        const open = document.querySelector('#box[open] #box-buttons button:last-child');
+        if (open) {
+          last = performance.now();
+          open.click();
+        }
+        if (!document.body.dataset.busy) resolve();
+        else setTimeout(tick, 5);
+      };
+      tick();
+    });
+    // Tasks are reported a little after they end.
+    await new Promise((r) => setTimeout(r, 100));
+    observer.disconnect();
+    return { ms: Math.round(last - start), long };
+  }, id);
+}
+
+test('10 MB texts with hundreds of thousands of findings: no task on the page longer than 200 ms', async (t) => {
+  const page = await openPage();
+  const texts = [
+    ['syntactic', 'sin-declarar.txt', undeclared(10 << 20), 'mnusin', '--syntactic'],
+    ['lexical', 'ajenos.txt', foreign(10 << 20), 'mnulexico', '--lexical'],
+  ];
+  await click(page, 'mnunuevo');
+  for (const [label, name, text, id, flag] of texts) {
+    const file = fixture(name, text);
+    await openWithDialog(page, file);
+    if (id === 'mnusin') {
+      await click(page, 'mnulexico');
+      assert.deepEqual(await paneLines(page), ['Análisis de Léxico Correcto']);
+    }
+    const { ms, long } = await timed(page, id);
+    const start = process.hrtime.bigint();
+    const native = checked(file, flag);
+    const nativeMs = Number(process.hrtime.bigint() - start) / 1e6;
+    const lines = native.analyses[0].pane.split('\r\n').length - 1;
+    // The figures, for the record; only the long tasks are held to a bound.
+    t.diagnostic(`${label}, ${text.length} bytes, ${lines} findings: click to last box ${ms} ms in the page; the checker's JSON ${Math.round(nativeMs)} ms`);
+    assert.deepEqual(long, [], label);
+    assert.equal(await page.$eval('#outcome', (o) => o.textContent), `Análisis ${label === 'lexical' ? 'léxico' : 'sintáctico'}: ${lines.toLocaleString('es')} hallazgos`);
+  }
+  expectQuiet(page);
+  await page.close();
+});
+
 test('a long analysis says so after a moment, and Cancelar ends it as if it had not started', async () => {
   const page = await openPage();
   await click(page, 'mnunuevo');

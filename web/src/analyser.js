@@ -4,6 +4,8 @@
 // once, whatever it is doing, and starts a fresh one for the next request.
 import { unpackRun } from './records.js';
 
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+
 // `wasm` holds the engine's WebAssembly bytes; `makeWorker` makes a worker
 // (a browser's Worker of velmaro-worker.js unless told otherwise).
 export function createAnalyser(wasm, { makeWorker = () => new Worker('velmaro-worker.js') } = {}) {
@@ -42,12 +44,23 @@ export function createAnalyser(wasm, { makeWorker = () => new Worker('velmaro-wo
 
   begin();
   return {
-    // The run of the analyses of `mode` on `text`.
-    analyse(text, mode) {
-      return new Promise((resolve, reject) => {
-        pending = { id: ++lastId, resolve, reject };
-        worker.postMessage({ id: lastId, text, mode });
+    // The run of the analyses of `mode` on the text made of `parts` (a
+    // string, or strings one after another). Each part goes over in a task
+    // of its own, so that a long text never holds the page up for long.
+    analyse(parts, mode) {
+      const id = ++lastId;
+      const answer = new Promise((resolve, reject) => {
+        pending = { id, resolve, reject };
       });
+      (async () => {
+        for (const part of typeof parts === 'string' ? [parts] : parts) {
+          if (pending?.id !== id) return;
+          worker.postMessage({ id, part });
+          await nextTask();
+        }
+        if (pending?.id === id) worker.postMessage({ id, mode });
+      })();
+      return answer;
     },
     // Ends the analysis under way, which answers null.
     cancel() {

@@ -173,7 +173,7 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     }, kProgressDelay);
     let run = null;
     try {
-      run = await analyser.analyse(editor.text(), mode);
+      run = await analyser.analyse(editor.textParts(), mode);
     } finally {
       clearTimeout(timer);
       progress.hidden = true;

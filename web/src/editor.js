@@ -148,6 +148,11 @@ export function createEditor(host, caret, { typed = () => {} } = {}) {
 
   return {
     text: () => view.state.doc.toString(),
+    // The text in parts of about `size` characters, one after another.
+    *textParts(size = 1 << 19) {
+      const doc = view.state.doc;
+      for (let from = 0; from < doc.length; from += size) yield doc.sliceString(from, from + size);
+    },
     // A new text, the caret at its start and no finding underlined.
     setText(text) {
       view.dispatch({

@@ -1,5 +1,6 @@
 // The analyses off the page's main thread: a worker of its own holds an
-// engine and answers each request, { id, text, mode }, with the run of the
+// engine and answers each request, its text in parts ({ id, part }) and
+// then { id, mode }, with the run of the
 // analysis (its pane, its boxes with the pane's line count at each, its
 // records) packed for the way back. Its first message brings the
 // WebAssembly's bytes, which the page has fetched once.
@@ -18,9 +19,23 @@ const started = new Promise((resolve, reject) => {
   );
 });
 
+// The parts of the text of the request under way.
+let parts = [];
+let partsOf = null;
+
 self.addEventListener('message', async (e) => {
-  const { id, text, mode } = e.data;
+  const { id, part, mode } = e.data;
   if (id === undefined) return;
+  if (partsOf !== id) {
+    parts = [];
+    partsOf = id;
+  }
+  if (part !== undefined) {
+    parts.push(part);
+    return;
+  }
+  const text = parts.join('');
+  parts = [];
   try {
     const engine = await started;
     const { packed, transfer } = packRun(engine.analyse(text, mode).analyses[0], text);
