@@ -357,6 +357,33 @@ test('Abrir: Windows-1252, UTF-8 with a mark, a dropped file; Guardar como... do
   await page.close();
 });
 
+test('a file longer than a part of the editor comes in whole, as it was, and saves back', async () => {
+  const page = await openPage();
+  // Parts of the editor's text are 2^19 characters: line ends, a character
+  // past the BMP and a line longer than a part across their ends.
+  const part = 1 << 19;
+  const text =
+    'int a;\r\n'.repeat(part / 8 - 1) + 'x'.repeat(5) + '\r\n' +
+    '😀'.repeat(part) + '\r\n' +
+    'y'.repeat(part - 1) + '\r\n' + 'z;';
+  const file = fixture('largo-utf8.txt', Buffer.from(`\uFEFF${text}`, 'utf8'));
+  await click(page, 'mnunuevo');
+  await openWithDialog(page, file);
+  assert.equal(await page.$eval('#caret', (c) => c.textContent), 'Línea 1, Columna 1');
+  const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await click(page, 'mnuguardar');
+  await page.waitForSelector('#save-box[open]');
+  await page.keyboard.press('Enter');
+  const saved = path.join(downloads, 'largo-utf8.txt');
+  for (let i = 0; i < 200 && !fs.existsSync(saved); ++i) await new Promise((r) => setTimeout(r, 50));
+  await new Promise((r) => setTimeout(r, 200));
+  assert.ok(fs.readFileSync(saved).equals(Buffer.from(`\uFEFF${text}\r\n`, 'utf8')));
+  expectQuiet(page);
+  await page.close();
+});
+
 test('Informacion and Integrantes: the sections, and a fresh window after SALIR', async () => {
   const page = await openPage();
   await click(page, 'mnunuevo');

@@ -24,7 +24,7 @@ export function createAnalyser(wasm, { makeWorker = () => new Worker('velmaro-wo
     worker.addEventListener('message', (e) => {
       if (!pending || e.data.id !== pending.id) return;
       if (e.data.error !== undefined) settle('reject', new Error(e.data.error));
-      else settle('resolve', unpackRun(e.data.run));
+      else settle('resolve', e.data.opened ?? unpackRun(e.data.run));
     });
     // A worker that fails outside a request (its engine would not start,
     // or it ran out of memory) is replaced; the request under way fails
@@ -61,6 +61,15 @@ export function createAnalyser(wasm, { makeWorker = () => new Worker('velmaro-wo
         if (pending?.id === id) worker.postMessage({ id, mode });
       })();
       return answer;
+    },
+    // A file's `bytes` (moved to the worker, not copied) opened as the
+    // editor shows them: { text, encoding, line_ends }.
+    open(bytes) {
+      const id = ++lastId;
+      return new Promise((resolve, reject) => {
+        pending = { id, resolve, reject };
+        worker.postMessage({ id, bytes }, [bytes.buffer]);
+      });
     },
     // Ends the analysis under way, which answers null.
     cancel() {

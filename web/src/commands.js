@@ -136,7 +136,13 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
       return;
     }
     $('Label1').textContent = file.name;
-    editor.setText(engine.open(bytes).text);
+    // Held while the text comes in, a part at a time.
+    editor.setEnabled(false);
+    try {
+      await editor.setTextInParts((await analyser.open(bytes)).text);
+    } finally {
+      show();
+    }
     unsaved = false;
     fileName = file.name;
     // Counted, for the tests: a file opened.

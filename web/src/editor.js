@@ -161,6 +161,30 @@ export function createEditor(host, caret, { typed = () => {} } = {}) {
         effects: setSubjects.of(new Int32Array(0)),
       });
     },
+    // The same, a part at a time, a task each: a long text never holds the
+    // page up for long. Parts end after a line end (never between CR and
+    // LF, which would make two line ends) or, in a line longer than a part,
+    // between two characters.
+    async setTextInParts(text, size = 1 << 19) {
+      let from = 0;
+      while (from < text.length || from === 0) {
+        let to = Math.min(text.length, from + size);
+        if (to < text.length) {
+          const lineEnd = text.lastIndexOf('\n', to - 1);
+          if (lineEnd >= from) to = lineEnd + 1;
+          else {
+            if (text[to] === '\n') ++to;
+            else if (/[\uD800-\uDBFF]/.test(text[to - 1])) --to;
+          }
+        }
+        const part = text.slice(from, to);
+        if (from === 0) this.setText(part);
+        else view.dispatch({ changes: { from: view.state.doc.length, insert: part } });
+        from = to;
+        if (from >= text.length) break;
+        await new Promise((resolve) => setTimeout(resolve, 0));
+      }
+    },
     setEnabled(on) {
       view.dispatch({ effects: editable.reconfigure(on ? [] : disabled) });
       view.contentDOM.setAttribute('aria-disabled', String(!on));

@@ -24,8 +24,18 @@ let parts = [];
 let partsOf = null;
 
 self.addEventListener('message', async (e) => {
-  const { id, part, mode } = e.data;
+  const { id, part, mode, bytes } = e.data;
   if (id === undefined) return;
+  // A file's bytes: the text as the editor shows it, its encoding and line
+  // ends.
+  if (bytes !== undefined) {
+    try {
+      self.postMessage({ id, opened: (await started).open(bytes) });
+    } catch (error) {
+      self.postMessage({ id, error: String(error && error.message ? error.message : error) });
+    }
+    return;
+  }
   if (partsOf !== id) {
     parts = [];
     partsOf = id;
