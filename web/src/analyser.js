@@ -24,7 +24,7 @@ export function createAnalyser(wasm, { makeWorker = () => new Worker('velmaro-wo
     worker.addEventListener('message', (e) => {
       if (!pending || e.data.id !== pending.id) return;
       if (e.data.error !== undefined) settle('reject', new Error(e.data.error));
-      else settle('resolve', e.data.opened ?? unpackRun(e.data.run));
+      else settle('resolve', e.data.run ? unpackRun(e.data.run) : (e.data.opened ?? e.data.saved));
     });
     // A worker that fails outside a request (its engine would not start,
     // or it ran out of memory) is replaced; the request under way fails
@@ -42,25 +42,36 @@ export function createAnalyser(wasm, { makeWorker = () => new Worker('velmaro-wo
     begin();
   }
 
+  // Sends the text's parts, a task each, then `last`; answers what the
+  // worker answers.
+  function request(parts, last) {
+    const id = ++lastId;
+    const answer = new Promise((resolve, reject) => {
+      pending = { id, resolve, reject };
+    });
+    (async () => {
+      for (const part of typeof parts === 'string' ? [parts] : parts) {
+        if (pending?.id !== id) return;
+        worker.postMessage({ id, part });
+        await nextTask();
+      }
+      if (pending?.id === id) worker.postMessage({ id, ...last });
+    })();
+    return answer;
+  }
+
   begin();
   return {
     // The run of the analyses of `mode` on the text made of `parts` (a
     // string, or strings one after another). Each part goes over in a task
     // of its own, so that a long text never holds the page up for long.
     analyse(parts, mode) {
-      const id = ++lastId;
-      const answer = new Promise((resolve, reject) => {
-        pending = { id, resolve, reject };
-      });
-      (async () => {
-        for (const part of typeof parts === 'string' ? [parts] : parts) {
-          if (pending?.id !== id) return;
-          worker.postMessage({ id, part });
-          await nextTask();
-        }
-        if (pending?.id === id) worker.postMessage({ id, mode });
-      })();
-      return answer;
+      return request(parts, { mode });
+    },
+    // The bytes of the file that "Guardar como..." writes of the text made
+    // of `parts`.
+    save(parts) {
+      return request(parts, { save: true });
     },
     // A file's `bytes` (moved to the worker, not copied) opened as the
     // editor shows them: { text, encoding, line_ends }.

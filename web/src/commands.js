@@ -155,7 +155,7 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     const title = name.replace(/^.*[\\/]/, '');
     $('Label1').textContent = title;
     fileName = title;
-    const url = URL.createObjectURL(new Blob([engine.save(editor.text())]));
+    const url = URL.createObjectURL(new Blob([await analyser.save(editor.textParts())]));
     const a = document.createElement('a');
     a.href = url;
     a.download = title;

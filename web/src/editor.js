@@ -148,6 +148,7 @@ export function createEditor(host, caret, { typed = () => {} } = {}) {
 
   return {
     text: () => view.state.doc.toString(),
+    length: () => view.state.doc.length,
     // The text in parts of about `size` characters, one after another.
     *textParts(size = 1 << 19) {
       const doc = view.state.doc;

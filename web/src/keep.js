@@ -22,11 +22,14 @@ export function createKeeper(storage) {
       } catch {
         // Too big for the storage: an older text would be the wrong one to
         // offer back.
-        try {
-          storage?.removeItem(kKey);
-        } catch {
-          // No storage at all.
-        }
+        this.forget();
+      }
+    },
+    forget() {
+      try {
+        storage?.removeItem(kKey);
+      } catch {
+        // No storage at all.
       }
     },
   };

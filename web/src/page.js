@@ -27,10 +27,15 @@ let keeping = 0;
 const keeper = createKeeper(globalThis.localStorage ?? null);
 // What the student types is kept a moment after the typing stops, and at
 // once when the page is left.
+// A text this long would not fit in the storage (some five million
+// characters for all of a site's pages): it is not tried, so that typing in
+// it costs nothing.
+const kKeptAtMost = 2000000;
 const keepNow = () => {
   clearTimeout(keeping);
   keeping = 0;
-  keeper.keep(editor.text(), $('Label1').textContent);
+  if (editor.length() > kKeptAtMost) keeper.forget();
+  else keeper.keep(editor.text(), $('Label1').textContent);
 };
 const editor = createEditor($('txtarchivo'), $('caret'), {
   typed() {

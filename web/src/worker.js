@@ -1,6 +1,7 @@
 // The analyses off the page's main thread: a worker of its own holds an
 // engine and answers each request, its text in parts ({ id, part }) and
-// then { id, mode }, with the run of the
+// then { id, mode } (or { id, save: true }, answered with the file's
+// bytes), with the run of the
 // analysis (its pane, its boxes with the pane's line count at each, its
 // records) packed for the way back. Its first message brings the
 // WebAssembly's bytes, which the page has fetched once.
@@ -48,6 +49,12 @@ self.addEventListener('message', async (e) => {
   parts = [];
   try {
     const engine = await started;
+    // The bytes that "Guardar como..." writes of the text.
+    if (e.data.save) {
+      const saved = engine.save(text);
+      self.postMessage({ id, saved }, [saved.buffer]);
+      return;
+    }
     const { packed, transfer } = packRun(engine.analyse(text, mode).analyses[0], text);
     self.postMessage({ id, run: packed }, transfer);
   } catch (error) {
