@@ -21,7 +21,7 @@ const kNarrow = '(max-width: 47.99em)';
 
 // An explanation's paragraphs, each a flowing text: the engine writes them
 // wrapped for a terminal, a blank line between two.
-export const paragraphs = (text) => text.split(/\n\s*\n/).map((p) => p.replace(/\s*\n\s*/g, ' ').trim());
+const paragraphs = (text) => text.split(/\n\s*\n/).map((p) => p.replace(/\s*\n\s*/g, ' ').trim());
 
 // The pane of the page's `document`. `kindById` holds the kinds of finding
 // (the engine's); `choose(record)` runs when a line's link is followed.
@@ -58,22 +58,20 @@ export function createPane(document, { kindById, choose }) {
 
   function explain(i) {
     const at = i >= 0 && i < shown ? recordAt[i] : -1;
-    if (at !== (explained >= 0 ? recordAt[explained] : -1) || at < 0) {
-      explained = at < 0 ? -1 : i;
-      if (at >= 0) {
-        const kind = kindById.get(findings.at(at).kind);
-        const title = document.createElement('p');
-        title.className = 'explanation-title';
-        title.textContent = `${kind.kind} ${kind.title}`;
-        const body = paragraphs(kind.explanation).map((text) => {
-          const p = document.createElement('p');
-          p.textContent = text;
-          return p;
-        });
-        tip.replaceChildren(title, ...body);
-      }
-    }
+    const before = explained >= 0 ? recordAt[explained] : -1;
     explained = at < 0 ? -1 : i;
+    if (at >= 0 && at !== before) {
+      const kind = kindById.get(findings.at(at).kind);
+      const title = document.createElement('p');
+      title.className = 'explanation-title';
+      title.textContent = `${kind.kind} ${kind.title}`;
+      const body = paragraphs(kind.explanation).map((text) => {
+        const p = document.createElement('p');
+        p.textContent = text;
+        return p;
+      });
+      tip.replaceChildren(title, ...body);
+    }
     tip.hidden = at < 0;
     place();
   }
