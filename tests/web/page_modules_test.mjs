@@ -293,6 +293,9 @@ function fakeWorkers(answer) {
         const m = w.requests[i];
         for (const fn of listeners.message) fn({ data: { id: m.id, ...answer(m, w) } });
       },
+      answerWith(data) {
+        for (const fn of listeners.message) fn({ data });
+      },
       fail(message) {
         for (const fn of listeners.error) fn({ message, preventDefault() {} });
       },
@@ -350,6 +353,15 @@ test('the analyser: one answer per request, cancel ends the worker and starts an
   await assert.rejects(failed, /sin memoria/);
   assert.equal(made[1].terminated, true);
   assert.equal(made.length, 3);
+
+  // An answer that says the engine failed: the same.
+  const refused = analyser.analyse('cinco', Mode.Lexical);
+  await new Promise((r) => setTimeout(r, 20));
+  const last = made[2].requests.at(-1);
+  made[2].answerWith({ id: last.id, error: 'memory access out of bounds' });
+  await assert.rejects(refused, /out of bounds/);
+  assert.equal(made[2].terminated, true);
+  assert.equal(made.length, 4);
 });
 
 // A storage that holds `limit` characters at most, as a full one refuses.

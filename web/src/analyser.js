@@ -23,7 +23,12 @@ export function createAnalyser(wasm, { makeWorker = () => new Worker('velmaro-wo
     worker = makeWorker();
     worker.addEventListener('message', (e) => {
       if (!pending || e.data.id !== pending.id) return;
-      if (e.data.error !== undefined) settle('reject', new Error(e.data.error));
+      // An engine that failed (out of memory, say) may not be fit for the
+      // next request: a fresh worker takes it.
+      if (e.data.error !== undefined) {
+        restart();
+        settle('reject', new Error(e.data.error));
+      }
       else settle('resolve', e.data.run ? unpackRun(e.data.run) : (e.data.opened ?? e.data.saved));
     });
     // A worker that fails outside a request (its engine would not start,
