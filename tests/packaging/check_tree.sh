@@ -30,7 +30,7 @@ expected=(
 )
 for size in "${sizes[@]}"; do expected+=("share/icons/hicolor/${size}x$size/apps/$id.png"); done
 # The page, which scripts/web builds (scripts/test does before the tests).
-for file in index.html velmaro.js velmaro.css velmaro.svg velmaro-engine.js velmaro-engine.wasm \
+for file in index.html velmaro.js velmaro-worker.js velmaro.css velmaro.svg velmaro-engine.js velmaro-engine.wasm \
   LICENSES.txt; do
   expected+=("share/velmaro/web/$file")
 done

@@ -12,7 +12,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { startEngine, Mode } from '../../web/src/engine.js';
-import { paneLines } from '../../web/src/pane.js';
+import { packRun, paneLine, unpackRun } from '../../web/src/records.js';
 
 const checker = process.env.VELMARO_CHECK;
 const examples = process.env.VELMARO_EXAMPLES;
@@ -64,10 +64,16 @@ function expectSame(file, label) {
         n.findings,
         what,
       );
-      const { lines, recordAt } = paneLines(a.pane, a.findings);
+      // As the worker hands it to the page: the boxes in order with the
+      // pane's line count at each, each record's line of the pane its text,
+      // and the record found on that line.
+      const editorText = opened.text.replaceAll('\r\n', '\n');
+      const { packed, transfer } = packRun(structuredClone(a), editorText);
+      const run = unpackRun(structuredClone(packed, { transfer }));
+      assert.deepEqual(run.dialogs, n.dialogs, what);
       a.findings.forEach((f, i) => {
-        assert.equal(lines[f.pane_index], f.text, what);
-        assert.equal(recordAt[f.pane_index], i, what);
+        assert.equal(paneLine(run.pane, run.starts, f.pane_index), f.text, what);
+        assert.equal(run.recordAt[f.pane_index], i, what);
       });
       if (a.analysis === 'syntactic') assert.equal(a.handoff, n.handoff, what);
       for (const f of a.findings) kinds.add(f.kind);

@@ -9,10 +9,12 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { createCommands, kStart, outcomeOf, transition } from '../../web/src/commands.js';
 import { Mode, startEngine } from '../../web/src/engine.js';
-import { paneLines } from '../../web/src/pane.js';
+import { createAnalyser } from '../../web/src/analyser.js';
+import { lineStarts, packRun, paneLine, recordsByLine, subjectOffsets, unpackRun } from '../../web/src/records.js';
+import { createKeeper } from '../../web/src/keep.js';
 import { mnemonic, withoutMnemonic } from '../../web/src/texts.js';
 
 const sources = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../web/src');
@@ -102,10 +104,11 @@ function fakePage(run, answers) {
   });
   const editor = {
     text: () => 'int a;',
+    textParts: () => ['int a;'],
     setText() {},
     setEnabled: (on) => (editorEnabled = on),
     focus: () => seen.push('focus'),
-    underline: (findings) => seen.push(`underline ${findings.length}`),
+    underline: (subjects) => seen.push(`underline ${subjects.length / 2}`),
   };
   const pane = {
     start: () => (linesShown = 0),
@@ -117,8 +120,9 @@ function fakePage(run, answers) {
       return answers.shift();
     },
   };
-  const engine = { texts: { Label1: '', program: 'VELMARO' }, analyse: () => ({ analyses: [run] }) };
-  return { commands: createCommands(document, { engine, editor, pane, boxes }), seen, states };
+  const engine = { texts: { Label1: '', program: 'VELMARO' } };
+  const analyser = { analyse: async () => run };
+  return { commands: createCommands(document, { engine, analyser, editor, pane, boxes }), seen, states };
 }
 
 test('an analysis: the pane and the states at each box, what Yes does, the states at its end', async () => {
@@ -128,6 +132,7 @@ test('an analysis: the pane and the states at each box, what Yes does, the state
     analysis: 'syntactic',
     pane: 'a\r\nb\r\nc\r\n',
     findings: [line(0), line(1), line(2)],
+    subjects: new Int32Array([0, 1, 0, 1, 0, 1]),
     dialogs: [
       { title: 'Error', text: 'E', pane_lines: 1 },
       { title: 'Correccion', text: 'Q', pane_lines: 1 },
@@ -154,7 +159,7 @@ test('an analysis: the pane and the states at each box, what Yes does, the state
   assert.deepEqual(states(), { ...during, editorEnabled: true });
 });
 
-const enginePath = process.env.VELMARO_ENGINE;
+const enginePath = process.env.VELMARO_ENGINE && path.resolve(process.env.VELMARO_ENGINE);
 const engineBuilt = Boolean(enginePath) && fs.existsSync(enginePath);
 
 test(
@@ -196,6 +201,207 @@ test(
   },
 );
 
+test(
+  "a run packed for the way from the worker comes back as the engine's",
+  { skip: !engineBuilt && 'the engine is not built (bash scripts/web)' },
+  async () => {
+    const engine = await startEngine(
+      createRequire(import.meta.url)(enginePath),
+      fs.readFileSync(enginePath.replace(/\.js$/, '.wasm')),
+    );
+    const cases = [
+      ['int a = 5; #\r\n\r\n¬ ñ\r\n', Mode.Lexical],
+      ['', Mode.Syntactic],
+      // Repeated names (a record with its first place), then statements
+      // whose records are not in the order of their places.
+      ['int a, a;\r\nint b = 2x;\r\n', Mode.Syntactic],
+      ['int a;\r\nz = a + b;\r\na = (c;\r\n', Mode.Syntactic],
+    ];
+    for (const [text, mode] of cases) {
+      const run = engine.analyse(text, mode).analyses[0];
+      const { packed, transfer } = packRun(structuredClone(run), text.replaceAll('\r\n', '\n'));
+      const back = unpackRun(structuredClone(packed, { transfer }));
+      const label = JSON.stringify(text);
+      const records = Array.from({ length: back.findings.length }, (_, i) => back.findings.at(i));
+      // The page keeps each record's kind and numbers.
+      const numbers = run.findings.map(({ name, subject, text: _t, ...rest }) => rest);
+      assert.deepEqual(records, numbers, label);
+      const others = { findings: null, byPlace: null, starts: null, recordAt: null, subjects: null };
+      assert.deepEqual({ ...back, ...others }, { ...run, ...others }, label);
+      assert.deepEqual([...back.recordAt], [...recordsByLine(back.starts.length - 1, run.findings)], label);
+      const places = [...back.byPlace].map((i) => [records[i].line, records[i].column]);
+      assert.deepEqual(places, [...places].sort((a, b) => a[0] - b[0] || a[1] - b[1]), label);
+      assert.deepEqual([...back.starts], [...lineStarts(run.pane)], label);
+      assert.equal(back.subjects.length, 2 * run.findings.length, label);
+    }
+  },
+);
+
+test("the subjects' offsets in the editor's text, as the editor finds each place", {
+  skip: !fs.existsSync(path.join(sources, '../node_modules')) && "the page's packages are not installed (bash scripts/web)",
+}, async () => {
+  const { offsetOf } = await import('../../web/src/editor.js');
+  const state = createRequire(path.join(sources, '../package.json')).resolve('@codemirror/state');
+  const { Text } = await import(pathToFileURL(state));
+  const place = (line, column, end_line = line, end_column = column + 1) => ({ line, column, end_line, end_column });
+  const cases = [
+    ['one line', 'int a = 5;', [place(1, 5), place(1, 9, 1, 11)]],
+    ['places past the line and the text', 'ab\ncd', [place(1, 2, 1, 9), place(2, 1, 7, 1), place(9, 1)]],
+    // Code points past the BMP take two units each, whichever the order.
+    ['astral characters', 'a😀b😀\n😀c', [place(1, 5), place(1, 3), place(2, 2), place(1, 1, 2, 2)]],
+    ['empty lines', '\n\nx', [place(3, 1), place(2, 1, 2, 5), place(1, 1)]],
+    ['an empty text', '', [place(1, 1), place(2, 3)]],
+  ];
+  for (const [label, text, findings] of cases) {
+    const doc = Text.of(text.split('\n'));
+    const byPlace = Int32Array.from(findings.keys()).sort(
+      (a, b) => findings[a].line - findings[b].line || findings[a].column - findings[b].column,
+    );
+    const expected = [...byPlace].flatMap((i) => {
+      const f = findings[i];
+      const from = offsetOf(doc, f);
+      return [from, Math.max(from, offsetOf(doc, { line: f.end_line, column: f.end_column }))];
+    });
+    assert.deepEqual([...subjectOffsets(text, findings, byPlace)], expected, label);
+  }
+});
+
+test('the pane\'s line starts', () => {
+  const cases = [
+    ['', [0]],
+    ['a', [0, 3]],
+    ['a\r\n', [0, 3]],
+    ['a\r\n\r\nbc\r\n', [0, 3, 5, 9]],
+    ['a\nb\r\n', [0, 5]],
+  ];
+  for (const [text, starts] of cases) assert.deepEqual([...lineStarts(text)], starts, JSON.stringify(text));
+});
+
+// A worker of the page's kind that answers what `answer` gives, when `go`
+// is called.
+function fakeWorkers(answer) {
+  const made = [];
+  const makeWorker = () => {
+    const listeners = { message: [], error: [] };
+    const w = {
+      requests: [],
+      terminated: false,
+      addEventListener: (type, fn) => listeners[type].push(fn),
+      postMessage: (m) => w.requests.push(m),
+      terminate: () => (w.terminated = true),
+      go(i = w.requests.length - 1) {
+        const m = w.requests[i];
+        for (const fn of listeners.message) fn({ data: { id: m.id, ...answer(m, w) } });
+      },
+      answerWith(data) {
+        for (const fn of listeners.message) fn({ data });
+      },
+      fail(message) {
+        for (const fn of listeners.error) fn({ message, preventDefault() {} });
+      },
+    };
+    made.push(w);
+    return w;
+  };
+  return { made, makeWorker };
+}
+
+test('the analyser: one answer per request, cancel ends the worker and starts another', async () => {
+  const run = { analysis: 'lexical', pane: 'x\r\n', dialogs: [] };
+  const packed = (text) => packRun({ ...run, pane: `${text}\r\n`, findings: [] }, text).packed;
+  // Answers with the parts of the request joined as its pane.
+  const { made, makeWorker } = fakeWorkers((m, w) => ({
+    run: packed(w.requests.filter((r) => r.id === m.id && r.part !== undefined).map((r) => r.part).join('')),
+  }));
+  const wasm = new ArrayBuffer(4);
+  const analyser = createAnalyser(wasm, { makeWorker });
+  assert.equal(made.length, 1);
+  assert.equal(made[0].requests[0].wasm, wasm);
+
+  // The text in parts, each in a task of its own, then the mode.
+  const first = analyser.analyse(['u', 'no'], Mode.Lexical);
+  await new Promise((r) => setTimeout(r, 20));
+  assert.deepEqual(made[0].requests.slice(1), [{ id: 1, part: 'u' }, { id: 1, part: 'no' }, { id: 1, mode: Mode.Lexical }]);
+  made[0].go();
+  assert.equal((await first).pane, 'uno\r\n');
+
+  // Cancelled while its parts go over: the rest never goes.
+  const cancelled = analyser.analyse(['d', 'o', 's'], Mode.Syntactic);
+  analyser.cancel();
+  await new Promise((r) => setTimeout(r, 20));
+  assert.deepEqual(made[0].requests.slice(-1), [{ id: 2, part: 'd' }]);
+  assert.equal(made[1].requests.length, 1);
+  assert.equal(await cancelled, null);
+  assert.equal(made[0].terminated, true);
+  assert.equal(made.length, 2);
+  assert.equal(made[1].requests[0].wasm, wasm);
+  // An answer to no request under way changes nothing.
+  made[0].go();
+  analyser.cancel();
+  assert.equal(made.length, 2);
+
+  const third = analyser.analyse('tres', Mode.Lexical);
+  await new Promise((r) => setTimeout(r, 20));
+  made[1].go();
+  assert.equal((await third).pane, 'tres\r\n');
+
+  // A worker that fails: the request fails with its reason, a fresh worker
+  // takes its place.
+  const failed = analyser.analyse('cuatro', Mode.Lexical);
+  await new Promise((r) => setTimeout(r, 20));
+  made[1].fail('sin memoria');
+  await assert.rejects(failed, /sin memoria/);
+  assert.equal(made[1].terminated, true);
+  assert.equal(made.length, 3);
+
+  // An answer that says the engine failed: the same.
+  const refused = analyser.analyse('cinco', Mode.Lexical);
+  await new Promise((r) => setTimeout(r, 20));
+  const last = made[2].requests.at(-1);
+  made[2].answerWith({ id: last.id, error: 'memory access out of bounds' });
+  await assert.rejects(refused, /out of bounds/);
+  assert.equal(made[2].terminated, true);
+  assert.equal(made.length, 4);
+});
+
+// A storage that holds `limit` characters at most, as a full one refuses.
+function fakeStorage(limit = Infinity) {
+  const items = new Map();
+  return {
+    items,
+    getItem: (k) => (items.has(k) ? items.get(k) : null),
+    setItem(k, v) {
+      if (v.length > limit) throw new Error('QuotaExceededError');
+      items.set(k, v);
+    },
+    removeItem: (k) => items.delete(k),
+  };
+}
+
+test('the kept text: as it was kept, nothing where it cannot be, never a stale one', () => {
+  const storage = fakeStorage(100);
+  const keeper = createKeeper(storage);
+  assert.equal(keeper.kept(), null);
+  keeper.keep('int a;\n', 'a.txt');
+  assert.deepEqual(keeper.kept(), { text: 'int a;\n', caption: 'a.txt' });
+  // Too big for the storage: the older text goes too.
+  keeper.keep('x'.repeat(200), 'a.txt');
+  assert.equal(keeper.kept(), null);
+  keeper.keep('', 'a.txt');
+  assert.equal(keeper.kept(), null);
+  for (const bad of ['{', '"texto"', '{"text":5}', 'null'])
+    assert.equal(createKeeper({ getItem: () => bad }).kept(), null, bad);
+  // No storage, or one that refuses everything.
+  const deny = () => {
+    throw new Error('denied');
+  };
+  const refusing = { getItem: deny, setItem: deny, removeItem: deny };
+  for (const none of [null, refusing]) {
+    createKeeper(none).keep('int a;', '');
+    assert.equal(createKeeper(none).kept(), null);
+  }
+});
+
 const kClean = 'Análisis de Léxico Correcto';
 
 test('the pane: its lines, and on each line the record that the engine put there', () => {
@@ -211,8 +417,10 @@ test('the pane: its lines, and on each line the record that the engine put there
     ['a lone LF is no line end', 'a\nb\r\n', [record(0)], ['a\nb'], [0]],
   ];
   for (const [label, text, findings, lines, records] of cases) {
-    const shown = paneLines(text, findings);
-    assert.deepEqual({ lines: shown.lines, records: [...shown.recordAt] }, { lines, records }, label);
+    const starts = lineStarts(text);
+    const count = starts.length - 1;
+    const shown = Array.from({ length: count }, (_, i) => paneLine(text, starts, i));
+    assert.deepEqual({ lines: shown, records: [...recordsByLine(count, findings)] }, { lines, records }, label);
   }
 });
 
@@ -235,11 +443,12 @@ test('captions: the access key after "&", "&&" for "&" itself', () => {
 const packagesInstalled = fs.existsSync(path.join(sources, '../node_modules'));
 
 test(
-  'every module but the entry loads without a document',
+  'every module but the entries loads without a document or a worker',
   { skip: !packagesInstalled && "the page's packages are not installed (bash scripts/web)" },
   async () => {
     assert.equal(globalThis.document, undefined);
-    const modules = fs.readdirSync(sources).filter((f) => f.endsWith('.js') && f !== 'page.js');
+    const entries = ['page.js', 'worker.js'];
+    const modules = fs.readdirSync(sources).filter((f) => f.endsWith('.js') && !entries.includes(f));
     assert.ok(modules.includes('editor.js'));
     for (const name of modules) await import(path.join(sources, name));
   },

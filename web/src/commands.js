@@ -2,6 +2,7 @@
 // window, how each command and each outcome of an analysis leaves them, and
 // the commands that go through them.
 import { Mode } from './engine.js';
+import { outcomeText } from './texts.js';
 
 export const kStates = Object.freeze([
   'editorShown',
@@ -75,17 +76,26 @@ const kShownBy = {
   modify: ['mnumod', 'hidden'],
 };
 
-const kDefaultName = 'programa.txt';
+// How long an analysis runs before the page says that it is under way.
+export const kProgressDelay = 300;
 
-// The commands of the page's `document` on its `engine` (started), `editor`,
-// `pane` and `boxes`, by the ids of the elements that start them.
-export function createCommands(document, { engine, editor, pane, boxes }) {
+// The commands of the page's `document` on its `engine` (started), its
+// `analyser` (its analyses in a worker), `editor`, `pane` and `boxes`, by
+// the ids of the elements that start them.
+export function createCommands(document, { engine, analyser, editor, pane, boxes }) {
   const $ = (id) => document.getElementById(id);
   const texts = engine.texts;
   let states = kStart;
   let busy = false;
+  // The editor holds what no file has: typed since it was last emptied,
+  // opened or saved.
+  let unsaved = false;
+  // The name "Guardar como..." proposes: the file last opened or saved
+  // since "Nuevo", none after it.
+  let fileName = '';
 
   function show() {
+    $('start-hint').hidden = states.editorShown;
     for (const [state, [id, property]] of Object.entries(kShownBy))
       $(id)[property] = !states[state];
     editor.setEnabled(states.editorEnabled);
@@ -126,18 +136,26 @@ export function createCommands(document, { engine, editor, pane, boxes }) {
       return;
     }
     $('Label1').textContent = file.name;
-    editor.setText(engine.open(bytes).text);
+    // Held while the text comes in, a part at a time.
+    editor.setEnabled(false);
+    try {
+      await editor.setTextInParts((await analyser.open(bytes)).text);
+    } finally {
+      show();
+    }
+    unsaved = false;
+    fileName = file.name;
     // Counted, for the tests: a file opened.
     document.body.dataset.opened = String(Number(document.body.dataset.opened || 0) + 1);
   }
 
   async function save() {
-    const caption = $('Label1').textContent;
-    const name = await boxes.askFileName(caption === texts.Label1 ? kDefaultName : caption);
+    const name = await boxes.askFileName(fileName);
     if (!name) return;
     const title = name.replace(/^.*[\\/]/, '');
     $('Label1').textContent = title;
-    const url = URL.createObjectURL(new Blob([engine.save(editor.text())]));
+    fileName = title;
+    const url = URL.createObjectURL(new Blob([await analyser.save(editor.textParts())]));
     const a = document.createElement('a');
     a.href = url;
     a.download = title;
@@ -145,16 +163,36 @@ export function createCommands(document, { engine, editor, pane, boxes }) {
     document.body.append(a);
     a.click();
     a.remove();
+    unsaved = false;
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
   // An analysis as the window runs it: the pane as it stood at each box, the
   // box, and what Yes does; then the whole pane and the states it leaves.
-  async function analyse(mode) {
+  async function analyse(mode, id) {
+    const before = states;
     apply('analysing');
-    const run = engine.analyse(editor.text(), mode).analyses[0];
-    editor.underline([]);
-    pane.start(run.pane, run.findings);
+    $('outcome').textContent = '';
+    const progress = $('progress');
+    const timer = setTimeout(() => {
+      progress.hidden = false;
+    }, kProgressDelay);
+    let run = null;
+    try {
+      run = await analyser.analyse(editor.textParts(), mode);
+    } finally {
+      clearTimeout(timer);
+      progress.hidden = true;
+      // Cancelled or failed: the window as it was before the command.
+      if (!run) {
+        states = before;
+        show();
+        $(id).focus();
+      }
+    }
+    if (!run) return;
+    editor.underline(new Int32Array(0));
+    pane.start(run.pane, run.findings, run);
     for (const d of run.dialogs) {
       pane.showLines(d.pane_lines);
       if (d.pane_lines > 0) apply('paneWritten');
@@ -164,13 +202,20 @@ export function createCommands(document, { engine, editor, pane, boxes }) {
     }
     pane.showLines(Infinity);
     apply(outcomeOf(run));
-    editor.underline(run.findings);
+    editor.underline(run.subjects);
+    $('outcome').textContent = outcomeText(run);
+    // The pane and the explanation in view, wherever the page was scrolled
+    // (at a large zoom the pane starts below the window's bottom).
+    if (states.paneShown) $('pane-area').scrollIntoView?.({ block: 'nearest' });
   }
 
   // The window in its start state, as it is created.
   function start() {
     $('Label1').textContent = texts.Label1;
+    $('outcome').textContent = '';
     editor.setText('');
+    unsaved = false;
+    fileName = '';
     pane.start('', []);
     apply('start');
   }
@@ -185,8 +230,26 @@ export function createCommands(document, { engine, editor, pane, boxes }) {
       editor.select(record);
       if (states.editorEnabled) editor.focus();
     },
+    // Whether the editor holds a text typed since it was last emptied,
+    // opened or saved.
+    unsaved: () => unsaved,
+    typed() {
+      unsaved = true;
+    },
+    // The kept text of an earlier visit, back in the editor as after
+    // "Nuevo" and typing it.
+    recover: (text, caption) =>
+      command(() => {
+        apply('mnunuevo');
+        $('Label1').textContent = caption || texts.Label1;
+        editor.setText(text);
+        unsaved = true;
+      })(),
     mnunuevo: command(() => {
+      $('outcome').textContent = '';
       editor.setText('');
+      unsaved = false;
+      fileName = '';
       pane.start('', []);
       apply('mnunuevo');
     }),
@@ -197,8 +260,8 @@ export function createCommands(document, { engine, editor, pane, boxes }) {
       input.click();
     }),
     mnuguardar: command(save),
-    mnulexico: command(() => analyse(Mode.Lexical)),
-    mnusin: command(() => analyse(Mode.Syntactic)),
+    mnulexico: command(() => analyse(Mode.Lexical, 'mnulexico')),
+    mnusin: command(() => analyse(Mode.Syntactic, 'mnusin')),
     mnumod: command(() => apply('mnumod')),
   };
 }

@@ -1,18 +1,69 @@
 // The editor, `txtarchivo`: CodeMirror in a shadow root, with the caret's
 // line and column under it, the findings underlined and a disabled look.
-import { Compartment, EditorState, StateEffect, StateField } from '@codemirror/state';
-import { Decoration, EditorView, drawSelection, keymap, lineNumbers } from '@codemirror/view';
+import { Compartment, EditorState, RangeSetBuilder, StateEffect, StateField, Transaction } from '@codemirror/state';
+import { Decoration, EditorView, ViewPlugin, drawSelection, keymap, lineNumbers } from '@codemirror/view';
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
 
-const setFindings = StateEffect.define();
-const findingMarks = StateField.define({
-  create: () => Decoration.none,
-  update(marks, tr) {
-    for (const e of tr.effects) if (e.is(setFindings)) return e.value;
-    return marks.map(tr.changes);
+// The findings' subjects as the last analysis gave them, offsets in pairs
+// sorted by their starts, and the changes made to the text since then. Only
+// the subjects in view are drawn (a text can hold a million of them), each
+// mapped through the changes.
+const setSubjects = StateEffect.define();
+const subjectsField = StateField.define({
+  create: () => ({ offsets: new Int32Array(0), since: null }),
+  update(value, tr) {
+    for (const e of tr.effects) if (e.is(setSubjects)) return { offsets: e.value, since: null };
+    if (!tr.docChanged || value.offsets.length === 0) return value;
+    return { offsets: value.offsets, since: value.since ? value.since.compose(tr.changes) : tr.changes };
   },
-  provide: (f) => EditorView.decorations.from(f),
 });
+const findingMark = Decoration.mark({ class: 'cm-finding' });
+
+// The first pair of `offsets` whose start is at `at` or after it.
+function firstFrom(offsets, at) {
+  let low = 0;
+  let high = offsets.length / 2;
+  while (low < high) {
+    const mid = (low + high) >> 1;
+    if (offsets[2 * mid] < at) low = mid + 1;
+    else high = mid;
+  }
+  return low;
+}
+
+function subjectsInView(view) {
+  const { offsets, since } = view.state.field(subjectsField);
+  const builder = new RangeSetBuilder();
+  if (offsets.length === 0) return builder.finish();
+  const back = since && since.invertedDesc;
+  let next = 0;
+  for (const range of view.visibleRanges) {
+    const from = back ? back.mapPos(range.from, -1) : range.from;
+    const to = back ? back.mapPos(range.to, 1) : range.to;
+    // A subject that starts just before the view and reaches into it.
+    let i = Math.max(next, firstFrom(offsets, from) - 1);
+    for (; i < offsets.length / 2 && offsets[2 * i] <= to; ++i) {
+      const a = since ? since.mapPos(offsets[2 * i], 1) : offsets[2 * i];
+      const b = since ? since.mapPos(offsets[2 * i + 1], -1) : offsets[2 * i + 1];
+      if (b > a && b > range.from) builder.add(a, b, findingMark);
+    }
+    next = i;
+  }
+  return builder.finish();
+}
+
+const subjectsDrawn = ViewPlugin.fromClass(
+  class {
+    constructor(view) {
+      this.decorations = subjectsInView(view);
+    }
+    update(u) {
+      if (u.docChanged || u.viewportChanged || u.startState.field(subjectsField) !== u.state.field(subjectsField))
+        this.decorations = subjectsInView(u.view);
+    }
+  },
+  { decorations: (p) => p.decorations },
+);
 
 // The offset in `doc` of a place (line, column counted in code points, from
 // 1); a place past a line's end or past the last line stands at that end.
@@ -35,9 +86,16 @@ export function caretText(state) {
 const theme = EditorView.theme({
   '&': { height: '15em', background: '#fff', fontWeight: 'bold' },
   '.cm-scroller': { fontFamily: '"DejaVu Sans Mono", monospace' },
-  '&.velmaro-disabled .cm-content, &.velmaro-disabled .cm-gutters': {
-    background: '#e6e6e6',
-    color: '#444',
+  // The held editor's grey is behind the selection's layer, not on the text
+  // above it, which would hide the selection.
+  '&.velmaro-disabled, &.velmaro-disabled .cm-gutters': { background: '#e6e6e6' },
+  '&.velmaro-disabled .cm-content, &.velmaro-disabled .cm-gutters': { color: '#444' },
+  // The selection shows in the held editor too: a light fill that keeps the
+  // text readable, edged in a blue of more than 3:1 against both
+  // backgrounds.
+  '.cm-selectionBackground, &.cm-focused > .cm-scroller > .cm-selectionLayer .cm-selectionBackground': {
+    background: '#b3cdf5',
+    outline: '2px solid #1a4fa0',
   },
   '.cm-finding': { textDecoration: 'underline wavy #c00000', textDecorationSkipInk: 'none' },
 });
@@ -47,8 +105,10 @@ const disabled = [
   EditorView.editorAttributes.of({ class: 'velmaro-disabled' }),
 ];
 
-// The editor inside `host`, writing the caret's place into `caret`.
-export function createEditor(host, caret) {
+// The editor inside `host`, writing the caret's place into `caret`;
+// `typed()` runs after each change that the student made (typing,
+// deleting, pasting, dropping, undoing), not after a text set by the page.
+export function createEditor(host, caret, { typed = () => {} } = {}) {
   const editable = new Compartment();
   // In a shadow root, where the editor's styles are constructed style
   // sheets: the page's policy allows no style element of a script's making.
@@ -62,13 +122,16 @@ export function createEditor(host, caret) {
         lineNumbers(),
         history(),
         drawSelection(),
-        findingMarks,
+        subjectsField,
+        subjectsDrawn,
         theme,
         editable.of([]),
         keymap.of([...defaultKeymap, ...historyKeymap]),
         EditorView.contentAttributes.of({ 'aria-label': 'Editor' }),
         EditorView.updateListener.of((u) => {
           if (u.selectionSet || u.docChanged) caret.textContent = caretText(u.state);
+          if (u.transactions.some((tr) => tr.docChanged && tr.annotation(Transaction.userEvent)))
+            typed();
         }),
       ],
     }),
@@ -85,13 +148,43 @@ export function createEditor(host, caret) {
 
   return {
     text: () => view.state.doc.toString(),
+    length: () => view.state.doc.length,
+    // The text in parts of about `size` characters, one after another.
+    *textParts(size = 1 << 19) {
+      const doc = view.state.doc;
+      for (let from = 0; from < doc.length; from += size) yield doc.sliceString(from, from + size);
+    },
     // A new text, the caret at its start and no finding underlined.
     setText(text) {
       view.dispatch({
         changes: { from: 0, to: view.state.doc.length, insert: text },
         selection: { anchor: 0 },
-        effects: setFindings.of(Decoration.none),
+        effects: setSubjects.of(new Int32Array(0)),
       });
+    },
+    // The same, a part at a time, a task each: a long text never holds the
+    // page up for long. Parts end after a line end (never between CR and
+    // LF, which would make two line ends) or, in a line longer than a part,
+    // between two characters.
+    async setTextInParts(text, size = 1 << 19) {
+      let from = 0;
+      while (from < text.length || from === 0) {
+        let to = Math.min(text.length, from + size);
+        if (to < text.length) {
+          const lineEnd = text.lastIndexOf('\n', to - 1);
+          if (lineEnd >= from) to = lineEnd + 1;
+          else {
+            if (text[to] === '\n') ++to;
+            else if (/[\uD800-\uDBFF]/.test(text[to - 1])) --to;
+          }
+        }
+        const part = text.slice(from, to);
+        if (from === 0) this.setText(part);
+        else view.dispatch({ changes: { from: view.state.doc.length, insert: part } });
+        from = to;
+        if (from >= text.length) break;
+        await new Promise((resolve) => setTimeout(resolve, 0));
+      }
     },
     setEnabled(on) {
       view.dispatch({ effects: editable.reconfigure(on ? [] : disabled) });
@@ -103,14 +196,10 @@ export function createEditor(host, caret) {
       const { from, to } = rangeOf(record);
       view.dispatch({ selection: { anchor: from, head: to }, scrollIntoView: true });
     },
-    // Underlines the subjects of `findings` (none when it is empty).
-    underline(findings) {
-      const marks = [];
-      for (const f of findings) {
-        const { from, to } = rangeOf(f);
-        if (to > from) marks.push(Decoration.mark({ class: 'cm-finding' }).range(from, to));
-      }
-      view.dispatch({ effects: setFindings.of(Decoration.set(marks, true)) });
+    // Underlines the subjects at `offsets` (from and to in pairs, sorted by
+    // their starts; none when it is empty).
+    underline(offsets) {
+      view.dispatch({ effects: setSubjects.of(offsets) });
     },
   };
 }

@@ -6,30 +6,79 @@
 //
 // This module wires the others to the page's document once the engine has
 // started; it is the only one that does anything as it is loaded.
+import { createAnalyser } from './analyser.js';
 import { createBoxes } from './boxes.js';
 import { createCommands } from './commands.js';
 import { createEditor } from './editor.js';
 import { startEngine } from './engine.js';
+import { createKeeper } from './keep.js';
 import { createPane } from './pane.js';
-import { showTexts } from './texts.js';
+import { kPageTexts, showTexts } from './texts.js';
 
 const $ = (id) => document.getElementById(id);
 
+// The script runs: the page is served, not opened as a file.
+$('unserved').remove();
+
 // The editor is made while the engine loads; the window stays hidden until
 // the engine, which holds its texts, is there.
-const editor = createEditor($('txtarchivo'), $('caret'));
+let commands = null;
+let keeping = 0;
+const keeper = createKeeper(globalThis.localStorage ?? null);
+// What the student types is kept a moment after the typing stops, and at
+// once when the page is left.
+// A text this long would not fit in the storage (some five million
+// characters for all of a site's pages): it is not tried, so that typing in
+// it costs nothing.
+const kKeptAtMost = 2000000;
+const keepNow = () => {
+  clearTimeout(keeping);
+  keeping = 0;
+  if (editor.length() > kKeptAtMost) keeper.forget();
+  else keeper.keep(editor.text(), $('Label1').textContent);
+};
+const editor = createEditor($('txtarchivo'), $('caret'), {
+  typed() {
+    commands?.typed();
+    clearTimeout(keeping);
+    keeping = setTimeout(keepNow, 300);
+  },
+});
+// The text found kept at the start, offered back until the first command.
+const kept = keeper.kept();
 // A file dropped on the page never replaces it, even before the window is
 // shown.
 document.addEventListener('dragover', (e) => e.preventDefault());
 document.addEventListener('drop', (e) => e.preventDefault());
 
-function startPage(engine) {
+// Puts `text` on the clipboard: with the asynchronous clipboard where the
+// page has it (served over HTTPS or from this computer), else with the copy
+// command, whose event is given the text.
+async function copyText(text) {
+  try {
+    await navigator.clipboard.writeText(text);
+    return;
+  } catch {
+    // Not there, or not allowed: the copy command below.
+  }
+  const give = (e) => {
+    e.preventDefault();
+    e.clipboardData.setData('text/plain', text);
+  };
+  document.addEventListener('copy', give, { once: true });
+  document.execCommand('copy');
+  document.removeEventListener('copy', give);
+}
+
+function startPage(engine, analyser) {
   const boxes = createBoxes(document, engine.texts);
   const pane = createPane(document, {
     kindById: engine.kindById,
     choose: (record) => commands.goTo(record),
   });
-  const commands = createCommands(document, { engine, editor, pane, boxes });
+  commands = createCommands(document, { engine, analyser, editor, pane, boxes });
+  $('cancel').addEventListener('click', () => analyser.cancel());
+  $('copy-pane').addEventListener('click', () => copyText(pane.text()));
   for (const id of ['mnunuevo', 'mnuabrir', 'mnuguardar', 'mnulexico', 'mnusin', 'mnumod'])
     $(id).addEventListener('click', commands[id]);
   $('mnuinfo').addEventListener('click', () => {
@@ -45,12 +94,30 @@ function startPage(engine) {
     $('form3').hidden = false;
     $('form3-exit').focus();
   });
-  // A fresh main window in its start state.
-  $('form3-exit').addEventListener('click', () => {
+  // A fresh main window in its start state, once the student agrees to
+  // lose a text that was never saved; else the main window as it was.
+  $('form3-exit').addEventListener('click', async () => {
+    const discard =
+      !commands.unsaved() || (await boxes.box(engine.texts.program, kPageTexts.discard, { question: true }));
     $('form3').hidden = true;
-    commands.start();
+    if (discard) commands.start();
     $('form1').hidden = false;
     $('mnunuevo').focus();
+  });
+  if (kept) {
+    $('recover').hidden = false;
+    $('recover').addEventListener('click', () => commands.recover(kept.text, kept.caption));
+  }
+  window.addEventListener('pagehide', () => {
+    if (keeping) keepNow();
+  });
+  // The browser's own question before a reload or a closed tab loses a
+  // text that no file holds.
+  window.addEventListener('beforeunload', (e) => {
+    if (keeping) keepNow();
+    if (!commands.unsaved()) return;
+    e.preventDefault();
+    e.returnValue = '';
   });
   $('file-input').addEventListener('change', (e) => {
     const file = e.target.files[0];
@@ -72,10 +139,12 @@ fetch('velmaro-engine.wasm')
     if (!r.ok) throw new Error(`velmaro-engine.wasm: ${r.status} ${r.statusText}`);
     return r.arrayBuffer();
   })
-  .then((wasm) => startEngine(globalThis.createVelmaroEngine, wasm))
+  // The page's own engine opens and saves files and holds the texts; the
+  // analyses run in a worker with an engine of its own.
+  .then(async (wasm) => [await startEngine(globalThis.createVelmaroEngine, wasm), createAnalyser(wasm)])
   .then(
-    (engine) => {
-      startPage(engine);
+    ([engine, analyser]) => {
+      startPage(engine, analyser);
       // For the tests and the measurements: ready, and when since navigation.
       document.body.dataset.readyAt = String(Math.round(performance.now()));
       document.body.dataset.ready = 'true';

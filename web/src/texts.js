@@ -61,3 +61,18 @@ export function showTexts(document, texts) {
   document.getElementById('form3-members').replaceChildren(...members);
   document.title = texts.program;
 }
+
+// The page's own words, for what the window has no need of.
+export const kPageTexts = Object.freeze({
+  // Integrantes -> SALIR with a text that was never saved.
+  discard: 'El texto del editor no se ha guardado. ¿Desea descartarlo?',
+});
+
+// What an analysis found, for the line under the editor that screen readers
+// announce: "Análisis sintáctico: sin hallazgos", "Análisis léxico: 2
+// hallazgos".
+export function outcomeText(run) {
+  const name = run.analysis === 'lexical' ? 'Análisis léxico' : 'Análisis sintáctico';
+  const n = run.findings.length;
+  return `${name}: ${n === 0 ? 'sin hallazgos' : n === 1 ? '1 hallazgo' : `${n.toLocaleString('es')} hallazgos`}`;
+}

@@ -1,0 +1,97 @@
+// The page's side of the analysis worker (worker.js, built as
+// velmaro-worker.js): one analysis at a time, answered with its run
+// unpacked, or null when it was cancelled. Cancelling ends the worker at
+// once, whatever it is doing, and starts a fresh one for the next request.
+import { unpackRun } from './records.js';
+
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+// `wasm` holds the engine's WebAssembly bytes; `makeWorker` makes a worker
+// (a browser's Worker of velmaro-worker.js unless told otherwise).
+export function createAnalyser(wasm, { makeWorker = () => new Worker('velmaro-worker.js') } = {}) {
+  let worker = null;
+  let pending = null;
+  let lastId = 0;
+
+  const settle = (how, value) => {
+    const p = pending;
+    pending = null;
+    if (p) p[how](value);
+  };
+
+  function begin() {
+    worker = makeWorker();
+    worker.addEventListener('message', (e) => {
+      if (!pending || e.data.id !== pending.id) return;
+      // An engine that failed (out of memory, say) may not be fit for the
+      // next request: a fresh worker takes it.
+      if (e.data.error !== undefined) {
+        restart();
+        settle('reject', new Error(e.data.error));
+      }
+      else settle('resolve', e.data.run ? unpackRun(e.data.run) : (e.data.opened ?? e.data.saved));
+    });
+    // A worker that fails outside a request (its engine would not start,
+    // or it ran out of memory) is replaced; the request under way fails
+    // with its reason.
+    worker.addEventListener('error', (e) => {
+      e.preventDefault();
+      restart();
+      settle('reject', new Error(e.message || 'El motor de análisis se detuvo'));
+    });
+    worker.postMessage({ wasm });
+  }
+
+  function restart() {
+    worker.terminate();
+    begin();
+  }
+
+  // Sends the text's parts, a task each, then `last`; answers what the
+  // worker answers.
+  function request(parts, last) {
+    const id = ++lastId;
+    const answer = new Promise((resolve, reject) => {
+      pending = { id, resolve, reject };
+    });
+    (async () => {
+      for (const part of typeof parts === 'string' ? [parts] : parts) {
+        if (pending?.id !== id) return;
+        worker.postMessage({ id, part });
+        await nextTask();
+      }
+      if (pending?.id === id) worker.postMessage({ id, ...last });
+    })();
+    return answer;
+  }
+
+  begin();
+  return {
+    // The run of the analyses of `mode` on the text made of `parts` (a
+    // string, or strings one after another). Each part goes over in a task
+    // of its own, so that a long text never holds the page up for long.
+    analyse(parts, mode) {
+      return request(parts, { mode });
+    },
+    // The bytes of the file that "Guardar como..." writes of the text made
+    // of `parts`.
+    save(parts) {
+      return request(parts, { save: true });
+    },
+    // A file's `bytes` (moved to the worker, not copied) opened as the
+    // editor shows them: { text, encoding, line_ends }.
+    open(bytes) {
+      const id = ++lastId;
+      return new Promise((resolve, reject) => {
+        pending = { id, resolve, reject };
+        worker.postMessage({ id, bytes }, [bytes.buffer]);
+      });
+    },
+    // Ends the analysis under way, which answers null.
+    cancel() {
+      if (!pending) return;
+      restart();
+      settle('resolve', null);
+    },
+  };
+}

@@ -1,0 +1,123 @@
+// An analysis' run as it crosses from the worker to the page: its records
+// packed in columns of one Int32Array, and its pane's line starts, so that
+// a run of a million findings moves as a few blocks of memory rather than a
+// million objects, and the page makes a record only when it shows one.
+
+// The numbers of a record, in the order of its column block; the kind is
+// an index into the run's `kinds`.
+const kNumbers = ['pane_index', 'line', 'column', 'end_line', 'end_column', 'first_line', 'first_column'];
+const kWidth = kNumbers.length + 1;
+
+// The start of each line of a pane's text (CR LF after each), and one more
+// entry where a line after the last would start.
+export function lineStarts(text) {
+  const starts = [0];
+  for (let at = text.indexOf('\r\n'); at !== -1; at = text.indexOf('\r\n', at + 2)) starts.push(at + 2);
+  if (starts[starts.length - 1] !== text.length) starts.push(text.length + 2);
+  return Int32Array.from(starts);
+}
+
+// The line `i` of a pane's `text` whose line starts are `starts`.
+export const paneLine = (text, starts, i) => text.slice(starts[i], starts[i + 1] - 2);
+
+// The index in `findings` of the record on each of a pane's `count` lines,
+// or -1. The engine gives each record its line's index (`pane_index`).
+export function recordsByLine(count, findings) {
+  const recordAt = new Int32Array(count).fill(-1);
+  for (let i = 0; i < findings.length; ++i) recordAt[findings.at(i).pane_index] = i;
+  return recordAt;
+}
+
+// The subjects of `findings` in the order `byPlace` as offsets in `text`
+// (the editor's text, lines joined by LF, offsets counted in UTF-16 units
+// as the editor counts them): a from and a to for each, in one array. A
+// place past a line's end stands at that end, one past the last line at the
+// text's end. One walk over the text, whatever the records.
+export function subjectOffsets(text, findings, byPlace) {
+  const lineStart = [0];
+  for (let at = text.indexOf('\n'); at !== -1; at = text.indexOf('\n', at + 1)) lineStart.push(at + 1);
+  const lineEnd = (line) => (line < lineStart.length ? lineStart[line] - 1 : text.length);
+  const astral = /[\uD800-\uDFFF]/.test(text);
+  // The last place found, from which the next one (never before it when
+  // `byPlace` is in order) is walked to.
+  let walkLine = 0;
+  let walkColumn = 1;
+  let walkAt = 0;
+  const offsetOf = (line, column) => {
+    if (line > lineStart.length) return text.length;
+    const l = Math.max(1, line) - 1;
+    const start = lineStart[l];
+    const end = lineEnd(l + 1);
+    if (!astral) return Math.min(start + column - 1, end);
+    if (l !== walkLine || column < walkColumn) {
+      walkLine = l;
+      walkColumn = 1;
+      walkAt = start;
+    }
+    for (; walkColumn < column && walkAt < end; ++walkColumn)
+      walkAt += text.codePointAt(walkAt) > 0xffff ? 2 : 1;
+    return walkAt;
+  };
+  const offsets = new Int32Array(byPlace.length * 2);
+  byPlace.forEach((i, k) => {
+    const f = findings[i];
+    const from = offsetOf(f.line, f.column);
+    offsets[2 * k] = from;
+    offsets[2 * k + 1] = Math.max(from, offsetOf(f.end_line, f.end_column));
+  });
+  return offsets;
+}
+
+// `run` (the engine's analysis of the editor's `text`) with its findings
+// packed; `transfer` lists the buffers that postMessage can move instead
+// of copying.
+export function packRun(run, text) {
+  const { findings, ...rest } = run;
+  const kinds = [];
+  const kindIndex = new Map();
+  const columns = new Int32Array(findings.length * kWidth);
+  findings.forEach((f, i) => {
+    if (!kindIndex.has(f.kind)) {
+      kindIndex.set(f.kind, kinds.length);
+      kinds.push(f.kind);
+    }
+    const at = i * kWidth;
+    columns[at] = kindIndex.get(f.kind);
+    kNumbers.forEach((name, k) => {
+      columns[at + 1 + k] = f[name] ?? -1;
+    });
+  });
+  // The records in the order of their places in the editor, for the
+  // underline of what is in view.
+  const byPlace = Int32Array.from(findings.keys()).sort(
+    (a, b) => findings[a].line - findings[b].line || findings[a].column - findings[b].column,
+  );
+  const starts = lineStarts(run.pane);
+  const recordAt = recordsByLine(starts.length - 1, findings);
+  const subjects = subjectOffsets(text, findings, byPlace);
+  const packed = { ...rest, count: findings.length, kinds, columns, byPlace, starts, recordAt, subjects };
+  const transfer = [columns.buffer, byPlace.buffer, starts.buffer, recordAt.buffer, subjects.buffer];
+  return { packed, transfer };
+}
+
+// The page's side of a packed run: the run's members, with `findings` that
+// answers `length` and `at(i)` (a record as the engine wrote it) as an
+// array does (its kind and numbers: the page shows no record's texts but
+// the pane's), `byPlace`, the records' indices by their places, `starts`,
+// the pane's line starts, `recordAt`, the record on each of its lines, and
+// `subjects`, the records' subjects in the editor by their places.
+export function unpackRun(packed) {
+  const { count, kinds, columns, byPlace, ...run } = packed;
+  const at = (i) => {
+    const from = i * kWidth;
+    const record = { kind: kinds[columns[from]] };
+    kNumbers.forEach((key, k) => {
+      const n = columns[from + 1 + k];
+      if (n !== -1) record[key] = n;
+    });
+    return record;
+  };
+  run.findings = { length: count, at };
+  run.byPlace = byPlace;
+  return run;
+}
