@@ -75,11 +75,12 @@ class DiagnosticSink : public FindingSink {
       return Fix{QStringLiteral("Borrar el carácter %1").arg(shownCharacter(r.subject)), range, {}};
     if (r.kind != FindingKind::BadSyntax) return std::nullopt;
     // A declaration left open at the end of its line, before the start of a
-    // declaration or a statement on a line below, or at the end of the text:
-    // its ";" goes right after it.
+    // declaration or a statement on a line below, or at the end of the text
+    // (the record of a missing subject stands after the type): its ";" goes
+    // right after it.
     const bool atTheEnd = r.subject.empty();
     if (!atTheEnd && !std::isalpha(static_cast<unsigned char>(r.subject.front()))) return std::nullopt;
-    std::size_t before = std::min(startByte, text_.size());
+    std::size_t before = atTheEnd ? text_.size() : std::min(startByte, text_.size());
     bool newLine = false;
     while (before > 0 && (text_[before - 1] == ' ' || text_[before - 1] == '\r' ||
                           text_[before - 1] == '\n')) {

@@ -78,7 +78,9 @@ Frame FrameReader::next() {
       if (!ok || length < 0) bad = true;
     }
     if (bad || length < 0) {
-      buffer_.remove(0, headerEnd + kHeaderEnd.size());
+      // Bytes that are no header before a good block: the block is kept.
+      const qsizetype next = buffer_.left(headerEnd).toLower().indexOf(kLengthName, 1);
+      buffer_.remove(0, next > 0 ? next : headerEnd + kHeaderEnd.size());
       return {Frame::Kind::Bad, {}, QStringLiteral("a header block without a valid Content-Length")};
     }
     buffer_.remove(0, headerEnd + kHeaderEnd.size());
