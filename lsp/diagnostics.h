@@ -30,7 +30,7 @@ struct Shown {
 };
 
 struct DocumentAnalysis {
-  QJsonArray diagnostics;
+  QJsonArray diagnostics;  // kept for the code actions, which name theirs
   std::vector<Shown> shown;
   QJsonArray symbols;  // DocumentSymbol: the declared names with their types
 };

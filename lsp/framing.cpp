@@ -55,12 +55,12 @@ Frame FrameReader::next() {
     if (headerEnd < 0) {
       if (std::size_t(buffer_.size()) > kMostHeaderBytes) {
         resync();
-        return {Frame::Kind::Bad, {}, QStringLiteral("a header block without its end")};
+        return {Frame::Kind::Bad, {}, QStringLiteral("un bloque de cabeceras sin su final")};
       }
       if (!fill()) {
         if (buffer_.trimmed().isEmpty()) return {Frame::Kind::End, {}, {}};
         buffer_.clear();
-        return {Frame::Kind::Bad, {}, QStringLiteral("the input ended inside a header block")};
+        return {Frame::Kind::Bad, {}, QStringLiteral("la entrada terminó dentro de las cabeceras")};
       }
       continue;
     }
@@ -81,7 +81,7 @@ Frame FrameReader::next() {
       // Bytes that are no header before a good block: the block is kept.
       const qsizetype next = buffer_.left(headerEnd).toLower().indexOf(kLengthName, 1);
       buffer_.remove(0, next > 0 ? next : headerEnd + kHeaderEnd.size());
-      return {Frame::Kind::Bad, {}, QStringLiteral("a header block without a valid Content-Length")};
+      return {Frame::Kind::Bad, {}, QStringLiteral("cabeceras sin un Content-Length válido")};
     }
     buffer_.remove(0, headerEnd + kHeaderEnd.size());
     if (length > kMostBodyBytes) {
@@ -92,12 +92,12 @@ Frame FrameReader::next() {
         buffer_.remove(0, take);
         left -= take;
       }
-      return {Frame::Kind::Bad, {}, QStringLiteral("a body of %1 bytes").arg(length)};
+      return {Frame::Kind::Bad, {}, QStringLiteral("un mensaje de %1 bytes, más de los que se admiten").arg(length)};
     }
     while (buffer_.size() < length)
       if (!fill()) {
         buffer_.clear();
-        return {Frame::Kind::Bad, {}, QStringLiteral("the input ended inside a body")};
+        return {Frame::Kind::Bad, {}, QStringLiteral("la entrada terminó dentro de un mensaje")};
       }
     Frame frame{Frame::Kind::Body, buffer_.left(length), {}};
     buffer_.remove(0, length);

@@ -12,7 +12,7 @@ namespace velmaro::lsp {
 struct Frame {
   enum class Kind { Body, Bad, End } kind;
   QByteArray body;  // Body
-  QString problem;  // Bad: what was wrong with the frame, for the log
+  QString problem;  // Bad: what was wrong with the frame, for the client and the log
 };
 
 class FrameReader {

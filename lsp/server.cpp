@@ -5,7 +5,9 @@
 #include <QJsonParseError>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "document/document.h"
 
@@ -92,7 +94,8 @@ int Server::run() {
   readerThread_.join();
   worker_.join();
   if (outputFailed_) {
-    log(QStringLiteral("the output failed: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    log(QStringLiteral("falló la escritura en la salida: %1")
+            .arg(QString::fromLocal8Bit(std::strerror(outputError_))));
     return 2;
   }
   return shutDown_ ? 0 : 1;
@@ -149,7 +152,7 @@ void Server::analyseJobs() {
 
 void Server::handleFrame(const Frame& frame) {
   if (frame.kind == Frame::Kind::Bad) {
-    log(QStringLiteral("dropped %1").arg(frame.problem));
+    log(QStringLiteral("descartado: %1").arg(frame.problem));
     replyError(QJsonValue::Null, kParseError, frame.problem);
     return;
   }
@@ -313,8 +316,6 @@ void Server::handleAnalysed(const Analysed& analysed) {
   notify("textDocument/publishDiagnostics", {{"uri", analysed.uri},
                                               {"version", document.version},
                                               {"diagnostics", document.analysis->diagnostics}});
-  // The diagnostics are out; only what hovers and code actions need stays.
-  document.analysis->diagnostics = {};
   std::erase_if(waiting_, [&](const Waiting& w) {
     if (uriOf(w.params) != analysed.uri) return false;
     answerFor(document, w);
@@ -358,17 +359,11 @@ void Server::answerFor(const Document& document, const Waiting& request) {
   QJsonArray actions;
   for (const Shown& shown : analysis.shown) {
     if (!shown.fix || !shown.range.meets(range)) continue;
-    const KindInfo& info = kindInfo(shown.kind);
     actions.append(QJsonObject{
         {"title", shown.fix->title},
         {"kind", "quickfix"},
         {"isPreferred", true},
-        {"diagnostics",
-         QJsonArray{QJsonObject{{"range", toJson(shown.range)},
-                                {"severity", 1},
-                                {"code", QString::fromUtf8(info.id)},
-                                {"source", "velmaro"},
-                                {"message", QString::fromUtf8(info.title)}}}},
+        {"diagnostics", QJsonArray{analysis.diagnostics[qsizetype(shown.diagnostic)]}},
         {"edit", editOf(uri, *shown.fix)}});
   }
   reply(request.id, actions);
@@ -389,7 +384,10 @@ void Server::notify(const QString& method, const QJsonObject& params) {
 }
 
 void Server::send(const QJsonObject& message) {
-  if (!outputFailed_ && !writeFrame(out_, message)) outputFailed_ = true;
+  if (!outputFailed_ && !writeFrame(out_, message)) {
+    outputFailed_ = true;
+    outputError_ = errno;
+  }
 }
 
 }  // namespace velmaro::lsp

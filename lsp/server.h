@@ -84,6 +84,7 @@ class Server {
   bool shutDown_ = false;
   bool exited_ = false;
   bool outputFailed_ = false;
+  int outputError_ = 0;
   std::map<QString, Document> documents_;
   std::vector<Waiting> waiting_;  // requests on a document whose analysis is not done
 

@@ -9,7 +9,8 @@ const { spawn, execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { test } = require('node:test');
+const { isDeepStrictEqual } = require('node:util');
+const { after, test: plainTest } = require('node:test');
 const rpc = require('vscode-jsonrpc/node');
 const lsp = require('vscode-languageserver-protocol');
 
@@ -17,9 +18,15 @@ const [server, checker] = process.argv.slice(2);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'velmaro-lsp-'));
 process.on('exit', () => fs.rmSync(scratch, { recursive: true, force: true }));
 
+// A test that fails ends in a minute, and leaves no server behind.
+const test = (name, fn) => plainTest(name, { timeout: 60_000 }, fn);
+const servers = [];
+after(() => servers.forEach((child) => child.kill()));
+
 // A server and a client connected to it, with the diagnostics as they come.
 function start() {
   const child = spawn(server, [], { stdio: ['pipe', 'pipe', 'pipe'] });
+  servers.push(child);
   const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
   const connection = rpc.createMessageConnection(
     new rpc.StreamMessageReader(child.stdout),
@@ -215,7 +222,10 @@ test('the certain fixes applied leave a clean text', async () => {
       assert.deepEqual(actions.filter((a) => a.title.startsWith('Añadir')), [], label);
       continue;
     }
-    for (const a of actions) assert.equal(a.kind, lsp.CodeActionKind.QuickFix, label);
+    for (const a of actions) {
+      assert.equal(a.kind, lsp.CodeActionKind.QuickFix, label);
+      assert.ok(before.diagnostics.some((d) => isDeepStrictEqual(d, a.diagnostics[0])), label);
+    }
     assert.equal(applied(text, edits), fixed, label);
     change(s, uri, fixed, 2);
     assert.deepEqual((await s.diagnostics(uri, 2)).diagnostics, [], label);
@@ -271,6 +281,7 @@ test('unknown requests are answered, unknown notifications ignored', async () =>
 // The server on raw bytes: each frame written, each answer's body read back.
 async function raw(bytes) {
   const child = spawn(server, [], { stdio: ['pipe', 'pipe', 'ignore'] });
+  servers.push(child);
   let out = Buffer.alloc(0);
   child.stdout.on('data', (d) => { out = Buffer.concat([out, d]); });
   const code = await new Promise((resolve) => {
@@ -319,4 +330,18 @@ test('the exit status says whether a shutdown came first', async () => {
     ['the input ends inside a body', initialize + 'Content-Length: 100\r\n\r\n{"jsonrpc"', 1],
   ];
   for (const [label, bytes, status] of cases) assert.equal((await raw(bytes)).code, status, label);
+});
+
+test('a client that stops reading gets status 2', async () => {
+  const child = spawn(server, [], { stdio: ['pipe', 'pipe', 'pipe'] });
+  servers.push(child);
+  let stderr = '';
+  child.stderr.on('data', (d) => { stderr += d; });
+  child.stdout.destroy();
+  const code = await new Promise((resolve) => {
+    child.on('exit', resolve);
+    child.stdin.end(initialize + shutdown);
+  });
+  assert.equal(code, 2);
+  assert.match(stderr, /velmaro-lsp: .*(Broken pipe|Tubería rota)/);
 });
