@@ -2,8 +2,9 @@
 # velmaro-check against its peers on one generated program, whole process:
 # the lexical check against grep for the characters outside the alphabet and
 # wc -l, both analyses, gcc -fsyntax-only on a C-compatible 10 MB part; then
-# the same program, one whose names are used out of order and a teacher's
-# folder of 10,000 small programs on 1, 2 and all processors; the output
+# the same program, one whose names are used out of order, a teacher's
+# folder of 10,000 small programs, and names chosen to collide under an
+# unkeyed hash against random ones, on 1, 2 and all processors; the output
 # formats against the text output on the folder and on the program, on 1, 2
 # and all processors; then the growth
 # from 10 MB to 100 MB on the worst shapes. Prints medians of alternating
@@ -68,6 +69,7 @@ cat >"$work/generate.cpp" <<'EOF'
 #include <random>
 #include <string>
 
+#include "bench/flood.h"
 #include "bench/program.h"
 
 int main(int argc, char** argv) {
@@ -119,6 +121,10 @@ int main(int argc, char** argv) {
     text = "int a;\r\na = a";
     while (text.size() < bytes) text += " + a";
     text += ";\r\n";
+  } else if (shape == "flood") {  // names that one unkeyed hash puts in one place
+    text = velmaro::bench::namesProgram(velmaro::bench::floodNames(bytes / 40));
+  } else if (shape == "random-names") {  // as many random names of the same length
+    text = velmaro::bench::namesProgram(velmaro::bench::randomNames(bytes / 40));
   } else {
     return 2;
   }
@@ -180,11 +186,16 @@ fi
 
 # The same commands restricted to one processor, to two, and on all of them.
 [ -n "$only" ] || "$work/generate" out-of-order $((size_mb * mb)) >"$work/out-of-order.txt"
+# 50,000 names that the name index's earlier, unkeyed hash put in its first
+# slots, and as many random ones (a few seconds of brute force).
+[ -n "$only" ] || "$work/generate" flood $((2 * mb)) >"$work/flood.txt"
+[ -n "$only" ] || "$work/generate" random-names $((2 * mb)) >"$work/random-names.txt"
 mkdir "$work/folder"
 "$work/generate" folder 10000 "$work/folder"
 echo
 echo "== on 1, 2 and all processors ($(nproc)): seconds and x grep, medians of $rounds alternating runs"
 [ -n "$only" ] || echo "   out-of-order: $(wc -l <"$work/out-of-order.txt") lines"
+[ -n "$only" ] || echo "   flood, random-names: $(wc -c <"$work/flood.txt") bytes each"
 echo "   folder: 10000 files, $(cat "$work"/folder/p*.txt | wc -c) bytes"
 printf '%-14s %-10s %16s %16s %16s %8s\n' text command 'taskset -c 0' 'taskset -c 0,1' all 'peak MB'
 # A command on the text, or on the folder's files in one run: their names are
@@ -199,7 +210,7 @@ on() {  # text command...
   fi
 }
 grep_foreign="env LC_ALL=C grep -c -f $work/foreign.pattern"
-for text in ${only:-program out-of-order folder}; do
+for text in ${only:-program out-of-order folder flood random-names}; do
   times=()
   for cpus in 0 0,1 all; do
     pin="taskset -c $cpus "

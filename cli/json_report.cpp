@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "cli/json_text.h"
 #include "cli/record_renderer.h"
 #include "cli/reports.h"
+#include "common/json_writer.h"
 #include "document/document.h"
 #include "syntax/scanner.h"
 #include "syntax/types.h"
@@ -44,7 +44,7 @@ class TablesWriter {
     for (const auto& [key, write] : members) {
       std::string& s = out_.bytesToAppend();
       if (key != members.front().first) s += ',';
-      appendJsonString(s, key);
+      json::appendString(s, key);
       s += ':';
       write();
     }
@@ -55,7 +55,7 @@ class TablesWriter {
   void tokens(bool filteredOnly) {
     open();
     forEachRawToken(t_.text, [&](const Token& token, bool filtered) {
-      if (filtered || !filteredOnly) appendJsonString(item(), token.text);
+      if (filtered || !filteredOnly) json::appendString(item(), token.text);
     });
     close();
   }
@@ -68,14 +68,14 @@ class TablesWriter {
   }
   void names(std::size_t type) {
     open();
-    for (std::string_view name : t_.names[type]) appendJsonString(item(), name);
+    for (std::string_view name : t_.names[type]) json::appendString(item(), name);
     close();
   }
   void allNames() {
     open();
     if (t_.merged)
       for (const auto& list : t_.names)
-        for (std::string_view name : list) appendJsonString(item(), name);
+        for (std::string_view name : list) json::appendString(item(), name);
     close();
   }
 
@@ -103,15 +103,13 @@ void appendAnalysisEnd(const AnalysisRun& run, bool withTables, RecordRenderer& 
   out.bytes("\"dialogs\":[");
   bool first = true;
   for (const RecordedDialog& d : run.window.dialogs()) {
-    std::string& s = out.bytesToAppend();
-    s += first ? "{" : ",{";
+    json::Writer(out.bytesToAppend(), !first)
+        .object()
+        .member("pane_lines", d.paneLines)
+        .member("text", d.text)
+        .member("title", d.title())
+        .endObject();
     first = false;
-    appendJsonMember(s, "pane_lines", d.paneLines);
-    s += ',';
-    appendJsonMember(s, "text", d.text);
-    s += ',';
-    appendJsonMember(s, "title", d.title());
-    s += '}';
   }
   std::string& s = out.bytesToAppend();
   s += "],";
@@ -139,11 +137,10 @@ void appendMember(std::string& s, std::string_view key, std::uint64_t n) {
 std::array<std::string, kKindCount> kindStarts() {
   std::array<std::string, kKindCount> starts;
   for (const KindInfo& kind : findingKinds()) {
-    std::string& start = starts[static_cast<std::size_t>(kind.kind)];
-    start = "{\"kind\":";
-    appendJsonString(start, kind.id);
-    start += ",\"name\":";
-    appendJsonString(start, kind.name);
+    json::Writer(starts[static_cast<std::size_t>(kind.kind)])
+        .object()
+        .member("kind", kind.id)
+        .member("name", kind.name);
   }
   return starts;
 }
@@ -157,9 +154,9 @@ void render(const RecordCopy& r, std::string_view, std::string& s) {
   appendMember(s, ",\"end_line\":", r.end.line);
   appendMember(s, ",\"end_column\":", r.end.column);
   s += ",\"subject\":";
-  appendJsonString(s, r.subject);
+  json::appendString(s, r.subject);
   s += ",\"text\":";
-  appendJsonString(s, r.text);
+  json::appendString(s, r.text);
   if (r.kind == FindingKind::RepeatedNames) {
     appendMember(s, ",\"first_line\":", r.firstPlace.line);
     appendMember(s, ",\"first_column\":", r.firstPlace.column);
@@ -171,7 +168,7 @@ class JsonReport : public Report {
  public:
   JsonReport(Output& out, const ReportOptions& options)
       : records_(out, render,
-                 [](std::string_view text, std::string& s) { appendJsonStringContent(s, text); }),
+                 [](std::string_view text, std::string& s) { json::appendStringContent(s, text); }),
         tables_(options.tables) {}
 
   void startFile(const FileFacts& facts, Recorder& window) override {
@@ -179,14 +176,13 @@ class JsonReport : public Report {
     // grown as one string: a pane of millions of lines is copied once.
     window.spillLines([this](std::string_view lines) { spilled_.emplace_back(lines); },
                       tuning::kPaneSpill);
-    std::string& s = records_.bytesToAppend();
-    s += '{';
-    appendJsonMember(s, "file", facts.name.shown);
-    s += ',';
-    appendJsonMember(s, "encoding", bytes::nameOf(facts.encoding));
-    s += ',';
-    appendJsonMember(s, "line_ends", bytes::nameOf(facts.lineEnds));
-    s += ",\"analyses\":[";
+    json::Writer(records_.bytesToAppend())
+        .object()
+        .member("file", facts.name.shown)
+        .member("encoding", bytes::nameOf(facts.encoding))
+        .member("line_ends", bytes::nameOf(facts.lineEnds))
+        .key("analyses")
+        .array();
     analyses_ = 0;
     open_ = false;
   }
@@ -199,7 +195,7 @@ class JsonReport : public Report {
   void endAnalysis(const AnalysisRun& run) override {
     open();
     records_.bytes("],");
-    appendJsonMember(records_.bytesToAppend(), "analysis", analysisName(run.analysis));
+    json::appendMember(records_.bytesToAppend(), "analysis", analysisName(run.analysis));
     records_.bytes(",\"pane\":\"");
     // Escaped a part at a time beside this thread: each part is whole lines.
     spilled_.emplace_back(run.window.pane());
@@ -218,11 +214,12 @@ class JsonReport : public Report {
 
   void unreadable(const FileName& name, const QString& reason) override {
     std::string& s = records_.bytesToAppend();
-    s += '{';
-    appendJsonMember(s, "error", reason.toStdString());
-    s += ',';
-    appendJsonMember(s, "file", name.shown);
-    s += "}\n";
+    json::Writer(s)
+        .object()
+        .member("error", reason.toStdString())
+        .member("file", name.shown)
+        .endObject();
+    s += '\n';
   }
 
   void finish() override { records_.drain(); }

@@ -2,17 +2,14 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
-#include <mutex>
+#include <memory>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <system_error>
-#include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <unistd.h>
@@ -21,156 +18,37 @@
 #include "cli/inputs.h"
 #include "cli/io.h"
 #include "cli/report.h"
+#include "cli/standard_output.h"
 #include "document/document.h"
 #include "document/files.h"
 
 namespace {
 
 using velmaro::cli::AnalysisRun;
+using velmaro::cli::FileName;
+using velmaro::cli::Format;
+using velmaro::cli::Input;
 using velmaro::cli::Mode;
-using velmaro::document::fromUtf8;
 
 enum Status { kClean = 0, kFindings = 1, kTrouble = 2 };
 
-// The pane line by line, each with "\n", behind the file's name when there
-// are several files.
-void printPane(std::string_view pane, std::string_view prefix) {
-  // One buffer for all the blocks that a thread prints: a folder of small
-  // files would otherwise allocate and grow one for each.
-  thread_local velmaro::cli::VisibleLinesWriter visible;
-  visible.write(pane, prefix, velmaro::cli::writeOut);
-}
-
-// Prints pane text in the order it is handed over: a small block with none
-// waiting before it at once, on the caller's thread, where handing it over
-// would cost more than writing it; a bigger one on a thread of its own,
-// started for the first, so that making it visible and writing it overlap the
-// analyses. A few blocks wait at most; whoever writes anything else to the
-// terminal drains it first.
-class PanePrinter : public velmaro::cli::Output {
- public:
-  ~PanePrinter() { drain(); }  // then the thread is asked to stop, and joined
-
-  void paneLines(std::string_view pane, std::string_view prefix) override {
-    print(pane, prefix, false);
-  }
-  void bytes(std::string_view bytes) override { print(bytes, {}, true); }
-
-  void drain() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return blocks_.empty() && !printing_; });
-  }
-
- private:
-  struct Block {
-    std::string bytes;  // as they are written, the first `size` of them
-    std::size_t size = 0;
-  };
-  static constexpr std::size_t kWaiting = velmaro::tuning::kPrinterBlocksWaiting,
-                               kSmall = velmaro::tuning::kPrintedAtOnceBelow,
-                               kBlockBytes = velmaro::tuning::kPrinterBlock;
-
-  // Under the lock throughout, so that blocks from several threads keep the
-  // order in which they came.
-  void print(std::string_view pane, std::string_view prefix, bool raw) {
-    std::unique_lock lock(mutex_);
-    const bool idle = blocks_.empty() && !printing_;
-    if (idle && pane.size() < kSmall) return write(pane, prefix, raw);
-    if (!tried_) {
-      tried_ = true;
-      // Without a thread of its own (the system has none to give), it prints
-      // on the caller's.
-      try {
-        thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
-      } catch (const std::system_error&) {
-      }
-    }
-    if (!thread_.joinable()) return write(pane, prefix, raw);
-    if (raw) {
-      Block& block = nextBlock(lock);
-      block.bytes.assign(pane);
-      block.size = pane.size();
-      changed_.notify_all();
-      return;
-    }
-    // Pane lines are made visible straight into the blocks, in blocks of
-    // kBlockBytes at most, so that the thread only writes them.
-    velmaro::cli::VisibleLines visible(pane, prefix);
-    while (!visible.done()) {
-      Block& block = nextBlock(lock);
-      // Grown once to its greatest size: a block used again is not filled anew.
-      block.bytes.resize(std::max(block.bytes.size(), kBlockBytes + visible.room()));
-      char* const start = block.bytes.data();
-      block.size = std::size_t(visible.writeTo(start, start + kBlockBytes) - start);
-      changed_.notify_all();
-    }
-  }
-
-  // A block at the end of the queue, once fewer than kWaiting wait; its
-  // buffer is that of a block written before, when there is one, not given
-  // back and faulted in anew.
-  Block& nextBlock(std::unique_lock<std::mutex>& lock) {
-    changed_.wait(lock, [&] { return blocks_.size() < kWaiting; });
-    blocks_.emplace_back();
-    if (!spare_.empty()) {
-      blocks_.back().bytes = std::move(spare_.back());
-      spare_.pop_back();
-    }
-    return blocks_.back();
-  }
-
-  void run(std::stop_token stop) {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      if (!changed_.wait(lock, stop, [&] { return !blocks_.empty(); })) return;
-      Block block = std::move(blocks_.front());
-      blocks_.pop_front();
-      printing_ = true;
-      changed_.notify_all();
-      lock.unlock();
-      velmaro::cli::writeOut({block.bytes.data(), block.size});
-      lock.lock();
-      spare_.push_back(std::move(block.bytes));
-      printing_ = false;
-      changed_.notify_all();
-    }
-  }
-
-  static void write(std::string_view bytes, std::string_view prefix, bool raw) {
-    if (raw)
-      velmaro::cli::writeOut(bytes);
-    else
-      printPane(bytes, prefix);
-  }
-
-  std::mutex mutex_;
-  std::condition_variable_any changed_;  // wakes on a stop request too
-  std::deque<Block> blocks_;
-  std::vector<std::string> spare_;
-  bool printing_ = false;
-  bool tried_ = false;   // to start the thread
-  std::jthread thread_;  // last: stopped and joined first
+// What the command line asks for.
+struct Options {
+  std::vector<QByteArray> files;  // the system's bytes; "-" is standard input
+  Mode mode = Mode::Both;
+  Format format = Format::Text;
+  bool tables = false, keepLineEnds = false, recursive = false, summary = false;
 };
 
-// A file's bytes, read whole as they stood at one moment, or why not. Of a
-// folder's files, `listed`, only regular ones are read.
-velmaro::document::ReadOutcome read(const QByteArray& name, const velmaro::cli::Input* listed) {
-  using velmaro::cli::kReadLimits;
-  using velmaro::document::ReadOutcome;
-  if (listed && listed->special) {
-    ReadOutcome skipped;
-    skipped.status = ReadOutcome::NotRegular;
-    return skipped;
-  }
-  if (name == "-" && !listed) return velmaro::document::readDescriptor(STDIN_FILENO, kReadLimits);
-  return velmaro::document::readFile(name, kReadLimits, nullptr, listed != nullptr);
+int usageError(const QString& message) {
+  std::fprintf(stderr, "velmaro-check: %s\nTry 'velmaro-check --help' for more information.\n",
+               velmaro::document::shownName(message.toLatin1()).c_str());
+  return kTrouble;
 }
 
-int run(int argc, char* argv[]) {
-  QCoreApplication app(argc, argv);
-  QCoreApplication::setApplicationName("velmaro-check");
-  QCoreApplication::setApplicationVersion(VELMARO_VERSION);
-
+// The options, or the status to end with: after --help, --version or
+// --explain, which say all there is, or after a usage error, said.
+std::variant<Options, int> parseOptions(int argc, char* argv[]) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       "Runs VELMARO's lexical and syntactic analyses on files and prints the results pane.\n"
@@ -203,11 +81,6 @@ int run(int argc, char* argv[]) {
   parser.addPositionalArgument("FILE", "Files or folders to check; - is standard input.",
                                "FILE...");
 
-  auto usageError = [&](const QString& message) {
-    std::fprintf(stderr, "velmaro-check: %s\nTry 'velmaro-check --help' for more information.\n",
-                 velmaro::document::shownName(message.toLatin1()).c_str());
-    return kTrouble;
-  };
   if (!parser.parse(velmaro::cli::commandLine(argc, argv))) return usageError(parser.errorText());
   // A plain command-line program has no options of the toolkit's own: --help-all
   // shows the same help as --help.
@@ -219,134 +92,187 @@ int run(int argc, char* argv[]) {
     velmaro::cli::writeOut(*text);
     return kClean;
   }
-  std::vector<QByteArray> arguments;
+  Options options;
   for (const QString& argument : parser.positionalArguments())
-    arguments.push_back(velmaro::cli::fileName(argument));
-  if (arguments.empty()) return usageError("no FILE given");
+    options.files.push_back(velmaro::cli::fileName(argument));
+  if (options.files.empty()) return usageError("no FILE given");
   if (int(parser.isSet(lexical)) + parser.isSet(syntactic) + parser.isSet(allAnalyses) > 1)
     return usageError("--lexical, --syntactic and --all-analyses exclude each other");
-  const std::optional<velmaro::cli::Format> chosen =
-      parser.isSet(json) ? velmaro::cli::Format::Json
-                         : velmaro::cli::formatNamed(parser.value(format));
+  const std::optional<Format> chosen =
+      parser.isSet(json) ? Format::Json : velmaro::cli::formatNamed(parser.value(format));
   if (!chosen) return usageError("unknown format " + parser.value(format));
   if (parser.isSet(json) && parser.isSet(format) && parser.value(format) != "json")
     return usageError("--json and --format=" + parser.value(format) + " exclude each other");
-  if (parser.isSet(tables) && *chosen != velmaro::cli::Format::Json)
+  if (parser.isSet(tables) && *chosen != Format::Json)
     return usageError("--tables goes with --json");
 
-  const Mode mode = parser.isSet(lexical)       ? Mode::LexicalOnly
-                    : parser.isSet(syntactic)   ? Mode::SyntacticOnly
-                    : parser.isSet(allAnalyses) ? Mode::All
-                                                : Mode::Both;
-  const bool keepEnds = parser.isSet(keepLineEnds), withTables = parser.isSet(tables);
-  PanePrinter printer;
-  const std::unique_ptr<velmaro::cli::Report> report = velmaro::cli::makeReport(
-      *chosen, printer,
-      {.tables = withTables,
-       .prefix =
-           arguments.size() > 1 || (arguments[0] != "-" && velmaro::cli::isFolder(arguments[0]))});
-  int status = kClean;
-  qsizetype clean = 0, withFindings = 0, unreadable = 0;
-  enum class Next { Go, Stop, Folder };
+  options.format = *chosen;
+  options.mode = parser.isSet(lexical)       ? Mode::LexicalOnly
+                 : parser.isSet(syntactic)   ? Mode::SyntacticOnly
+                 : parser.isSet(allAnalyses) ? Mode::All
+                                             : Mode::Both;
+  options.tables = parser.isSet(tables);
+  options.keepLineEnds = parser.isSet(keepLineEnds);
+  options.recursive = parser.isSet(recursive);
+  options.summary = parser.isSet(summary);
+  return options;
+}
+
+// A file's bytes, read whole as they stood at one moment, or why not. Of a
+// folder's files, `listed`, only regular ones are read.
+velmaro::document::ReadOutcome read(const QByteArray& name, const velmaro::cli::Input* listed) {
+  using velmaro::cli::kReadLimits;
+  using velmaro::document::ReadOutcome;
+  if (listed && listed->special) {
+    ReadOutcome skipped;
+    skipped.status = ReadOutcome::NotRegular;
+    return skipped;
+  }
+  if (name == "-" && !listed) return velmaro::document::readDescriptor(STDIN_FILENO, kReadLimits);
+  return velmaro::document::readFile(name, kReadLimits, nullptr, listed != nullptr);
+}
+
+// What a file's check tells the run: go on, stop (the output cannot go on
+// after a file cut short), or, for an argument, check it as a folder.
+enum class Next { Go, Stop, Folder };
+
+// The files of one run, into one report.
+class Run {
+ public:
+  explicit Run(const Options& options)
+      : options_(options),
+        report_(velmaro::cli::makeReport(
+            options.format, printer_,
+            {.tables = options.tables,
+             .prefix = options.files.size() > 1 ||
+                       (options.files[0] != "-" && velmaro::cli::isFolder(options.files[0]))})) {}
+
   // One file: read, then checked, said to be unreadable or, found in a
   // folder (`listed`) and not a regular file, said to be skipped, as grep
   // does. `mayBeFolder`: an argument, read as a file straight away, so that
   // naming a file costs no look at it of its own; only when that read fails
   // is it asked whether it is a folder, which it then answers with Folder,
   // unsaid.
-  const auto checkFile = [&](const QByteArray& native, const velmaro::cli::Input* listed,
-                             bool mayBeFolder) {
-    const velmaro::cli::FileName name{native, velmaro::document::shownName(native)};
-    const auto tell = [&](const QString& reason) {
-      printer.drain();
-      std::fprintf(stderr, "velmaro-check: %s: %s\n", name.shown.c_str(), qUtf8Printable(reason));
-    };
-    const auto say = [&](const QString& reason) {
-      tell(reason);
-      status = kTrouble;
-    };
-    const auto unreadableFile = [&](const QString& reason) {
-      say(reason);
-      report->unreadable(name, reason);
-      ++unreadable;
-    };
-    // Out of memory or threads: answers whether the run goes on. A file not
-    // yet begun is one that could not be read. The text output is lines, and
-    // goes on with the next file; the other formats cannot end a file cut
-    // short as one that was checked, so the run ends there.
-    const auto ranOut = [&](const QString& reason, bool started) {
-      if (!started) {
-        unreadableFile(reason);
-        return Next::Go;
-      }
-      say(reason);
-      ++unreadable;
-      return *chosen == velmaro::cli::Format::Text ? Next::Go : Next::Stop;
-    };
+  Next checkFile(const QByteArray& native, const Input* listed, bool mayBeFolder) {
+    const FileName name{native, velmaro::document::shownName(native)};
     bool started = false;  // the report has heard of the file
     try {
-      if (listed && !listed->unreadable.isEmpty()) {
-        unreadableFile(listed->unreadable);
-        return Next::Go;
-      }
+      if (listed && !listed->unreadable.isEmpty()) return unreadableFile(name, listed->unreadable);
       velmaro::document::ReadOutcome input = read(native, listed);
-      if (input.status == velmaro::document::ReadOutcome::NotRegular) {
-        tell(input.reason());
+      using velmaro::document::ReadOutcome;
+      if (input.status == ReadOutcome::NotRegular) {
+        tell(name, input.reason());
         return Next::Go;
       }
-      if (input.status != velmaro::document::ReadOutcome::Read) {
-        if (mayBeFolder && input.status == velmaro::document::ReadOutcome::Failed &&
+      if (input.status != ReadOutcome::Read) {
+        if (mayBeFolder && input.status == ReadOutcome::Failed &&
             (input.error == EISDIR || velmaro::cli::isFolder(native)))
           return Next::Folder;
-        unreadableFile(input.reason());
-        return Next::Go;
+        return unreadableFile(name, input.reason());
       }
-      // The text may view the input's storage: both live to the end of the check.
-      velmaro::document::Decoded decoded = velmaro::document::decode(std::move(input.bytes));
-      const velmaro::cli::FileFacts facts{name, decoded.encoding,
-                                          velmaro::document::lineEndsOf(decoded.text)};
-      QByteArray text = std::move(decoded.text);
-      if (!keepEnds && facts.lineEnds != velmaro::document::LineEnds::CrLf &&
-          facts.lineEnds != velmaro::document::LineEnds::None)
-        text = velmaro::document::withCrLfLineEnds(std::move(text));
-
-      velmaro::cli::CheckerWindow window;
-      started = true;
-      report->startFile(facts, window);
-      velmaro::cli::Tally tally(*report);
-      const bool errorBox = velmaro::cli::check(
-          {text.constData(), std::size_t(text.size())}, mode, withTables, window,
-          report->readsRecords() ? &tally : nullptr, [&](const AnalysisRun& run) {
-            tally.totals.ran[std::size_t(run.analysis)] = true;
-            report->endAnalysis(run);
-          });
-      tally.totals.errorBoxes = window.errorBoxes;
-      report->endFile(tally.totals);
-      (tally.totals.clean() ? clean : withFindings) += 1;
-      if (errorBox && status == kClean) status = kFindings;
+      check(name, std::move(input.bytes), started);
     } catch (const std::bad_alloc&) {
-      return ranOut(qt_error_string(ENOMEM), started);
+      return ranOut(name, qt_error_string(ENOMEM), started);
     } catch (const std::system_error& e) {  // no thread where no fewer will do
-      return ranOut(QString::fromLocal8Bit(e.code().message()), started);
+      return ranOut(name, QString::fromLocal8Bit(e.code().message()), started);
     }
     return Next::Go;
-  };
-  for (const QByteArray& argument : arguments) {
-    Next next = checkFile(argument, nullptr, argument != "-");
-    if (next == Next::Folder) {
-      for (const velmaro::cli::Input& item :
-           velmaro::cli::folderInputs(argument, parser.isSet(recursive)))
-        if ((next = checkFile(item.name, &item, false)) == Next::Stop) break;
-    }
+  }
+
+  // The files that a folder stands for, until one stops the run.
+  Next checkFolder(const QByteArray& folder) {
+    for (const Input& item : velmaro::cli::folderInputs(folder, options_.recursive))
+      if (checkFile(item.name, &item, false) == Next::Stop) return Next::Stop;
+    return Next::Go;
+  }
+
+  // The report's end, and the summary when asked for; answers the status.
+  int finish() {
+    report_->finish();
+    printer_.drain();
+    velmaro::cli::flushOut();  // before the summary, on a terminal shared with it
+    if (options_.summary)
+      std::fprintf(stderr, "velmaro-check: %s\n",
+                   qUtf8Printable(velmaro::cli::summaryLine(clean_, withFindings_, unreadable_)));
+    return status_;
+  }
+
+ private:
+  // The analyses on a file's bytes, read; `started` once the report has
+  // heard of the file.
+  void check(const FileName& name, QByteArray bytes, bool& started) {
+    // The text may view the input's storage: both live to the end of the check.
+    velmaro::document::Decoded decoded = velmaro::document::decode(std::move(bytes));
+    const velmaro::cli::FileFacts facts{name, decoded.encoding,
+                                        velmaro::document::lineEndsOf(decoded.text)};
+    QByteArray text = std::move(decoded.text);
+    if (!options_.keepLineEnds && facts.lineEnds != velmaro::document::LineEnds::CrLf &&
+        facts.lineEnds != velmaro::document::LineEnds::None)
+      text = velmaro::document::withCrLfLineEnds(std::move(text));
+
+    velmaro::cli::CheckerWindow window;
+    started = true;
+    report_->startFile(facts, window);
+    velmaro::cli::Tally tally(*report_);
+    const bool errorBox = velmaro::cli::check(
+        {text.constData(), std::size_t(text.size())}, options_.mode, options_.tables, window,
+        report_->readsRecords() ? &tally : nullptr, [&](const AnalysisRun& run) {
+          tally.totals.ran[std::size_t(run.analysis)] = true;
+          report_->endAnalysis(run);
+        });
+    tally.totals.errorBoxes = window.errorBoxes;
+    report_->endFile(tally.totals);
+    (tally.totals.clean() ? clean_ : withFindings_) += 1;
+    if (errorBox && status_ == kClean) status_ = kFindings;
+  }
+
+  // A word on standard error about a file, after what is already printed.
+  void tell(const FileName& name, const QString& reason) {
+    printer_.drain();
+    std::fprintf(stderr, "velmaro-check: %s: %s\n", name.shown.c_str(), qUtf8Printable(reason));
+  }
+
+  Next unreadableFile(const FileName& name, const QString& reason) {
+    tell(name, reason);
+    status_ = kTrouble;
+    report_->unreadable(name, reason);
+    ++unreadable_;
+    return Next::Go;
+  }
+
+  // Out of memory or threads. A file not yet begun is one that could not be
+  // read. The text output is lines, and goes on with the next file; the
+  // other formats cannot end a file cut short as one that was checked, so
+  // the run ends there.
+  Next ranOut(const FileName& name, const QString& reason, bool started) {
+    if (!started) return unreadableFile(name, reason);
+    tell(name, reason);
+    status_ = kTrouble;
+    ++unreadable_;
+    return options_.format == Format::Text ? Next::Go : Next::Stop;
+  }
+
+  const Options& options_;
+  velmaro::cli::StandardOutput printer_;
+  const std::unique_ptr<velmaro::cli::Report> report_;  // after the printer: gone before it
+  int status_ = kClean;
+  qsizetype clean_ = 0, withFindings_ = 0, unreadable_ = 0;
+};
+
+int run(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName("velmaro-check");
+  QCoreApplication::setApplicationVersion(VELMARO_VERSION);
+  const std::variant<Options, int> parsed = parseOptions(argc, argv);
+  if (const int* status = std::get_if<int>(&parsed)) return *status;
+  const Options& options = std::get<Options>(parsed);
+  Run run(options);
+  for (const QByteArray& file : options.files) {
+    Next next = run.checkFile(file, nullptr, file != "-");
+    if (next == Next::Folder) next = run.checkFolder(file);
     if (next == Next::Stop) return kTrouble;
   }
-  report->finish();
-  printer.drain();
-  velmaro::cli::flushOut();  // before the summary, on a terminal shared with it
-  if (parser.isSet(summary))
-    std::fprintf(stderr, "velmaro-check: %s\n",
-                 qUtf8Printable(velmaro::cli::summaryLine(clean, withFindings, unreadable)));
-  return status;
+  return run.finish();
 }
 
 }  // namespace

@@ -5,18 +5,13 @@
 // in the order given.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <exception>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "cli/ordered_writer.h"
 #include "cli/report.h"
 #include "common/finding.h"
 
@@ -77,10 +72,18 @@ class RecordRenderer {
     std::string contexts;
     std::string after;  // the report's own bytes, around the records
     bool transformAfter = false;
+
+    void clear() {
+      records.clear();
+      texts.clear();
+      contexts.clear();
+      after.clear();
+      transformAfter = false;
+    }
   };
 
   void handOn();
-  void run(std::stop_token stop);
+  std::string_view render(Batch& batch, std::string& out) const;
 
   Output& out_;
   Render render_;
@@ -88,15 +91,7 @@ class RecordRenderer {
   Batch current_;
   std::string context_;
   bool contextInBatch_ = false;  // context_ is in current_.contexts, at its end
-  std::mutex mutex_;
-  std::condition_variable_any changed_;
-  std::deque<Batch> waiting_;
-  std::vector<Batch> spare_;
-  std::uint64_t handedOn_ = 0;  // batches, numbered in order from 0
-  std::uint64_t taken_ = 0;
-  std::uint64_t written_ = 0;
-  std::exception_ptr failure_;         // the first renderer thread's that failed
-  std::vector<std::jthread> threads_;  // last: they start once the rest is in place
+  OrderedWriter<Batch> writer_;  // last: its threads stop first
 };
 
 }  // namespace velmaro::cli

@@ -67,7 +67,7 @@ std::optional<std::string> explanation(const QString& idOrName) {
   if (!kind) return std::nullopt;
   std::string text;
   text.append(kind->id).append(" ").append(kind->name).append(": ").append(kind->title);
-  text.append("\n\n").append(kind->explanation).append("\n");
+  text.append("\n\n").append(explanationFor(*kind, Reader::Checker)).append("\n");
   return text;
 }
 

@@ -1,13 +1,13 @@
 // The formats' own makers, and what several of them share.
 #pragma once
 
-#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "cli/report.h"
+#include "common/number.h"
 
 namespace velmaro::cli {
 
@@ -40,12 +40,6 @@ class Buffered {
 // How many kinds of finding there are: the last is UndeclaredBefore.
 inline constexpr std::size_t kKindCount =
     static_cast<std::size_t>(FindingKind::UndeclaredBefore) + 1;
-
-// `n` in decimal.
-inline void appendNumber(std::string& out, std::uint64_t n) {
-  char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
-}
 
 // One line made safe for a terminal or a log, as the text output shows pane
 // lines: control characters and invisible marks as visible symbols. No "\n".

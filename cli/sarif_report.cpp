@@ -1,26 +1,20 @@
 // --format=sarif: one SARIF 2.1.0 log for the whole run, for code-scanning
 // pages and SARIF viewers: the tool with a rule per kind of finding, one
 // result per finding, the files as artifacts. Columns count code points.
+// Every object has its members in the order of their keys, as Qt's objects
+// keep them (ASCII keys: by their bytes), the order the log always had.
 #include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 #include <array>
 
-#include "cli/json_text.h"
 #include "cli/record_renderer.h"
 #include "cli/reports.h"
+#include "common/json_writer.h"
 #include "document/document.h"
 
 namespace velmaro::cli {
 
 namespace {
-
-using document::fromUtf8;
-
-QJsonObject text(std::string_view s) {
-  return {{"text", fromUtf8(s)}};
-}
 
 // A relative name stays a relative reference, an absolute one becomes a
 // file: URI; each byte of the name that a URI cannot hold is percent-encoded,
@@ -30,34 +24,40 @@ std::string uriOf(const QByteArray& name) {
   return (name.startsWith('/') ? "file://" + encoded : encoded).toStdString();
 }
 
-QJsonObject driver() {
-  QJsonArray rules;
-  for (const KindInfo& kind : findingKinds())
-    rules.append(QJsonObject{
-        {"id", fromUtf8(kind.id)},
-        {"name", fromUtf8(kind.name)},
-        {"shortDescription", text(kind.title)},
-        {"fullDescription", text(kind.explanation)},
-        {"help", text(kind.explanation)},
-        {"defaultConfiguration", QJsonObject{{"level", "error"}}},
-        {"properties", QJsonObject{{"analysis", fromUtf8(analysisName(kind.analysis))}}}});
-  const QString version = QCoreApplication::applicationVersion();
-  return {{"name", "velmaro-check"},
-          {"version", version},
-          {"semanticVersion", version},
-          {"language", "es"},
-          {"rules", rules}};
+// The run's members before its results: the tool, with a rule per kind.
+void appendTool(json::Writer& w) {
+  const auto text = [&](std::string_view key, std::string_view text) {
+    w.key(key).object().member("text", text).endObject();
+  };
+  const std::string version = QCoreApplication::applicationVersion().toStdString();
+  w.member("columnKind", "unicodeCodePoints");
+  w.key("tool").object().key("driver").object();
+  w.member("language", "es").member("name", "velmaro-check").key("rules").array();
+  for (const KindInfo& kind : findingKinds()) {
+    w.object();
+    w.key("defaultConfiguration").object().member("level", "error").endObject();
+    const std::string explanation = explanationFor(kind, Reader::Checker);
+    text("fullDescription", explanation);
+    text("help", explanation);
+    w.member("id", kind.id).member("name", kind.name);
+    w.key("properties").object().member("analysis", analysisName(kind.analysis)).endObject();
+    text("shortDescription", kind.title);
+    w.endObject();
+  }
+  w.endArray().member("semanticVersion", version).member("version", version);
+  w.endObject().endObject();
 }
 
+// Written for every result, twice for a repeat: the keys as they stand.
 void appendRegion(std::string& s, Place start, Place end) {
-  s += "\"region\":{";
-  appendJsonMember(s, "startLine", start.line);
-  s += ',';
-  appendJsonMember(s, "startColumn", start.column);
-  s += ',';
-  appendJsonMember(s, "endLine", end.line);
-  s += ',';
-  appendJsonMember(s, "endColumn", end.column);
+  s += "\"region\":{\"startLine\":";
+  appendNumber(s, start.line);
+  s += ",\"startColumn\":";
+  appendNumber(s, start.column);
+  s += ",\"endLine\":";
+  appendNumber(s, end.line);
+  s += ",\"endColumn\":";
+  appendNumber(s, end.column);
   s += '}';
 }
 
@@ -66,11 +66,14 @@ std::array<std::string, kKindCount> resultStarts() {
   std::array<std::string, kKindCount> starts;
   for (const KindInfo& kind : findingKinds()) {
     std::string& start = starts[static_cast<std::size_t>(kind.kind)];
-    start += '{';
-    appendJsonMember(start, "ruleId", kind.id);
-    start += ',';
-    appendJsonMember(start, "ruleIndex", static_cast<std::uint64_t>(kind.kind));
-    start += ",\"level\":\"error\",\"message\":{\"text\":";
+    json::Writer(start)
+        .object()
+        .member("ruleId", kind.id)
+        .member("ruleIndex", static_cast<std::uint64_t>(kind.kind))
+        .member("level", "error")
+        .key("message")
+        .object()
+        .key("text");
   }
   return starts;
 }
@@ -80,7 +83,7 @@ void render(const RecordCopy& r, std::string_view location, std::string& s) {
   static const std::array<std::string, kKindCount> starts = resultStarts();
   if (!r.first) s += ',';
   s += starts[static_cast<std::size_t>(r.kind)];
-  appendJsonString(s, r.text);
+  json::appendString(s, r.text);
   s += "},\"locations\":[{\"physicalLocation\":{";
   s += location;
   s += ',';
@@ -103,12 +106,12 @@ class SarifReport : public Report {
   explicit SarifReport(Output& out) : records_(out, render) {
     std::string& s = records_.bytesToAppend();
     s += '{';
-    appendJsonMember(s, "$schema", "https://json.schemastore.org/sarif-2.1.0.json");
+    json::appendMember(s, "$schema", "https://json.schemastore.org/sarif-2.1.0.json");
     s += ',';
-    appendJsonMember(s, "version", "2.1.0");
+    json::appendMember(s, "version", "2.1.0");
     s += ",\"runs\":[{";
-    appendJsonMembers(s, QJsonObject{{"tool", QJsonObject{{"driver", driver()}}},
-                                     {"columnKind", "unicodeCodePoints"}});
+    json::Writer run(s);
+    appendTool(run);
     s += ",\"results\":[";
   }
 
@@ -117,24 +120,22 @@ class SarifReport : public Report {
   // keys, as Qt's objects keep them, like the rest of the log.
   void startFile(const FileFacts& facts, Recorder& window) override {
     const std::string uri = uriOf(facts.name.native);
-    std::string location = "\"artifactLocation\":{";
-    appendJsonMember(location, "index", artifactCount_);
-    location += ',';
-    appendJsonMember(location, "uri", uri);
-    location += '}';
+    std::string location;
+    json::Writer(location)
+        .key("artifactLocation")
+        .object()
+        .member("index", artifactCount_)
+        .member("uri", uri)
+        .endObject();
     records_.setContext(std::move(location));
-    std::string& a = artifacts_;
-    if (artifactCount_++) a += ',';
-    a += '{';
-    appendJsonMember(a, "encoding",
-                     facts.encoding == document::Encoding::Windows1252 ? "windows-1252" : "utf-8");
-    a += ",\"location\":{";
-    appendJsonMember(a, "uri", uri);
-    a += "},\"properties\":{";
-    appendJsonMember(a, "encoding", bytes::nameOf(facts.encoding));
-    a += ',';
-    appendJsonMember(a, "line_ends", bytes::nameOf(facts.lineEnds));
-    a += "}}";
+    json::Writer a(artifacts_, artifactCount_++ != 0);
+    a.object().member("encoding",
+                      facts.encoding == document::Encoding::Windows1252 ? "windows-1252" : "utf-8");
+    a.key("location").object().member("uri", uri).endObject();
+    a.key("properties").object();
+    a.member("encoding", bytes::nameOf(facts.encoding));
+    a.member("line_ends", bytes::nameOf(facts.lineEnds));
+    a.endObject().endObject();
     dropPane(window);
   }
 
@@ -144,14 +145,13 @@ class SarifReport : public Report {
   void endFile(const FileTotals&) override {}
 
   void unreadable(const FileName& name, const QString& reason) override {
-    std::string& n = notifications_;
-    n += n.empty() ? "{" : ",{";
-    appendJsonMember(n, "level", "error");
-    n += ",\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{";
-    appendJsonMember(n, "uri", uriOf(name.native));
-    n += "}}}],\"message\":{";
-    appendJsonMember(n, "text", reason.toStdString());
-    n += "}}";
+    json::Writer n(notifications_, !notifications_.empty());
+    n.object().member("level", "error").key("locations").array().object();
+    n.key("physicalLocation").object().key("artifactLocation").object();
+    n.member("uri", uriOf(name.native)).endObject().endObject();
+    n.endObject().endArray();
+    n.key("message").object().member("text", reason.toStdString()).endObject();
+    n.endObject();
   }
 
   void finish() override {
@@ -168,7 +168,7 @@ class SarifReport : public Report {
 
  private:
   RecordRenderer records_;
-  std::string artifacts_;      // the members of the array, comma-separated
+  std::string artifacts_;  // the members of the array, comma-separated
   std::uint64_t artifactCount_ = 0;
   std::string notifications_;  // the same
   std::size_t results_ = 0;

@@ -10,6 +10,19 @@ const KindInfo* kindById(std::string_view id) {
   return it == kFindingKinds.end() ? nullptr : &*it;
 }
 
+std::string explanationFor(const KindInfo& kind, Reader reader) {
+  std::string text;
+  std::string_view rest = kind.explanation;
+  for (std::size_t open; (open = rest.find("[[")) != std::string_view::npos;) {
+    const std::size_t bar = rest.find('|', open), close = rest.find("]]", bar);
+    text.append(rest.substr(0, open));
+    text.append(reader == Reader::Checker ? rest.substr(open + 2, bar - open - 2)
+                                          : rest.substr(bar + 1, close - bar - 1));
+    rest.remove_prefix(close + 2);
+  }
+  return text.append(rest);
+}
+
 std::string_view analysisName(AnalysisName analysis) {
   return analysis == AnalysisName::Lexical ? "lexical" : "syntactic";
 }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "common/window.h"
@@ -47,8 +48,16 @@ struct KindInfo {
   // values are the analysis' pieces, the texts are written here alone.
   std::string_view line;
   std::string_view title;        // a short Spanish description
-  std::string_view explanation;  // for a beginner: the rule, why the text broke it, how to fix it
+  // For a beginner: the rule, why the text broke it, how to fix it. Where
+  // the checker's words and those for a person in front of the window or the
+  // page differ, the passage reads "[[for the checker|for the window]]":
+  // read it through explanationFor().
+  std::string_view explanation;
 };
+
+// Who reads an explanation: the checker's user, who has its options and
+// outputs, or a person in front of the window, the page or an editor.
+enum class Reader : std::uint8_t { Checker, Window };
 
 namespace finding_kinds {
 using enum FindingKind;
@@ -67,8 +76,8 @@ inline constexpr std::array<KindInfo, 12> kFindingKinds{{
      "\n"
      "El apóstrofo es obligatorio en los valores char ('x'), así que un texto con un\n"
      "valor char nunca pasa el análisis léxico, y la ventana no habilita el análisis\n"
-     "sintáctico tras él. velmaro-check --syntactic o --all-analyses ejecuta el\n"
-     "análisis sintáctico igualmente.\n"
+     "sintáctico tras él.[[ velmaro-check --syntactic o --all-analyses ejecuta el\n"
+     "análisis sintáctico igualmente.|]]\n"
      "\n"
      "Cómo corregirlo: borre el carácter o cámbielo por uno del alfabeto: escriba sin\n"
      "acentos (anio en lugar de año) y use espacios en lugar de tabuladores."},
@@ -145,7 +154,8 @@ inline constexpr std::array<KindInfo, 12> kFindingKinds{{
      "\n"
      "Por qué: un nombre se declaró otra vez. La línea es una sola aunque se repitan\n"
      "varios nombres; su número es la línea de la primera repetición, y la línea no\n"
-     "nombra la variable (la salida JSON de velmaro-check sí: en \"subject\").\n"
+     "nombra la variable[[ (la salida JSON de velmaro-check sí: en \"subject\")|: al\n"
+     "elegir la línea se marca la primera repetición en el texto]].\n"
      "Esta comprobación solo se hace en un texto que tiene solo declaraciones: si\n"
      "siguen instrucciones, los nombres repetidos no se buscan.\n"
      "\n"
@@ -215,6 +225,7 @@ constexpr const KindInfo& kindInfo(FindingKind kind) {
   return kFindingKinds[static_cast<std::size_t>(kind)];
 }
 const KindInfo* kindById(std::string_view id);         // nullptr when no kind has that id
+std::string explanationFor(const KindInfo& kind, Reader reader);
 std::string_view analysisName(AnalysisName analysis);  // "lexical", "syntactic"
 
 // A kind's pane line cut around its values, as the analyses write it:
@@ -257,14 +268,29 @@ constexpr LineTexts cutAtValues(std::string_view line) {
   return cut;
 }
 
+// Answers false for an explanation whose "[[...|...]]" passages do not close
+// or are nested.
+constexpr bool passagesPair(std::string_view text) {
+  for (std::size_t open; (open = text.find("[[")) != std::string_view::npos;) {
+    const std::size_t bar = text.find('|', open), close = text.find("]]", open);
+    if (bar > close || close == std::string_view::npos ||
+        text.substr(open + 2, close - open - 2).find("[[") != std::string_view::npos)
+      return false;
+    text.remove_prefix(close + 2);
+  }
+  return text.find("]]") == std::string_view::npos;
+}
+
 constexpr bool wellMade() {
   for (std::size_t k = 0; k < kFindingKinds.size(); ++k)
-    if (static_cast<std::size_t>(kFindingKinds[k].kind) != k || !cutsWell(kFindingKinds[k].line))
+    if (static_cast<std::size_t>(kFindingKinds[k].kind) != k || !cutsWell(kFindingKinds[k].line) ||
+        !passagesPair(kFindingKinds[k].explanation))
       return false;
   return true;
 }
 static_assert(wellMade(),
-              "one entry per kind, in the order of FindingKind, each line cut as LineTexts keeps it");
+              "one entry per kind, in the order of FindingKind, each line cut as LineTexts keeps "
+              "it, each explanation's passages paired");
 
 inline constexpr auto kLineTexts = [] {
   std::array<LineTexts, kFindingKinds.size()> cut{};

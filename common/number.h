@@ -1,5 +1,8 @@
 #pragma once
 
+#include <charconv>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace velmaro {
@@ -16,6 +19,12 @@ inline bool isNumber(std::string_view token) {
   if (token.empty()) return false;
   const char first = token[0];
   return ((first >= '0' && first <= '9') || first == '.') && isNumberAfterFirst(token);
+}
+
+// `n` in decimal.
+inline void appendNumber(std::string& out, std::uint64_t n) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
 }  // namespace velmaro

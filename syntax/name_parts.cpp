@@ -14,7 +14,7 @@
 
 namespace velmaro {
 
-void DeclaredNames::indexInParts(std::size_t parts) {
+bool DeclaredNames::indexInParts(std::size_t parts) {
   partBits_ = static_cast<unsigned>(std::bit_width(parts - 1));
   parts_.assign(parts, Part{});
   const std::size_t records = recorded_.size();
@@ -86,10 +86,13 @@ void DeclaredNames::indexInParts(std::size_t parts) {
     repeats[p] = repeat;
   });
 
+  for (const Part& part : parts_)
+    if (part.flooded) return false;
   std::optional<std::size_t> first;
   for (const auto& r : repeats)
     if (r && (!first || *r < *first)) first = r;
   setFirstRepeat(first);
+  return true;
 }
 
 }  // namespace velmaro

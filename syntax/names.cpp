@@ -11,23 +11,6 @@
 
 namespace velmaro {
 
-std::uint32_t DeclaredNames::longHash(std::string_view name) {
-  // Eight bytes at a time, mixed by multiplication.
-  std::uint64_t hash = name.size() * 0x9E3779B97F4A7C15ull;
-  std::size_t pos = 0;
-  for (; pos + 8 <= name.size(); pos += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, name.data() + pos, 8);
-    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-    hash ^= hash >> 32;
-  }
-  std::uint64_t last = 0;
-  for (std::size_t i = pos; i < name.size(); ++i)
-    last |= std::uint64_t(static_cast<unsigned char>(name[i])) << (8 * (i - pos));
-  hash = (hash ^ last) * 0xC4CEB9FE1A85EC53ull;
-  return static_cast<std::uint32_t>(hash >> 32);
-}
-
 void DeclaredNames::take(DeclaredNames&& later) {
   assert(later.text_.data() == text_.data());
   if (recorded_.empty())
@@ -68,28 +51,46 @@ void DeclaredNames::grow(Part& part) const {
 
 // The plain index: every record in recording order into one table; the first
 // whose name is already there is the first repeat.
-void DeclaredNames::indexInOrder() {
+bool DeclaredNames::indexInOrder() {
   partBits_ = 0;
   parts_.assign(1, Part{});
-  clear(parts_[0], 16);
+  Part& part = parts_[0];
+  clear(part, 16);
   std::optional<std::size_t> repeat;
   for (std::size_t r = 0; r < recorded_.size(); ++r) {
     const std::string_view name = nameOf(r);
     const std::uint64_t key = keyOf(name);
-    if (!insert(parts_[0], r, name, key, hashOf(name, key)) && !repeat) repeat = r;
+    if (!insert(part, r, name, key, hashOf(name, key)) && !repeat) repeat = r;
   }
+  if (part.flooded) return false;
   setFirstRepeat(repeat);
+  return true;
 }
 
 void DeclaredNames::index(std::size_t inPartsFrom, std::size_t parts) {
-  if constexpr (kThreaded) {
-    if (recorded_.size() >= inPartsFrom) {
-      if (parts == 0) parts = recorded_.size() >= kSeveralPartsFrom ? workerCount() : 1;
-      indexInParts(std::bit_ceil(parts));
-      return;
+  // Under the keyed hash no part is flooded: the second build is the last.
+  keyed_ = false;
+  while (true) {
+    bool built;
+    if constexpr (kThreaded) {
+      if (recorded_.size() >= inPartsFrom) {
+        if (parts == 0) parts = recorded_.size() >= kSeveralPartsFrom ? workerCount() : 1;
+        built = indexInParts(std::bit_ceil(parts));
+      } else {
+        built = indexInOrder();
+      }
+    } else {
+      built = indexInOrder();
     }
+    if (built) return;
+    keyed_ = true;
   }
-  indexInOrder();
+}
+
+std::size_t DeclaredNames::probes() const {
+  std::size_t probes = 0;
+  for (const Part& part : parts_) probes += part.probes;
+  return probes;
 }
 
 void DeclaredNames::setFirstRepeat(std::optional<std::size_t> record) {

@@ -13,6 +13,7 @@
 #include "common/big_table.h"
 #include "common/finding.h"
 #include "common/window.h"
+#include "syntax/name_hash.h"
 #include "syntax/scanner.h"
 #include "syntax/types.h"
 
@@ -23,7 +24,9 @@ namespace velmaro {
 // Every name is a token of the analysis text and is kept as its place there.
 class DeclaredNames {
  public:
-  explicit DeclaredNames(std::string_view text) : text_(text) {}
+  // The index's hashes take `key` (a test's own, or the process's).
+  explicit DeclaredNames(std::string_view text, const NameHashKey& key = processNameHashKey())
+      : text_(text), key_(key) {}
   std::string_view text() const { return text_; }
 
   // `name` must be a token of the text.
@@ -48,6 +51,12 @@ class DeclaredNames {
   static constexpr std::size_t kInPartsFrom = tuning::kNamesInPartsFrom;
   static constexpr std::size_t kSeveralPartsFrom = tuning::kNamesSeveralPartsFrom;
   void index(std::size_t inPartsFrom = kInPartsFrom, std::size_t parts = 0);
+
+  // Whether the index last built takes the keyed hash, having found the
+  // fast one's searches too long; and the slots that the long searches of
+  // that build went past.
+  bool keyed() const { return keyed_; }
+  std::size_t probes() const;
 
   // Whether the name stands in one of the five lists: exact, case-sensitive.
   bool declarado(std::string_view name) const { return declarado(name, ask(name)); }
@@ -126,26 +135,21 @@ class DeclaredNames {
   static constexpr std::uint64_t kRecordMask = (std::uint64_t(1) << kRecordBits) - 1;
   std::uint64_t keyOf(std::string_view name) const {
     if (name.size() > 7) return kLong;  // the hash and the record come in when it is stored
-    std::uint64_t word = 0;
     // A token well inside the text is read in one load.
     const auto at = reinterpret_cast<std::uintptr_t>(name.data());
     const auto from = reinterpret_cast<std::uintptr_t>(text_.data());
-    if (at >= from && at + 8 <= from + text_.size()) {
-      std::memcpy(&word, name.data(), 8);
-      word &= (std::uint64_t(1) << (8 * name.size())) - 1;
-    } else {
-      for (std::size_t i = 0; i < name.size(); ++i)
-        word |= std::uint64_t(static_cast<unsigned char>(name[i])) << (8 * i);
-    }
+    if (at < from || at + 8 > from + text_.size()) return nameWord(name);
+    std::uint64_t word;
+    std::memcpy(&word, name.data(), 8);
+    word &= (std::uint64_t(1) << (8 * name.size())) - 1;
     return word | std::uint64_t(name.size()) << 56;
   }
-  static std::uint32_t hashOf(std::string_view name, std::uint64_t key) {
-    if (key & kLong) return longHash(name);
-    // A short name's key is all of it: mixed by multiplication.
-    key = (key ^ key >> 31) * 0xFF51AFD7ED558CCDull;
-    return static_cast<std::uint32_t>((key ^ key >> 29) >> 32);
+  // A short name's key is all of it, and is what its hash mixes.
+  std::uint32_t hashOf(std::string_view name, std::uint64_t key) const {
+    if (keyed_) [[unlikely]]
+      return key & kLong ? keyedNameHash(name, key_) : keyedWordHash(key, key_);
+    return key & kLong ? fastNameHash(name, key_.seed) : fastWordHash(key, key_.seed);
   }
-  static std::uint32_t longHash(std::string_view name);
   // A long name's key with its hash: what a stored key must agree with
   // before the names are compared.
   static std::uint64_t longKey(std::uint32_t hash) {
@@ -167,6 +171,8 @@ class DeclaredNames {
     std::vector<std::uint64_t, BigTableAllocator<std::uint64_t>> table;
     std::size_t size = 0;      // the slots that hashes place names in
     std::size_t distinct = 0;  // the names held
+    std::size_t probes = 0;    // the slots that long searches went past
+    bool flooded = false;      // whether those searches ran too long
     std::size_t start(std::uint32_t hash, unsigned partBits) const {
       return static_cast<std::size_t>((std::uint64_t(hash << partBits) * size) >> 32);
     }
@@ -185,27 +191,55 @@ class DeclaredNames {
   }
   // Adds record r, its name with its key and hash, to its part; false when an
   // equal name is already there. Inline: the index calls it once a name.
+  // Once the part is flooded the rest of its records are passed over, and
+  // the build is thrown away.
   bool insert(Part& part, std::size_t r, std::string_view name, std::uint64_t key,
               std::uint32_t hash) {
     assert(r <= kRecordMask);
+    if (part.flooded) [[unlikely]]
+      return true;
     if (key & kLong) key = longKey(hash);
-    std::size_t slot = part.start(hash, partBits_);
+    const std::size_t start = part.start(hash, partBits_);
+    std::size_t slot = start;
     for (; part.table[slot] != kEmpty; ++slot)
-      if (holds(part.table[slot], key, name)) return false;
+      if (holds(part.table[slot], key, name)) {
+        if (slot - start > kLongSearch) [[unlikely]]
+          searchedLong(part, r, slot - start);
+        return false;
+      }
+    if (slot - start > kLongSearch) [[unlikely]]
+      searchedLong(part, r, slot - start);
     put(part, slot, key & kLong ? key | r : key);
     if (part.distinct * 4 > part.size * 3) grow(part);
     return true;
   }
+  // Counts a long search, of record r, that went past `probes` slots. In a
+  // table at most three quarters full, whose names a hash the text cannot
+  // steer has placed, a search averages a few slots and seldom goes past
+  // kLongSearch; long ones adding up to many slots for each record so far
+  // are the sign of names chosen to collide under the fast hash. (A part
+  // holds some of the records up to r: in parts, the bound is looser.) The
+  // short searches are not counted: a count in memory beside the table's
+  // writes slows the loop that the index spends its time in.
+  static constexpr std::size_t kLongSearch = 64;
+  void searchedLong(Part& part, std::size_t r, std::size_t probes) const {
+    constexpr std::size_t kProbesPerRecord = 16, kProbesAtFirst = 4096;
+    part.probes += probes;
+    part.flooded = !keyed_ && part.probes > kProbesPerRecord * (r + 1) + kProbesAtFirst;
+  }
   // Three quarters full: twice the slots, each name placed again.
   void grow(Part& part) const;
-  // The plain index: one part, the names in recording order.
-  void indexInOrder();
+  // The plain index: one part, the names in recording order; false when a
+  // part was flooded and left unfinished.
+  bool indexInOrder();
   // The same index and repeat in `parts` parts, on several threads.
-  void indexInParts(std::size_t parts);
+  bool indexInParts(std::size_t parts);
   // Sets the first repeat's record and line.
   void setFirstRepeat(std::optional<std::size_t> record);
 
   std::string_view text_;
+  NameHashKey key_;
+  bool keyed_ = false;  // the keyed hash in place of the fast one
   std::vector<Recorded> recorded_;
   std::vector<Part> parts_;
   unsigned partBits_ = 0;

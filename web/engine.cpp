@@ -12,7 +12,6 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +19,7 @@
 #include "analysis/recorder.h"
 #include "cli/checker.h"
 #include "common/finding.h"
+#include "common/json_writer.h"
 #include "common/window_texts.h"
 #include "document/bytes.h"
 
@@ -30,135 +30,58 @@ namespace {
 std::string result;
 std::string opened;  // what velmaro_opened() answers
 
-void appendString(std::string& out, std::string_view utf8) {
-  out += '"';
-  for (const char c : utf8) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-          out += escape;
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-}
-
-void appendMember(std::string& out, std::string_view key, std::string_view utf8) {
-  appendString(out, key);
-  out += ':';
-  appendString(out, utf8);
-}
-
-void appendMember(std::string& out, std::string_view key, std::uint64_t n) {
-  appendString(out, key);
-  out += ':';
-  out += std::to_string(n);
-}
-
-void appendMember(std::string& out, std::string_view key, bool b) {
-  appendString(out, key);
-  out += b ? ":true" : ":false";
-}
-
 // The records of the analysis under way, as a JSON array's members, in the
 // names of velmaro-check's JSON, and each with "pane_index", the index of its
 // line among the pane's lines (from 0). A pane that holds records holds
 // nothing else (the lexical check's status texts stand only in a pane without
 // findings), and the records come in the order of their lines: a record's
 // line is its place among the analysis' records.
-class RecordWriter : public FindingSink {
+class AnalysisRecords : public FindingSink {
  public:
   void finding(AnalysisName, const FindingRecord& r) override {
     const KindInfo& kind = kindInfo(r.kind);
-    if (!json.empty()) json += ',';
-    json += '{';
-    appendMember(json, "kind", kind.id);
-    json += ',';
-    appendMember(json, "name", kind.name);
-    json += ',';
-    appendMember(json, "line", r.start.line);
-    json += ',';
-    appendMember(json, "column", r.start.column);
-    json += ',';
-    appendMember(json, "end_line", r.end.line);
-    json += ',';
-    appendMember(json, "end_column", r.end.column);
-    json += ',';
-    appendMember(json, "subject", r.subject);
-    json += ',';
-    appendMember(json, "text", r.text);
-    if (r.kind == FindingKind::RepeatedNames) {
-      json += ',';
-      appendMember(json, "first_line", r.first.line);
-      json += ',';
-      appendMember(json, "first_column", r.first.column);
-    }
-    json += ',';
-    appendMember(json, "pane_index", count++);
-    json += '}';
+    json::Writer w(members, count != 0);
+    w.object().member("kind", kind.id).member("name", kind.name);
+    w.member("line", r.start.line).member("column", r.start.column);
+    w.member("end_line", r.end.line).member("end_column", r.end.column);
+    w.member("subject", r.subject).member("text", r.text);
+    if (r.kind == FindingKind::RepeatedNames)
+      w.member("first_line", r.first.line).member("first_column", r.first.column);
+    w.member("pane_index", count++).endObject();
   }
-  std::string json;
+  std::string members;      // the array's members
   std::uint64_t count = 0;  // of the analysis under way
 };
 
-void appendAnalysis(std::string& out, const cli::AnalysisRun& run, RecordWriter& records) {
-  out += "{\"findings\":[";
-  out += records.json;
-  records.json.clear();
+void appendAnalysis(json::Writer& w, const cli::AnalysisRun& run, AnalysisRecords& records) {
+  w.object().key("findings").array().raw(records.members).endArray();
+  records.members.clear();
   records.count = 0;
-  out += "],";
-  appendMember(out, "analysis", analysisName(run.analysis));
-  out += ',';
-  appendMember(out, "pane", run.window.pane());
-  out += ",\"dialogs\":[";
-  bool first = true;
-  for (const RecordedDialog& d : run.window.dialogs()) {
-    if (!first) out += ',';
-    first = false;
-    out += '{';
-    appendMember(out, "title", d.title());
-    out += ',';
-    appendMember(out, "text", d.text);
-    out += ',';
-    appendMember(out, "pane_lines", std::uint64_t(d.paneLines));
-    out += '}';
-  }
-  out += "],";
-  appendMember(out, "pane_visible", run.window.paneVisible());
-  out += ',';
+  w.member("analysis", analysisName(run.analysis)).member("pane", run.window.pane());
+  w.key("dialogs").array();
+  for (const RecordedDialog& d : run.window.dialogs())
+    w.object()
+        .member("title", d.title())
+        .member("text", d.text)
+        .member("pane_lines", std::uint64_t(d.paneLines))
+        .endObject();
+  w.endArray();
+  w.key("pane_visible").boolean(run.window.paneVisible());
   // Whether the editor is enabled at the end when every question is answered
   // No; a Yes enables it with the focus.
-  appendMember(out, "editor_enabled", run.window.editorEnabled());
+  w.key("editor_enabled").boolean(run.window.editorEnabled());
   if (run.lexical) {
-    out += ',';
-    appendMember(out, "enables_syntactic", run.lexical->enablesSyntactic);
-    out += ',';
-    appendMember(out, "shows_modify", run.lexical->showsModify);
+    w.key("enables_syntactic").boolean(run.lexical->enablesSyntactic);
+    w.key("shows_modify").boolean(run.lexical->showsModify);
   }
   if (run.syntactic) {
-    out += ",\"handoff\":";
-    out += run.syntactic->handoff ? std::to_string(*run.syntactic->handoff) : "null";
+    w.key("handoff");
+    if (run.syntactic->handoff)
+      w.number(*run.syntactic->handoff);
+    else
+      w.null();
   }
-  out += '}';
+  w.endObject();
 }
 
 std::string_view view(const char* data, std::size_t size) {
@@ -181,11 +104,12 @@ EMSCRIPTEN_KEEPALIVE std::size_t velmaro_result_size() {
 // as UTF-8; velmaro_opened() then tells what the file was.
 EMSCRIPTEN_KEEPALIVE const char* velmaro_open(const char* bytes, std::size_t size) {
   const bytes::Decoded decoded = bytes::decode(web::view(bytes, size));
-  web::opened = "{";
-  web::appendMember(web::opened, "encoding", bytes::nameOf(decoded.encoding));
-  web::opened += ',';
-  web::appendMember(web::opened, "line_ends", bytes::nameOf(bytes::lineEndsOf(decoded.text)));
-  web::opened += '}';
+  web::opened.clear();
+  json::Writer(web::opened)
+      .object()
+      .member("encoding", bytes::nameOf(decoded.encoding))
+      .member("line_ends", bytes::nameOf(bytes::lineEndsOf(decoded.text)))
+      .endObject();
   web::result = bytes::withCrLfLineEnds(decoded.text);
   return web::result.data();
 }
@@ -212,20 +136,15 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_analyse(const char* text, std::size_t s
   static constexpr cli::Mode kModes[] = {cli::Mode::Both, cli::Mode::LexicalOnly,
                                          cli::Mode::SyntacticOnly, cli::Mode::All};
   Recorder window;
-  web::RecordWriter records;
-  std::string& out = web::result;
-  out = "{\"analyses\":[";
-  bool first = true;
-  const bool errorBox = cli::check(analysed, kModes[mode & 3], false, window, &records,
-                                   [&](const cli::AnalysisRun& run) {
-                                     if (!first) out += ',';
-                                     first = false;
-                                     web::appendAnalysis(out, run, records);
-                                   });
-  out += "],";
-  web::appendMember(out, "clean", !errorBox);
-  out += '}';
-  return out.data();
+  web::AnalysisRecords records;
+  web::result.clear();
+  json::Writer out(web::result);
+  out.object().key("analyses").array();
+  const bool errorBox =
+      cli::check(analysed, kModes[mode & 3], false, window, &records,
+                 [&](const cli::AnalysisRun& run) { web::appendAnalysis(out, run, records); });
+  out.endArray().key("clean").boolean(!errorBox).endObject();
+  return web::result.data();
 }
 
 // The windows' texts, by the names of the page's elements that show them, as
@@ -262,40 +181,30 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_texts() {
       {"yes", texts::kYes},
       {"no", texts::kNo},
   };
-  std::string& out = web::result;
-  out = "{";
-  for (const auto& [name, text] : members) {
-    web::appendMember(out, name, text);
-    out += ',';
-  }
-  out += "\"members\":[";
-  for (const std::string_view name : texts::kMemberNames) {
-    if (out.back() != '[') out += ',';
-    web::appendString(out, name);
-  }
-  out += "]}";
-  return out.data();
+  web::result.clear();
+  json::Writer out(web::result);
+  out.object();
+  for (const auto& [name, text] : members) out.member(name, text);
+  out.key("members").array();
+  for (const std::string_view name : texts::kMemberNames) out.string(name);
+  out.endArray().endObject();
+  return web::result.data();
 }
 
 // The kinds of finding, with the Spanish texts that --explain shows.
 EMSCRIPTEN_KEEPALIVE const char* velmaro_kinds() {
-  std::string& out = web::result;
-  out = "[";
-  for (const KindInfo& kind : findingKinds()) {
-    if (out.size() > 1) out += ',';
-    out += '{';
-    web::appendMember(out, "kind", kind.id);
-    out += ',';
-    web::appendMember(out, "name", kind.name);
-    out += ',';
-    web::appendMember(out, "analysis", analysisName(kind.analysis));
-    out += ',';
-    web::appendMember(out, "title", kind.title);
-    out += ',';
-    web::appendMember(out, "explanation", kind.explanation);
-    out += '}';
-  }
-  out += ']';
-  return out.data();
+  web::result.clear();
+  json::Writer out(web::result);
+  out.array();
+  for (const KindInfo& kind : findingKinds())
+    out.object()
+        .member("kind", kind.id)
+        .member("name", kind.name)
+        .member("analysis", analysisName(kind.analysis))
+        .member("title", kind.title)
+        .member("explanation", explanationFor(kind, Reader::Window))
+        .endObject();
+  out.endArray();
+  return web::result.data();
 }
 }

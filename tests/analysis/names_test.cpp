@@ -1,7 +1,14 @@
 // Repeated names, the merge into the all-names list, and declarado.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "bench/flood.h"
 #include "run.h"
+#include "syntax/name_hash.h"
 #include "syntax/names.h"
 
 namespace velmaro {
@@ -71,8 +78,9 @@ constexpr Build kBuilds[] = {kPlain, {0, 1}, {0, 2}, {0, 8}, {0, 0}};
 
 // Names recorded from the tokens of a text, each with its type.
 DeclaredNames recordAll(std::string_view text, const std::vector<Type>& types,
-                        Build build = {DeclaredNames::kInPartsFrom, 0}) {
-  DeclaredNames names(text);
+                        Build build = {DeclaredNames::kInPartsFrom, 0},
+                        const NameHashKey& key = processNameHashKey()) {
+  DeclaredNames names(text, key);
   FilteredScanner scanner(text);
   Token token;
   for (Type type : types) {
@@ -183,6 +191,67 @@ TEST(Declarado, ManyNamesStayFindableAndTheFirstRepeatKeepsItsLine) {
       EXPECT_EQ(names.merged().size(), std::size_t(count) + 42);
       EXPECT_EQ(names.list(Type::String).back(), "n1234");
     }
+  }
+}
+
+// Names chosen so that one hash puts them all in the first slots of the
+// index: under the unkeyed hash the index once had, whatever the key; under
+// the fast hash with a key the text knows, short and long, so that the index
+// must move to the keyed hash. Either way it gives the answers of a plain set
+// of strings, and its searches stay within a few slots a name on average
+// (what the unkeyed hash made some thousand times more).
+TEST(Declarado, NamesChosenToCollideKeepTheIndexLinearAndItsAnswers) {
+  const NameHashKey known{0x0123456789ABCDEFull, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
+  const auto fastWord = [&](std::string_view name) {
+    return fastWordHash(nameWord(name), known.seed);
+  };
+  const auto fastLong = [&](std::string_view name) { return fastNameHash(name, known.seed); };
+  struct FloodCase {
+    const char* what;
+    NameHashKey key;
+    std::vector<std::string> names;  // the last 100 are only looked up
+    bool keyed;
+  };
+  const FloodCase cases[] = {
+      {"unkeyed", processNameHashKey(), bench::floodNames(2100, 12), false},
+      {"fast, short", known, bench::namesHashedAlike(2100, 7, 12, fastWord), true},
+      {"fast, long", known, bench::namesHashedAlike(2100, 9, 12, fastLong), true},
+  };
+  for (const FloodCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> recorded(c.names.begin(), c.names.end() - 100);
+    // One name a line, then repeats of the 500th, the 10th and the first.
+    std::string text;
+    for (const std::string& name : recorded) text += name + "\r\n";
+    text += recorded[499] + "\r\n" + recorded[9] + "\r\n" + recorded[0];
+    const std::vector<Type> types(recorded.size() + 3, Type::Int);
+    for (const Build build : {kPlain, Build{0, 1}, Build{0, 4}}) {
+      SCOPED_TRACE(build.parts);
+      const DeclaredNames names = recordAll(text, types, build, c.key);
+      EXPECT_EQ(names.keyed(), c.keyed);
+      EXPECT_LE(names.probes(), 16 * types.size() + 4096);
+      EXPECT_EQ(names.firstRepeatLine(), recorded.size() + 1);
+      ASSERT_TRUE(names.firstRepeat());
+      EXPECT_EQ(names.firstRepeat()->name, recorded[499]);
+      EXPECT_EQ(names.firstRepeat()->first.data(), text.data() + 499 * (recorded[0].size() + 2));
+      const std::unordered_set<std::string> model(recorded.begin(), recorded.end());
+      for (const std::string& name : c.names)
+        ASSERT_EQ(names.declarado(name), model.contains(name)) << name;
+    }
+  }
+}
+
+// The hashes follow their key: two keys place the same names apart.
+TEST(NameHash, TwoKeysHashTheSameNamesApart) {
+  const NameHashKey one{1, {1}}, other{2, {2}};
+  for (const std::string_view name : {"a", "abcdefg", "abcdefgh", "un_nombre_largo_de_variable"}) {
+    SCOPED_TRACE(name);
+    if (name.size() <= 7) {
+      EXPECT_NE(fastWordHash(nameWord(name), one.seed), fastWordHash(nameWord(name), other.seed));
+      EXPECT_NE(keyedWordHash(nameWord(name), one), keyedWordHash(nameWord(name), other));
+    }
+    EXPECT_NE(fastNameHash(name, one.seed), fastNameHash(name, other.seed));
+    EXPECT_NE(keyedNameHash(name, one), keyedNameHash(name, other));
   }
 }
 

@@ -194,7 +194,9 @@ TEST(Records, EachLineIsItsKindsLineFromTheTable) {
         const std::string_view next = line.substr(0, line.find('{'));
         const std::size_t end = next.empty() ? rest.size() : rest.find(next);
         ASSERT_NE(end, std::string_view::npos);
-        if (value == "token" || value == "character") EXPECT_EQ(rest.substr(0, end), r.subject);
+        if (value == "token" || value == "character") {
+          EXPECT_EQ(rest.substr(0, end), r.subject);
+        }
         rest.remove_prefix(end);
       }
       EXPECT_EQ(rest, line);
@@ -202,6 +204,28 @@ TEST(Records, EachLineIsItsKindsLineFromTheTable) {
   }
   for (const KindInfo& kind : findingKinds())
     EXPECT_NE(std::find(seen.begin(), seen.end(), kind.kind), seen.end()) << kind.id;
+}
+
+// The window, the page and the editors explain a kind in words for the
+// person in front of them: none names the checker, its options or outputs.
+// The checker keeps its own words, and both readings read as plain text.
+TEST(Records, EachKindIsExplainedToTheCheckerAndToTheWindow) {
+  for (const KindInfo& kind : findingKinds()) {
+    SCOPED_TRACE(std::string(kind.id));
+    const std::string checker = explanationFor(kind, Reader::Checker);
+    const std::string window = explanationFor(kind, Reader::Window);
+    for (const std::string& text : {checker, window}) {
+      EXPECT_EQ(text.find("[["), std::string::npos);
+      EXPECT_EQ(text.find("]]"), std::string::npos);
+      EXPECT_EQ(text.find("Cómo corregirlo"), text.rfind("Cómo corregirlo"));
+      EXPECT_NE(text.find("Cómo corregirlo"), std::string::npos);
+    }
+    for (const char* word : {"velmaro-check", "--", "JSON"})
+      EXPECT_EQ(window.find(word), std::string::npos) << word;
+  }
+  EXPECT_NE(explanationFor(kindInfo(FindingKind::ForeignCharacter), Reader::Checker)
+                .find("velmaro-check --syntactic o --all-analyses"),
+            std::string::npos);
 }
 
 TEST(PlaceCounter, CountsOnAndBackAsTheAnalysesCountLines) {
@@ -232,6 +256,21 @@ Place placeOf(std::string_view text, std::size_t offset) {
     }
   }
   return place;
+}
+
+// The counter takes eight ASCII bytes at a time: a character of two, three
+// or four bytes at every offset of an ASCII run, on a line after another,
+// must leave every later column as a count of one character at a time.
+TEST(PlaceCounter, ColumnsAfterAWideCharacterAtEveryOffsetAsCountedByHand) {
+  for (const std::string_view wide : {"ñ", "€", "😀"}) {
+    for (std::size_t offset = 0; offset < 16; ++offset) {
+      const std::string text =
+          "int x;\r\nx = " + std::string(offset, 'a') + std::string(wide) + " + bbbbbbbbbbbbbbbb;";
+      SCOPED_TRACE(text);
+      for (std::size_t pos = 0; pos <= text.size(); pos += pos < text.size() ? charLength(text, pos) : 1)
+        EXPECT_EQ(PlaceCounter(text).at(pos), placeOf(text, pos)) << pos;
+    }
+  }
 }
 
 // Big texts go through the fast paths: the declaration loop in guessed

@@ -16,8 +16,8 @@
 
 #include "analysis/analyses.h"
 #include "analysis/recorder.h"
-#include "cli/json_text.h"
 #include "common/finding.h"
+#include "common/json_writer.h"
 #include "common/visible.h"
 #include "tests/checker/process.h"
 
@@ -291,7 +291,7 @@ TEST_F(checker_formats, ExplainsEveryKind) {
       const std::string out = result.out.toStdString();
       EXPECT_EQ(out.substr(0, out.find('\n')), std::string(kind.id) + " " + std::string(kind.name) +
                                                    ": " + std::string(kind.title));
-      EXPECT_NE(out.find(kind.explanation), std::string::npos);
+      EXPECT_NE(out.find(velmaro::explanationFor(kind, velmaro::Reader::Checker)), std::string::npos);
     }
   }
   EXPECT_TRUE(run({"--explain", "VM999"}).err.contains("VM999"));
@@ -318,7 +318,7 @@ TEST(checker_json_text, WritesStringsAsQtDoes) {
   for (const char* c : cases) {
     SCOPED_TRACE(c);
     std::string ours;
-    velmaro::cli::appendJsonString(ours, c);
+    velmaro::json::appendString(ours, c);
     const QByteArray qt =
         QJsonDocument(QJsonArray{QString::fromUtf8(c)}).toJson(QJsonDocument::Compact);
     EXPECT_EQ(ours, qt.mid(1, qt.size() - 2).toStdString());
@@ -327,7 +327,7 @@ TEST(checker_json_text, WritesStringsAsQtDoes) {
   std::string big(3 << 20, 'a');
   for (std::size_t i = 0; i < big.size(); i += 1000) big.replace(i, 3, "\xC3\xB1\n");
   std::string ours;
-  velmaro::cli::appendJsonString(ours, big);
+  velmaro::json::appendString(ours, big);
   const QByteArray qt =
       QJsonDocument(QJsonArray{QString::fromStdString(big)}).toJson(QJsonDocument::Compact);
   EXPECT_EQ(ours, qt.mid(1, qt.size() - 2).toStdString());
@@ -349,14 +349,14 @@ TEST(checker_json_text, EscapesTheInvisibleControls) {
       {"\xE2\x80\xA8\xE2\x80\xA9", "\\u2028\\u2029"},
       {"\xE2\x81\xA6\xE2\x81\xA9\xE2\x80\xAA", "\\u2066\\u2069\\u202a"},
       {"\xC2\xA0\xE2\x80\xA7\xE2\x81\xAA", "\xC2\xA0\xE2\x80\xA7\xE2\x81\xAA"},  // beside them
-      {"\xC2\"\xE2\x80", "\xC2\\\"\xE2\x80"},  // cut short
-      {"\xE0\x82\x9B", "\xE0\x82\x9B"},          // overlong
+      {"\xC2\"\xE2\x80", "\xC2\\\"\xE2\x80"},                                    // cut short
+      {"\xE0\x82\x9B", "\xE0\x82\x9B"},                                          // overlong
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
     std::string ours, plain;
-    velmaro::cli::appendJsonStringContent(ours, c.utf8);
-    velmaro::cli::appendJsonStringContentPlain(plain, c.utf8);
+    velmaro::json::appendStringContent(ours, c.utf8);
+    velmaro::json::appendStringContentPlain(plain, c.utf8);
     EXPECT_EQ(ours, c.json);
     EXPECT_EQ(plain, c.json);
   }
@@ -376,16 +376,53 @@ TEST(checker_json_text, EscapesTheInvisibleControls) {
     for (std::size_t offset = 0; offset < 16; ++offset) {
       const std::string text = std::string(offset, 'a') + control + "b\xC3\xB1" + control;
       std::string ours, plain;
-      velmaro::cli::appendJsonString(ours, text);
+      velmaro::json::appendString(ours, text);
       plain += '"';
-      velmaro::cli::appendJsonStringContentPlain(plain, text);
+      velmaro::json::appendStringContentPlain(plain, text);
       plain += '"';
       ASSERT_EQ(ours, plain) << offset;
       EXPECT_EQ(ours.find(control), std::string::npos) << offset;
-      const QJsonDocument back = QJsonDocument::fromJson(QByteArray::fromStdString("[" + ours + "]"));
+      const QJsonDocument back =
+          QJsonDocument::fromJson(QByteArray::fromStdString("[" + ours + "]"));
       ASSERT_EQ(back[0].toString().toStdString(), text) << offset;
     }
   }
+}
+
+// The writer's commas and brackets: nested objects and arrays, values of
+// every kind, and a value written in a part of its own after others.
+TEST(checker_json_text, WriterPutsTheCommasBetween) {
+  using velmaro::json::Writer;
+  struct Case {
+    void (*write)(Writer&);
+    const char* json;
+  };
+  const Case cases[] = {
+      {[](Writer& w) { w.object().endObject(); }, "{}"},
+      {[](Writer& w) { w.array().endArray(); }, "[]"},
+      {[](Writer& w) { w.array().number(0).string("a\"").boolean(true).null().endArray(); },
+       "[0,\"a\\\"\",true,null]"},
+      {[](Writer& w) {
+         w.object().member("a", "x").member("b", std::uint64_t(18446744073709551615u));
+         w.key("c").array().object().endObject().array().endArray().endArray();
+         w.key("d").object().key("e").boolean(false).endObject().endObject();
+       },
+       "{\"a\":\"x\",\"b\":18446744073709551615,\"c\":[{},[]],\"d\":{\"e\":false}}"},
+      {[](Writer& w) { w.object().key("r").raw("[1,2]").member("s", "").endObject(); },
+       "{\"r\":[1,2],\"s\":\"\"}"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    Writer w(out);
+    c.write(w);
+    EXPECT_EQ(out, c.json);
+    const QJsonDocument back = QJsonDocument::fromJson(QByteArray::fromStdString(out));
+    EXPECT_FALSE(back.isNull()) << out;
+  }
+  std::string parts = "[1";
+  Writer(parts, true).object().member("k", 2).endObject();
+  Writer(parts, true).string("z");
+  EXPECT_EQ(parts + "]", "[1,{\"k\":2},\"z\"]");
 }
 
 // The tables, the boxes and the hand-off are written as the tokens come, in
@@ -415,12 +452,10 @@ TEST_F(checker_formats, JsonTablesAreWhatQtWritesForThem) {
     velmaro::Recorder window;
     velmaro::AnalysisTables tables;
     velmaro::syntacticAnalysis({text.constData(), std::size_t(text.size())}, window, &tables);
-    QJsonObject t{{"raw_tokens", toJson(tables.rawTokens)},
-                  {"raw_lines", lines(tables.rawLines)},
-                  {"tokens", toJson(tables.tokens)},
-                  {"token_lines", lines(tables.tokenLines)},
-                  {"statement_tokens", toJson(tables.tokens)},
-                  {"all_names", toJson(tables.allNames)}};
+    QJsonObject t{
+        {"raw_tokens", toJson(tables.rawTokens)},    {"raw_lines", lines(tables.rawLines)},
+        {"tokens", toJson(tables.tokens)},           {"token_lines", lines(tables.tokenLines)},
+        {"statement_tokens", toJson(tables.tokens)}, {"all_names", toJson(tables.allNames)}};
     for (std::size_t i = 0; i < velmaro::kTypeCount; ++i)
       t.insert(QString::fromUtf8(velmaro::kTypeKeywords[i].data()), toJson(tables.names[i]));
     const QByteArray out =
@@ -432,7 +467,8 @@ TEST_F(checker_formats, JsonTablesAreWhatQtWritesForThem) {
                           {"tables", t}};
     const QByteArray qt = QJsonDocument(end).toJson(QJsonDocument::Compact);
     EXPECT_TRUE(out.contains("\"," + qt.mid(1, qt.size() - 2) + "}],\"clean\":"))
-        << out.toStdString() << "\n" << qt.toStdString();
+        << out.toStdString() << "\n"
+        << qt.toStdString();
   }
 }
 
@@ -475,8 +511,8 @@ TEST_F(checker_formats, SarifRelatesARepeatToItsFirstDeclaration) {
   const QJsonValue result = log["runs"][0]["results"][0];
   const auto region = [](const QJsonValue& location) {
     const QJsonValue r = location["physicalLocation"]["region"];
-    return std::vector<int>{r["startLine"].toInt(), r["startColumn"].toInt(),
-                            r["endLine"].toInt(), r["endColumn"].toInt()};
+    return std::vector<int>{r["startLine"].toInt(), r["startColumn"].toInt(), r["endLine"].toInt(),
+                            r["endColumn"].toInt()};
   };
   EXPECT_EQ(result["ruleId"].toString(), "VM301");
   EXPECT_EQ(region(result["locations"][0]), (std::vector<int>{2, 7, 2, 8}));

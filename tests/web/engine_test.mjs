@@ -131,10 +131,16 @@ test('the engine gives what velmaro-check gives, on every example and each text'
   assert.deepEqual([...kinds].sort(), engine.kinds.map((k) => k.kind).sort());
 });
 
-test('each kind explained as --explain explains it', () => {
+// The page explains each kind as --explain does, but for a person in front
+// of the page: where the checker speaks of its options and outputs, the page
+// has words of its own.
+test('each kind explained as --explain explains it, without the checker\'s options', () => {
   for (const k of engine.kinds) {
     const explained = execFileSync(checker, ['--explain', k.kind]).toString('utf8');
-    assert.equal(explained, `${k.kind} ${k.name}: ${k.title}\n\n${k.explanation}\n`);
+    assert.ok(explained.startsWith(`${k.kind} ${k.name}: ${k.title}\n\n`), k.kind);
+    assert.doesNotMatch(k.explanation, /velmaro-check|--|JSON|\[\[|\]\]/, k.kind);
+    if (!explained.includes('velmaro-check'))
+      assert.equal(explained, `${k.kind} ${k.name}: ${k.title}\n\n${k.explanation}\n`);
   }
 });
 

@@ -1,21 +1,18 @@
-#include "cli/json_text.h"
-
-#include <QJsonDocument>
+#include "common/json_writer.h"
 
 #include <cstring>
 
-#include "cli/reports.h"
 #include "common/text.h"
 #include "common/visible.h"
 
-namespace velmaro::cli {
+namespace velmaro::json {
 
 namespace {
 
 void appendUnicodeEscape(std::string& out, char32_t c) {
   static constexpr char kHex[] = "0123456789abcdef";  // Qt's case: \u001f
-  const char escape[] = {'\\', 'u', kHex[c >> 12 & 0xF], kHex[c >> 8 & 0xF], kHex[c >> 4 & 0xF],
-                         kHex[c & 0xF]};
+  const char escape[] = {
+      '\\', 'u', kHex[c >> 12 & 0xF], kHex[c >> 8 & 0xF], kHex[c >> 4 & 0xF], kHex[c & 0xF]};
   out.append(escape, sizeof escape);
 }
 
@@ -93,7 +90,7 @@ std::size_t nextToEscape(std::string_view s, std::size_t pos) {
 
 }  // namespace
 
-void appendJsonStringContentPlain(std::string& out, std::string_view utf8) {
+void appendStringContentPlain(std::string& out, std::string_view utf8) {
   for (std::size_t pos = 0; pos < utf8.size();) {
     const std::size_t escaped = appendEscapeAt(out, utf8, pos);
     if (escaped) {
@@ -106,7 +103,7 @@ void appendJsonStringContentPlain(std::string& out, std::string_view utf8) {
   }
 }
 
-void appendJsonStringContent(std::string& out, std::string_view utf8) {
+void appendStringContent(std::string& out, std::string_view utf8) {
   for (std::size_t pos = 0; pos < utf8.size();) {
     const std::size_t end = nextToEscape(utf8, pos);
     out.append(utf8.substr(pos, end - pos));
@@ -117,28 +114,22 @@ void appendJsonStringContent(std::string& out, std::string_view utf8) {
   }
 }
 
-void appendJsonString(std::string& out, std::string_view utf8) {
+void appendString(std::string& out, std::string_view utf8) {
   out += '"';
-  appendJsonStringContent(out, utf8);
+  appendStringContent(out, utf8);
   out += '"';
 }
 
-void appendJsonMember(std::string& out, std::string_view key, std::string_view utf8) {
-  appendJsonString(out, key);
+void appendMember(std::string& out, std::string_view key, std::string_view utf8) {
+  appendString(out, key);
   out += ':';
-  appendJsonString(out, utf8);
+  appendString(out, utf8);
 }
 
-void appendJsonMember(std::string& out, std::string_view key, std::uint64_t number) {
-  appendJsonString(out, key);
+void appendMember(std::string& out, std::string_view key, std::uint64_t number) {
+  appendString(out, key);
   out += ':';
   appendNumber(out, number);
 }
 
-void appendJsonMembers(std::string& out, const QJsonObject& object) {
-  if (object.isEmpty()) return;
-  const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
-  out.append(json.constData() + 1, std::size_t(json.size()) - 2);
-}
-
-}  // namespace velmaro::cli
+}  // namespace velmaro::json
