@@ -338,7 +338,7 @@ void Server::answerFor(const Document& document, const Waiting& request) {
       const KindInfo& info = kindInfo(shown.kind);
       const QString part = QStringLiteral("**%1 · %2**\n\n%3")
                                .arg(QString::fromUtf8(info.id), markdownEscaped(info.title),
-                                    markdownEscaped(info.explanation));
+                                    markdownEscaped(explanationFor(info, Reader::Window)));
       if (!parts.contains(part)) parts << part;
       if (!range) range = shown.range;
     }

@@ -167,9 +167,16 @@ test('a fast typist gets the diagnostics of the last text only', async () => {
   await stop(s);
 });
 
-// --explain's text: the kind's line, a blank line, the explanation.
-const explanation = (id) => execFileSync(checker, [`--explain=${id}`]).toString().split('\n\n').slice(1).join('\n\n').trim();
+// --explain's paragraphs after the kind's line, but for those that speak of
+// the checker: an editor's user reads the window's words there.
+const paragraphs = (id) => execFileSync(checker, [`--explain=${id}`]).toString().trim().split('\n\n').slice(1)
+  .filter((p) => !p.includes('velmaro-check'));
 const unescaped = (markdown) => markdown.replace(/\\(.)/g, '$1');
+function assertExplains(markdown, id) {
+  const text = unescaped(markdown);
+  for (const p of paragraphs(id)) assert.ok(text.includes(p), `${id}: ${p}`);
+  assert.doesNotMatch(text, /velmaro-check|\[\[|\]\]/);
+}
 
 test('hovers show the explanation of the finding under the cursor', async () => {
   const s = await initialized();
@@ -180,10 +187,15 @@ test('hovers show the explanation of the finding under the cursor', async () => 
     s.connection.sendRequest(lsp.HoverRequest.type, { textDocument: { uri }, position: { line, character } });
   const onForeign = await hover(0, 5);
   assert.equal(onForeign.contents.kind, 'markdown');
-  assert.ok(unescaped(onForeign.contents.value).includes(explanation('VM101')));
+  assertExplains(onForeign.contents.value, 'VM101');
   assert.ok(unescaped(onForeign.contents.value).startsWith('**VM101 · Carácter fuera del alfabeto**'));
   assert.deepEqual(onForeign.range, { start: { line: 0, character: 4 }, end: { line: 0, character: 6 } });
-  assert.ok(unescaped((await hover(1, 0)).contents.value).includes(explanation('VM404')));
+  assertExplains((await hover(1, 0)).contents.value, 'VM404');
+  // A repeated name: its explanation has words of the checker's and the window's.
+  open(s, 'file:///repeated.txt', 'int a;\nint a;\n');
+  await s.diagnostics('file:///repeated.txt');
+  assertExplains((await s.connection.sendRequest(lsp.HoverRequest.type,
+    { textDocument: { uri: 'file:///repeated.txt' }, position: { line: 1, character: 4 } })).contents.value, 'VM301');
   assert.equal(await hover(0, 0), null);
   await stop(s);
 });
