@@ -22,10 +22,10 @@ need appstreamcli appstream
 
 sizes=(16 32 64 128 256)
 expected=(
-  bin/velmaro bin/velmaro-check
+  bin/velmaro bin/velmaro-check bin/velmaro-lsp
   share/applications/$id.desktop
   share/metainfo/$id.metainfo.xml
-  share/man/man1/velmaro.1.gz share/man/man1/velmaro-check.1.gz
+  share/man/man1/velmaro.1.gz share/man/man1/velmaro-check.1.gz share/man/man1/velmaro-lsp.1.gz
   share/doc/velmaro/copyright share/doc/velmaro/changelog.gz
 )
 for size in "${sizes[@]}"; do expected+=("share/icons/hicolor/${size}x$size/apps/$id.png"); done
@@ -37,7 +37,7 @@ done
 for file in "${expected[@]}"; do
   [ -f "$usr/$file" ] || fail "/usr/$file is not installed"
 done
-for program in velmaro velmaro-check; do
+for program in velmaro velmaro-check velmaro-lsp; do
   [ -x "$usr/bin/$program" ] || fail "/usr/bin/$program is not executable"
 done
 extra=$(cd "$root" && find . -type f -printf '%P\n' | sed 's|^usr/||' | sort |
@@ -71,6 +71,8 @@ grep -qx 'Exec=velmaro' "$usr/share/applications/$id.desktop" || fail "Exec is n
 # The installed programs.
 [ "$("$usr/bin/velmaro-check" --version)" = "velmaro-check $version" ] ||
   fail "installed velmaro-check --version does not say $version"
+[ "$("$usr/bin/velmaro-lsp" --version)" = "velmaro-lsp $version" ] ||
+  fail "installed velmaro-lsp --version does not say $version"
 for args in "" "--json --tables" "--syntactic" "--lexical --keep-line-ends"; do
   status=0
   # shellcheck disable=SC2086  # the options are separate words
