@@ -267,7 +267,7 @@ void Form1::createControls() {
 
   caretLine_ = new QLabel(client);
   caretLine_->setObjectName(QStringLiteral("caretLine"));
-  caretLine_->setAccessibleName(QStringLiteral("Posición"));
+  // Its name on the accessibility bus is its text, told anew at each change.
   caretLine_->setTextFormat(Qt::PlainText);
   caretLine_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   caretLine_->setFont(namedFont(QStringLiteral("Arial"), 9, false));
