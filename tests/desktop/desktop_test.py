@@ -519,6 +519,25 @@ class DesktopTest(unittest.TestCase):
         self.label_shown(program, "Línea 3, Columna 3")
         self.assertFalse(has(editor, Atspi.StateType.SENSITIVE))
 
+        # The kind's explanation: in a box at F1, which Escape closes, and
+        # as the tooltip of the line under the mouse.
+        xdotool("key", "F1")
+        box = program.window("VM101: Carácter fuera del alfabeto")
+        self.assertTrue(find(box, "label").get_name().startswith("Regla: cada carácter"))
+        xdotool("key", "Escape")
+        program.gone("VM101: Carácter fuera del alfabeto")
+        x, y = line_middle(pane, 0)
+        xdotool("mousemove", "--sync", x + 10, y)
+        xdotool("mousemove", "--sync", x + 12, y)
+
+        def tooltip():
+            for window in children(program.app):
+                if showing(window) and window.get_role_name() == "tool tip":
+                    return window.get_name()
+            return None
+
+        self.assertTrue(wait_for("the explanation's tooltip", tooltip).startswith("VM101: Carácter"))
+
     def test_clean_syntactic_analysis_is_told(self):
         program = self.start()
         program.choose("Archivo", "Nuevo")
@@ -543,8 +562,8 @@ class DesktopTest(unittest.TestCase):
         wait_for("typing right after Abrir", lambda: lines_of(program.editor()) == "xint a;")
 
     def test_unsaved_text_is_asked_for(self):
-        """Cancelar keeps the text, No drops it; Sí at the close button saves
-        it and the program ends."""
+        """Cancelar keeps the text (Nuevo, Salir, Integrantes), No drops it;
+        Sí at the close button saves it and the program ends."""
         program = self.start()
         program.choose("Archivo", "Nuevo")
         xdotool("type", "--delay", 20, "int a;")
@@ -557,6 +576,11 @@ class DesktopTest(unittest.TestCase):
 
         xdotool("type", "--delay", 20, "int b;")
         wait_for("the typed text", lambda: lines_of(program.editor()) == "int b;")
+        for menu, item in (("Archivo", "Salir"), ("Acerca de...", "Integrantes")):
+            program.choose(menu, item)
+            self.answer_question(program, "¿Desea guardar los cambios?", "Cancelar")
+            self.assertEqual(program.windows(), ["VELMARO"])
+            self.assertEqual(lines_of(program.editor()), "int b;")
         xdotool("key", "alt+F4")
         self.answer_question(program, "¿Desea guardar los cambios?", "Sí")
         program.file_dialog("Guardar como")
