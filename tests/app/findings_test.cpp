@@ -1,6 +1,8 @@
 // The main window leads from the pane's findings to their places, keeps the
 // user's unsaved text, and answers its keys as its menus say.
 #include <QApplication>
+#include <QInputDialog>
+#include <QTimer>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -142,6 +144,46 @@ class FindingsTest : public QObject {
              qPrintable(QString("%1 on %2: %3")
                             .arg(selected.name(), base.name())
                             .arg(app::contrast(selected, base))));
+  }
+
+  // Ctrl+G goes to a line, Ctrl+F finds a text from the caret on, then from
+  // the start; both ask in Spanish.
+  void goToLineAndFind() {
+    type(form_, "int a;\nint b;\nint ab;");
+    QStringList asked;
+    // Answers the next input dialog once it is up.
+    auto answer = [&](const QVariant& value) {
+      auto* poll = new QTimer(form_);
+      connect(poll, &QTimer::timeout, poll, [&asked, poll, value] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        poll->stop();
+        asked << dialog->windowTitle() + ": " + dialog->labelText();
+        if (value.typeId() == QMetaType::Int)
+          dialog->setIntValue(value.toInt());
+        else
+          dialog->setTextValue(value.toString());
+        dialog->accept();
+        poll->deleteLater();
+      });
+      poll->start(10);
+      // The window takes the keys again once a dialog has gone.
+      form_->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(form_));
+    };
+    QPlainTextEdit* text = editor(form_);
+    answer(2);
+    QTest::keySequence(form_, QKeySequence("Ctrl+G"));
+    QCOMPARE(placed(text->textCursor()), QString("2:1 "));
+    answer(QString("a"));
+    QTest::keySequence(form_, QKeySequence("Ctrl+F"));
+    QCOMPARE(placed(text->textCursor()), QString("3:5 a"));
+    answer(QString("a"));
+    QTest::keySequence(form_, QKeySequence("Ctrl+F"));
+    QCOMPARE(placed(text->textCursor()), QString("1:5 a"));
+    QCOMPARE(asked, QStringList({"Ir a la línea: Número de línea (1 a 3):",
+                                 "Buscar: Texto que busca:", "Buscar: Texto que busca:"}));
+    QCOMPARE(label(form_, "caretLine")->text(), QString("Línea 1, Columna 6"));
   }
 
   // The shortcuts work exactly while their items are enabled.
