@@ -602,6 +602,58 @@ class DesktopTest(unittest.TestCase):
             and editor.get_extents(Atspi.CoordType.SCREEN).height > before.height,
         )
 
+    def test_on_a_small_screen_at_scale_2(self):
+        """On a 1280x800 screen at QT_SCALE_FACTOR=2 the window is larger than
+        the screen: its frame starts inside it, title bar and menus in reach.
+        A display and a window manager of its own, of that size."""
+        with open(os.devnull, "wb") as quiet:
+            reader, writer = os.pipe()
+            xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(writer), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                pass_fds=(writer,), stdout=quiet, stderr=quiet,
+            )
+            os.close(writer)
+            self.addCleanup(xvfb.wait)
+            self.addCleanup(xvfb.terminate)
+            with os.fdopen(reader) as display_number:
+                display = ":" + display_number.readline().strip()
+            env = dict(os.environ, DISPLAY=display, QT_SCALE_FACTOR="2", LC_ALL="C.UTF-8")
+            env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+            wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=quiet, stderr=quiet)
+            self.addCleanup(wm.wait)
+            self.addCleanup(wm.terminate)
+            wait_for(
+                "the window manager",
+                lambda: "window id"
+                in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                                  capture_output=True, text=True).stdout,
+            )
+            program = subprocess.Popen([BINARY], cwd=self.folder, env=env, stdout=quiet, stderr=quiet)
+            self.addCleanup(program.wait)
+            self.addCleanup(program.terminate)
+
+        def framed():
+            found = subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--pid", str(program.pid), "--name", "^VELMARO$"],
+                env=env, capture_output=True, text=True,
+            ).stdout.split()
+            if not found:
+                return None
+            extents = subprocess.run(
+                ["xprop", "-id", found[0], "_NET_FRAME_EXTENTS"], env=env, capture_output=True, text=True
+            ).stdout.partition("=")[2]
+            return (found[0], extents) if extents else None
+
+        window, extents = wait_for("the window framed", framed)
+        time.sleep(0.5)  # placed once the frame is known
+        left, _, top, _ = map(int, extents.split(","))
+        info = subprocess.run(["xwininfo", "-id", window], env=env, capture_output=True, text=True).stdout
+        values = dict(line.strip().split(":", 1) for line in info.splitlines() if line.count(":") == 1)
+        x = int(values["Absolute upper-left X"]) - left
+        y = int(values["Absolute upper-left Y"]) - top
+        self.assertGreaterEqual(x, 0)
+        self.assertGreaterEqual(y, 0)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
