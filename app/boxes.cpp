@@ -21,6 +21,7 @@ void labelButtonsInSpanish(QMessageBox& box) {
   if (auto* ok = box.button(QMessageBox::Ok)) ok->setText(fromUtf8(texts::kOk));
   if (auto* yes = box.button(QMessageBox::Yes)) yes->setText(fromUtf8(texts::kYes));
   if (auto* no = box.button(QMessageBox::No)) no->setText(fromUtf8(texts::kNo));
+  if (auto* cancel = box.button(QMessageBox::Cancel)) cancel->setText(QStringLiteral("Cancelar"));
 }
 
 QMessageBox::StandardButton run(QMessageBox::Icon icon, std::string_view title, const QString& text,
@@ -56,6 +57,27 @@ bool askToReplaceChangedFile(QWidget* parent) {
              QStringLiteral(
                  "El archivo cambió en el disco desde que se abrió. ¿Desea reemplazarlo?"),
              QMessageBox::Yes | QMessageBox::No, parent, QMessageBox::No) == QMessageBox::Yes;
+}
+
+UnsavedAnswer askToSaveChanges(QWidget* parent) {
+  switch (run(QMessageBox::NoIcon, texts::kProgram, QStringLiteral("¿Desea guardar los cambios?"),
+              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent, QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+      return UnsavedAnswer::Save;
+    case QMessageBox::No:
+      return UnsavedAnswer::Discard;
+    default:
+      return UnsavedAnswer::Cancel;
+  }
+}
+
+void showExplanationBox(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+  box.setObjectName(QStringLiteral("explanation"));
+  box.setTextFormat(Qt::PlainText);
+  box.setEscapeButton(QMessageBox::Ok);
+  labelButtonsInSpanish(box);
+  box.exec();
 }
 
 }  // namespace velmaro::app

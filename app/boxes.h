@@ -23,4 +23,13 @@ void showFileErrorBox(QWidget* parent, const QString& path, const QString& reaso
 // true on Yes.
 bool askToReplaceChangedFile(QWidget* parent);
 
+// Before a command discards a text with unsaved changes: "¿Desea guardar los
+// cambios?", no icon, Sí, No and Cancelar, the program's name as the title.
+// Enter saves; Escape cancels.
+enum class UnsavedAnswer { Save, Discard, Cancel };
+UnsavedAnswer askToSaveChanges(QWidget* parent);
+
+// A kind's explanation, in a box of its own that Escape or Enter closes.
+void showExplanationBox(QWidget* parent, const QString& title, const QString& text);
+
 }  // namespace velmaro::app

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "analysis/recorder.h"
 #include "common/window.h"
 #include "document/save.h"
 
@@ -16,6 +17,7 @@ class QPlainTextEdit;
 
 namespace velmaro::app {
 
+class CodeEditor;
 class PlainFileIcons;
 
 class Form1 : public QMainWindow, private Window {
@@ -48,12 +50,36 @@ class Form1 : public QMainWindow, private Window {
   void mnusinClick();
   void mnumodClick();
 
+  // Whether the editor's text may go: true when it has no unsaved changes,
+  // or when the user chose to save them (and they were saved) or to drop
+  // them.
+  bool mayDiscardText();
+  bool saveAs();  // "Guardar como..."; true once the text is saved
+
+  // The pane's lines that carry a record lead to its subject in the editor.
+  const KeptFinding* findingOnPaneLine(int line) const;
+  void followFinding(int line);
+  void markPaneLine(int line);
+  void underlineFindings();
+  void explainFinding(int line, bool inBox, QPoint at);
+
+  // The line below the editor: the caret's place, or an analysis' outcome.
+  void showCaretPlace();
+  void announce(const QString& outcome, bool shown);
+  void goToLine();
+  void findText();
+
+  // The start layout, with the editor and the pane taking what the client
+  // area gains over its start size.
+  void layoutControls();
+
   void showEditor();
   QString chooseFile(bool forSaving);
   bool changedOnDisk(const QByteArray& nativePath) const;
   void centreFrame();
 
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   // Window, for the analyses. The pane keeps the text as the analyses wrote
@@ -71,9 +97,16 @@ class Form1 : public QMainWindow, private Window {
   void flushPane();
 
   QLabel* Label1;
-  QPlainTextEdit* txtarchivo;
+  CodeEditor* txtarchivo;
+  QLabel* caretLine_;
   QLabel* Label2;
   QPlainTextEdit* txterror;
+  QWidget* paneFocusFrame_;
+  // The records of the last analysis, one for each of the pane's lines from
+  // the first, as long as the pane shows that analysis' findings.
+  FindingList findings_;
+  int markedLine_ = -1;
+  int explainedLine_ = -1;
   // What the file dialogs, made anew at each use, start from: the folder of
   // the last file chosen, and the name of the document last opened or saved.
   QString lastFolder_;
@@ -94,6 +127,8 @@ class Form1 : public QMainWindow, private Window {
   QAction* mnumod;
   QAction* mnuinfo;
   QAction* mnuayuda;
+  QAction* goToLine_;
+  QAction* find_;
 
   std::string pane_;
   std::size_t paneShown_ = 0;  // how much of pane_ the widget shows

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 #include "app/button.h"
 #include "app/icon.h"
@@ -56,6 +57,9 @@ Form2::Form2(QWidget* parent) : QWidget(parent, Qt::Window) {
   back->setFont(namedFont(QStringLiteral("MS Sans Serif"), 8.25, true));
   back->setGeometry(twipsRect(4560, 3960, 1215, 375));
   connect(back, &QPushButton::clicked, this, &QWidget::close);
+  // Escape is "&Atras" too.
+  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+          &QWidget::close);
 
   // The client area at 4560, 3225 twips from the screen's top-left corner.
   QPoint origin;

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "app/button.h"
 #include "app/icon.h"
@@ -50,6 +51,9 @@ Form3::Form3(QWidget* parent) : QWidget(parent, Qt::Window) {
   salir->setPalette(toolkitPalette());
   salir->setAutoFillBackground(true);
   connect(salir, &QPushButton::clicked, this, &Form3::salirClicked);
+  // Escape is "SALIR" too.
+  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+          &Form3::salirClicked);
 }
 
 }  // namespace velmaro::app

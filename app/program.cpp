@@ -29,7 +29,8 @@ void Program::showMembers() {
   // For the moment between the two windows none may be open: that must not
   // count as the last window closing.
   const QEventLoopLocker stayOpen;
-  form1_->close();
+  // The main window stays when its unsaved text is not to go.
+  if (!form1_->close()) return;
   form3_ = new Form3;
   connect(form3_, &Form3::salirClicked, this, [this] {
     const QEventLoopLocker stayOpen;

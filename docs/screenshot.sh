@@ -2,7 +2,8 @@
 # Takes the README's pictures of the main window on a virtual X display with
 # the openbox window manager: docs/velmaro-lexical.png after a lexical
 # analysis that finds a foreign character, docs/velmaro.png after the
-# syntactic analysis of the corrected program. Needs a release build and the
+# syntactic analysis of the corrected program, docs/velmaro-finding.png with a
+# pane line clicked and its explanation shown. Needs a release build and the
 # xvfb, openbox, xdotool, x11-utils and imagemagick packages; xvfb-run starts
 # the display:
 #
@@ -57,3 +58,14 @@ click 130 52 1  # Análisis Sintáctico: an Error box, then the correction promp
 key Return
 key Escape      # No
 import -window "$win" "docs/velmaro$suffix.png"
+
+# A pane line clicked: its subject selected in the held editor, and its
+# explanation under the mouse. The tooltip is a window of its own: the
+# picture is the screen's, around the main window.
+click 200 316 1  # the first finding's line
+xdotool mousemove $((X + 210 * scale)) $((Y + 317 * scale))
+sleep 2
+W=$(xwininfo -id "$win" | awk '/Width:/ {print $2}')
+H=$(xwininfo -id "$win" | awk '/Height:/ {print $2}')
+import -window root -crop "$((W + 200 * scale))x$((H + 300 * scale))+$X+$Y" \
+  "docs/velmaro-finding$suffix.png"

@@ -98,6 +98,9 @@ inline std::unique_ptr<app::Program> startProgram() {
 }
 
 inline void closeProgram(std::unique_ptr<app::Program>& program) {
+  // What a test typed goes without the question that keeps a person's text.
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (auto* text = editor(window)) text->document()->setModified(false);
   for (QWidget* window : QApplication::topLevelWidgets()) window->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   program.reset();
@@ -124,6 +127,12 @@ inline QByteArray readBytes(const QString& path) {
 inline bool writeBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// The question before a text with unsaved changes goes.
+inline ExpectedBox unsavedQuestion(QMessageBox::StandardButton answer) {
+  return {"VELMARO", "¿Desea guardar los cambios?", QMessageBox::NoIcon,
+          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, answer};
 }
 
 // The box of a failed file command: the file's full path and the platform's reason.

@@ -55,20 +55,23 @@ class Form1Test : public QObject {
     QVERIFY(editor(form_)->toPlainText().isEmpty());
     QVERIFY(pane(form_)->isReadOnly());
 
-    // The menus, in order, with their access keys and no shortcuts.
+    // The menus, in order, with their access keys and the usual shortcuts.
     QStringList captions;
     for (QAction* menu : form_->menuBar()->actions()) {
       QStringList items;
       for (QAction* item : menu->menu()->actions()) {
-        items << (item->isSeparator() ? QString("-") : item->text());
-        QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->text()));
+        const QString keys = item->shortcut().toString();
+        items << (item->isSeparator() ? QString("-") : item->text()) +
+                     (keys.isEmpty() ? QString() : " [" + keys + "]");
       }
       captions << menu->text() + ": " + items.join(" | ");
     }
-    QCOMPARE(captions, QStringList({"&Archivo: Nuevo | Abrir | Guardar como... | - | Salir",
-                                    "&Compilar: A&nálisis Léxico | Análisis &Sintáctico | "
-                                    "M&odificar",
-                                    "A&cerca de...: Informacio&n | &Integrantes"}));
+    QCOMPARE(captions,
+             QStringList({"&Archivo: Nuevo [Ctrl+N] | Abrir [Ctrl+O] | "
+                          "Guardar como... [Ctrl+Shift+S] | - | Salir",
+                          "&Compilar: A&nálisis Léxico [F7] | Análisis &Sintáctico [F8] | "
+                          "M&odificar",
+                          "A&cerca de...: Informacio&n | &Integrantes"}));
 
     // Its own icon, 16 and 32 pixels, 16 colours at most.
     const QIcon icon = form_->windowIcon();
@@ -81,15 +84,23 @@ class Form1Test : public QObject {
       QVERIFY(colours.size() > 2 && colours.size() <= 16);
     }
 
-    // Nothing moves when the window is resized.
+    // At the start size every control is in its place; an enlarged window
+    // gives the editor and the pane the room it gains, and they come back.
     action(form_, "mnunuevo")->trigger();
     const QRect editorPlace = editor(form_)->geometry();
     const QRect panePlace = pane(form_)->geometry();
-    form_->resize(900, 700);
+    QCOMPARE(editorPlace, QRect(112, 56, 353, 177));
+    QCOMPARE(panePlace, QRect(112, 288, 353, 113));
+    const QSize start = form_->size();
+    form_->resize(start + QSize(264, 266));
+    QCoreApplication::processEvents();
+    QCOMPARE(editor(form_)->geometry(), QRect(112, 56, 353 + 264, 177 + 162));
+    QCOMPARE(label(form_, "Label2")->geometry().top(), 264 + 162);
+    QCOMPARE(pane(form_)->geometry(), QRect(112, 288 + 162, 353 + 264, 113 + 104));
+    form_->resize(start);
     QCoreApplication::processEvents();
     QCOMPARE(editor(form_)->geometry(), editorPlace);
     QCOMPARE(pane(form_)->geometry(), panePlace);
-    QCOMPARE(editorPlace, QRect(112, 56, 353, 177));
   }
 
   // The command-state table from the start to "Nuevo" again.
@@ -124,7 +135,10 @@ class Form1Test : public QObject {
     QCOMPARE(statesOf(form_), (CommandStates{true, false, true, true, true, true, true}));
     QVERIFY2(boxes.finished(), qPrintable(boxes.report()));
 
+    // The typed text is not thrown away unasked.
+    boxes.expectBox(unsavedQuestion(QMessageBox::No));
     action(form_, "mnunuevo")->trigger();
+    QVERIFY2(boxes.finished(), qPrintable(boxes.report()));
     QCOMPARE(statesOf(form_), kNewStates);
     QVERIFY(editor(form_)->toPlainText().isEmpty());
     QVERIFY(pane(form_)->toPlainText().isEmpty());

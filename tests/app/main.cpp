@@ -17,5 +17,6 @@ int main(int argc, char* argv[]) {
   failed += velmaro::test::runWindowTests(argc, argv);
   failed += velmaro::test::runFailureTests(argc, argv);
   failed += velmaro::test::runHostileFileTests(argc, argv);
+  failed += velmaro::test::runFindingTests(argc, argv);
   return failed ? 1 : 0;
 }

@@ -37,6 +37,7 @@ class WindowsTest : public QObject {
   }
 
   void cleanup() {
+    if (app::Form1* form1 = program_->mainWindow()) editor(form1)->document()->setModified(false);
     for (QWidget* window : QApplication::topLevelWidgets()) window->close();
     settle();
     program_.reset();
@@ -76,7 +77,10 @@ class WindowsTest : public QObject {
     action(first, "mnuinfo")->trigger();
     action(first, "mnunuevo")->trigger();
     type(first, "int a;");
+    ModalDriver boxes;
+    boxes.expectBox(unsavedQuestion(QMessageBox::No));
     action(first, "mnuayuda")->trigger();
+    QVERIFY2(boxes.finished(), qPrintable(boxes.report()));
     settle();
     QVERIFY(!first);
     QCOMPARE(visibleWindows("Form1"), 0);

@@ -106,6 +106,12 @@ def click(accessible, scale=1):
     xdotool("click", 1)
 
 
+def line_middle(accessible, line):
+    """The middle of the start of line `line` (from 0) of a text box whose
+    lines do not wrap, from the extents of its first character."""
+    first = Atspi.Text.get_character_extents(accessible, 0, Atspi.CoordType.SCREEN)
+    return first.x + 30, first.y + first.height * line + first.height // 2
+
 def screen_size():
     out = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True, check=True)
     width, height = map(int, out.stdout.split())
@@ -462,6 +468,191 @@ class DesktopTest(unittest.TestCase):
         back = program.control("push button", "Atras", program.window("Informacion"))
         program.click(back)
         program.gone("Informacion")
+
+    def question_box(self, program, text):
+        """A box of the program's own name, beside the main window of that name."""
+
+        def shown():
+            for window in children(program.app):
+                if window.get_name() == "VELMARO" and showing(window) and find(window, "label", text):
+                    return window
+            return None
+
+        return wait_for(f'the box "{text}"', shown)
+
+    def answer_question(self, program, text, button):
+        box = self.question_box(program, text)
+        program.click(program.control("push button", button, box))
+        wait_for(f'the box "{text}" gone', lambda: not showing(box))
+
+    def label_shown(self, program, text):
+        return wait_for(f'the label "{text}"', lambda: find(program.main, "label", text))
+
+    def test_findings_lead_to_their_places(self):
+        """A long program with mistakes on lines 3 and 1500: a click on each
+        pane line, and Enter on it, select the subject in the held editor
+        and the line below the editor tells its place."""
+        lines = ["int a;"] * 2000
+        lines[2] = "a#b;"
+        lines[1499] = "b = $;"
+        self.write("largo.txt", "\r\n".join(lines).encode())
+        program = self.start()
+        program.choose("Archivo", "Nuevo")
+        program.choose("Archivo", "Abrir")
+        program.file_dialog("Abrir")
+        program.type_name_and_enter("Abrir", "largo.txt")
+        editor = program.editor()
+        wait_for("the file in the editor", lambda: len(text_of(editor)) > 10000)
+        program.choose("Compilar", "Análisis Léxico")
+        program.answer("Error", "Existen caracteres invalidos en las expresiones", "Aceptar")
+        program.answer("Correccion", "¿Desea depurarlos?", "No")
+        pane = program.pane()
+        wait_for("two findings", lambda: text_of(pane).count("Linea") == 2)
+
+        xdotool("mousemove", "--sync", *line_middle(pane, 1))
+        xdotool("click", 1)
+        wait_for("the subject of line 1500 selected", lambda: selection_of(editor) == "$")
+        self.label_shown(program, "Línea 1500, Columna 6")
+
+        xdotool("key", "Up", "Return")
+        wait_for("the subject of line 3 selected", lambda: selection_of(editor) == "#")
+        self.label_shown(program, "Línea 3, Columna 3")
+        self.assertFalse(has(editor, Atspi.StateType.SENSITIVE))
+
+        # The kind's explanation: in a box at F1, which Escape closes, and
+        # as the tooltip of the line under the mouse.
+        xdotool("key", "F1")
+        box = program.window("VM101: Carácter fuera del alfabeto")
+        self.assertTrue(find(box, "label").get_name().startswith("Regla: cada carácter"))
+        xdotool("key", "Escape")
+        program.gone("VM101: Carácter fuera del alfabeto")
+        x, y = line_middle(pane, 0)
+        xdotool("mousemove", "--sync", x + 10, y)
+        xdotool("mousemove", "--sync", x + 12, y)
+
+        def tooltip():
+            for window in children(program.app):
+                if showing(window) and window.get_role_name() == "tool tip":
+                    return window.get_name()
+            return None
+
+        self.assertTrue(wait_for("the explanation's tooltip", tooltip).startswith("VM101: Carácter"))
+
+    def test_clean_syntactic_analysis_is_told(self):
+        program = self.start()
+        program.choose("Archivo", "Nuevo")
+        xdotool("type", "--delay", 20, "int a;")
+        wait_for("typing right after Nuevo", lambda: lines_of(program.editor()) == "int a;")
+        self.label_shown(program, "Línea 1, Columna 7")
+        xdotool("key", "F7")
+        wait_for("the clean check", lambda: text_of(program.pane()) == "Análisis de Léxico Correcto")
+        xdotool("key", "F8")
+        self.label_shown(program, "Análisis sintáctico: sin hallazgos")
+        self.assertEqual(text_of(program.pane()), "")
+
+    def test_typing_right_after_abrir(self):
+        self.write("p.txt", b"int a;")
+        program = self.start()
+        program.choose("Archivo", "Nuevo")
+        program.choose("Archivo", "Abrir")
+        program.file_dialog("Abrir")
+        program.type_name_and_enter("Abrir", "p.txt")
+        wait_for("the file in the editor", lambda: lines_of(program.editor()) == "int a;")
+        xdotool("type", "--delay", 20, "x")
+        wait_for("typing right after Abrir", lambda: lines_of(program.editor()) == "xint a;")
+
+    def test_unsaved_text_is_asked_for(self):
+        """Cancelar keeps the text (Nuevo, Salir, Integrantes), No drops it;
+        Sí at the close button saves it and the program ends."""
+        program = self.start()
+        program.choose("Archivo", "Nuevo")
+        xdotool("type", "--delay", 20, "int a;")
+        program.choose("Archivo", "Nuevo")
+        self.answer_question(program, "¿Desea guardar los cambios?", "Cancelar")
+        self.assertEqual(lines_of(program.editor()), "int a;")
+        program.choose("Archivo", "Nuevo")
+        self.answer_question(program, "¿Desea guardar los cambios?", "No")
+        wait_for("an empty editor", lambda: lines_of(program.editor()) == "")
+
+        xdotool("type", "--delay", 20, "int b;")
+        wait_for("the typed text", lambda: lines_of(program.editor()) == "int b;")
+        for menu, item in (("Archivo", "Salir"), ("Acerca de...", "Integrantes")):
+            program.choose(menu, item)
+            self.answer_question(program, "¿Desea guardar los cambios?", "Cancelar")
+            self.assertEqual(program.windows(), ["VELMARO"])
+            self.assertEqual(lines_of(program.editor()), "int b;")
+        xdotool("key", "alt+F4")
+        self.answer_question(program, "¿Desea guardar los cambios?", "Sí")
+        program.file_dialog("Guardar como")
+        program.type_name_and_enter("Guardar como", "b.txt")
+        wait_for("the program ended", lambda: program.process.poll() is not None)
+        self.assertEqual(self.read("b.txt"), b"int b;\r\n")
+
+    def test_enlarged_window(self):
+        """Made larger, the window gives the editor and the pane the room."""
+        program = self.start()
+        program.choose("Archivo", "Nuevo")
+        editor = program.editor()
+        before = editor.get_extents(Atspi.CoordType.SCREEN)
+        window = program.mapped_x_windows()[0]
+        xdotool("windowsize", "--sync", window, 1200, 900)
+        wait_for(
+            "a larger editor",
+            lambda: editor.get_extents(Atspi.CoordType.SCREEN).width > before.width
+            and editor.get_extents(Atspi.CoordType.SCREEN).height > before.height,
+        )
+
+    def test_on_a_small_screen_at_scale_2(self):
+        """On a 1280x800 screen at QT_SCALE_FACTOR=2 the window is larger than
+        the screen: its frame starts inside it, title bar and menus in reach.
+        A display and a window manager of its own, of that size."""
+        with open(os.devnull, "wb") as quiet:
+            reader, writer = os.pipe()
+            xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(writer), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                pass_fds=(writer,), stdout=quiet, stderr=quiet,
+            )
+            os.close(writer)
+            self.addCleanup(xvfb.wait)
+            self.addCleanup(xvfb.terminate)
+            with os.fdopen(reader) as display_number:
+                display = ":" + display_number.readline().strip()
+            env = dict(os.environ, DISPLAY=display, QT_SCALE_FACTOR="2", LC_ALL="C.UTF-8")
+            env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+            wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=quiet, stderr=quiet)
+            self.addCleanup(wm.wait)
+            self.addCleanup(wm.terminate)
+            wait_for(
+                "the window manager",
+                lambda: "window id"
+                in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                                  capture_output=True, text=True).stdout,
+            )
+            program = subprocess.Popen([BINARY], cwd=self.folder, env=env, stdout=quiet, stderr=quiet)
+            self.addCleanup(program.wait)
+            self.addCleanup(program.terminate)
+
+        def framed():
+            found = subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--pid", str(program.pid), "--name", "^VELMARO$"],
+                env=env, capture_output=True, text=True,
+            ).stdout.split()
+            if not found:
+                return None
+            extents = subprocess.run(
+                ["xprop", "-id", found[0], "_NET_FRAME_EXTENTS"], env=env, capture_output=True, text=True
+            ).stdout.partition("=")[2]
+            return (found[0], extents) if extents else None
+
+        window, extents = wait_for("the window framed", framed)
+        time.sleep(0.5)  # placed once the frame is known
+        left, _, top, _ = map(int, extents.split(","))
+        info = subprocess.run(["xwininfo", "-id", window], env=env, capture_output=True, text=True).stdout
+        values = dict(line.strip().split(":", 1) for line in info.splitlines() if line.count(":") == 1)
+        x = int(values["Absolute upper-left X"]) - left
+        y = int(values["Absolute upper-left Y"]) - top
+        self.assertGreaterEqual(x, 0)
+        self.assertGreaterEqual(y, 0)
 
 
 if __name__ == "__main__":
