@@ -536,6 +536,8 @@ test('each outcome said; the selection seen in the held editor; the explanation 
 
   // The held editor shows the chosen subject's selection.
   await page.click('#txterror a.finding');
+  // The editor draws its selection layer in the next frame.
+  await page.waitForSelector('pierce/.cm-selectionBackground');
   const selection = await page.$eval('pierce/.cm-selectionBackground', (s) => {
     const style = getComputedStyle(s);
     const editor = s.closest('.cm-editor');
