@@ -17,17 +17,17 @@
 
 #include <unistd.h>
 
-#include "cli/checker.h"
 #include "cli/inputs.h"
 #include "cli/io.h"
 #include "cli/report.h"
+#include "cli/visible_lines.h"
 #include "document/document.h"
 #include "document/files.h"
 
 namespace {
 
-using velmaro::cli::AnalysisRun;
-using velmaro::cli::Mode;
+using velmaro::AnalysisRun;
+using velmaro::Mode;
 using velmaro::document::fromUtf8;
 
 enum Status { kClean = 0, kFindings = 1, kTrouble = 2 };
@@ -310,11 +310,11 @@ int run(int argc, char* argv[]) {
           facts.lineEnds != velmaro::document::LineEnds::None)
         text = velmaro::document::withCrLfLineEnds(std::move(text));
 
-      velmaro::cli::CheckerWindow window;
+      velmaro::CheckerWindow window;
       started = true;
       report->startFile(facts, window);
       velmaro::cli::Tally tally(*report);
-      const bool errorBox = velmaro::cli::check(
+      const bool errorBox = velmaro::check(
           {text.constData(), std::size_t(text.size())}, mode, withTables, window,
           report->readsRecords() ? &tally : nullptr, [&](const AnalysisRun& run) {
             tally.totals.ran[std::size_t(run.analysis)] = true;

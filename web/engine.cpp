@@ -17,8 +17,8 @@
 #include <string_view>
 #include <utility>
 
+#include "analysis/check.h"
 #include "analysis/recorder.h"
-#include "cli/checker.h"
 #include "common/finding.h"
 #include "common/window_texts.h"
 #include "document/bytes.h"
@@ -120,7 +120,7 @@ class RecordWriter : public FindingSink {
   std::uint64_t count = 0;  // of the analysis under way
 };
 
-void appendAnalysis(std::string& out, const cli::AnalysisRun& run, RecordWriter& records) {
+void appendAnalysis(std::string& out, const AnalysisRun& run, RecordWriter& records) {
   out += "{\"findings\":[";
   out += records.json;
   records.json.clear();
@@ -209,15 +209,15 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_save(const char* text, std::size_t size
 // the syntactic analysis; 3 both whatever the check found.
 EMSCRIPTEN_KEEPALIVE const char* velmaro_analyse(const char* text, std::size_t size, int mode) {
   const std::string analysed = bytes::withCrLfLineEnds(web::view(text, size));
-  static constexpr cli::Mode kModes[] = {cli::Mode::Both, cli::Mode::LexicalOnly,
-                                         cli::Mode::SyntacticOnly, cli::Mode::All};
+  static constexpr Mode kModes[] = {Mode::Both, Mode::LexicalOnly,
+                                         Mode::SyntacticOnly, Mode::All};
   Recorder window;
   web::RecordWriter records;
   std::string& out = web::result;
   out = "{\"analyses\":[";
   bool first = true;
   const bool errorBox = cli::check(analysed, kModes[mode & 3], false, window, &records,
-                                   [&](const cli::AnalysisRun& run) {
+                                   [&](const AnalysisRun& run) {
                                      if (!first) out += ',';
                                      first = false;
                                      web::appendAnalysis(out, run, records);
