@@ -5,19 +5,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <memory>
 #include <new>
 
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <poll.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include "common/huge_pages.h"
 #include "common/parallel.h"
 #include "common/text.h"
 #include "common/visible.h"
@@ -72,7 +71,6 @@ ReadOutcome readOut(std::shared_ptr<char> storage, qint64 size) {
   return outcome;
 }
 
-using tuning::kHugePage;
 constexpr qint64 kChunk = qint64(tuning::kReadChunk);
 
 // A regular file below the size of a big one, on this thread: reads of one
@@ -109,13 +107,9 @@ ReadOutcome readSmall(int fd, qint64 from, qint64 size, ReadProgress* progress) 
 ReadOutcome readBig(int fd, qint64 from, qint64 size, ReadProgress* progress) {
   // The buffer asks for huge pages: faulting it in 4 KiB at a time would
   // cost more than the reading itself.
-  const std::size_t rounded = (std::size_t(size) + kHugePage - 1) / kHugePage * kHugePage;
-  std::shared_ptr<char> storage(static_cast<char*>(std::aligned_alloc(kHugePage, rounded)),
-                                std::free);
+  std::shared_ptr<char> storage(static_cast<char*>(HugePages::allocate(std::size_t(size))),
+                                HugePages::release);
   if (!storage) return failed(ENOMEM);
-#if defined(MADV_HUGEPAGE)
-  madvise(storage.get(), rounded, MADV_HUGEPAGE);  // a hint: it reads the same without
-#endif
   constexpr qint64 kPart = qint64(tuning::kReadPart);
   const std::size_t parts = std::size_t((size + kPart - 1) / kPart);
   std::atomic<std::size_t> next{0};
