@@ -22,7 +22,9 @@
 #include "cli/report.h"
 #include "cli/visible_lines.h"
 #include "document/document.h"
+#include "document/descriptors.h"
 #include "document/files.h"
+#include "document/shown_name.h"
 
 namespace {
 
