@@ -15,8 +15,9 @@ bool check(std::string_view text, Mode mode, bool withTables, Recorder& window,
   if (runSyntactic) {
     window.clearDialogs();
     TableViews tables;
-    const SyntacticOutcome outcome = withTables ? syntacticAnalysis(text, window, tables, findings)
-                                                : syntacticAnalysis(text, window, nullptr, findings);
+    const SyntacticOutcome outcome = withTables
+                                         ? syntacticAnalysis(text, window, tables, findings)
+                                         : syntacticAnalysis(text, window, nullptr, findings);
     errorBox |= window.shownErrorBox();
     report(
         {AnalysisName::Syntactic, window, std::nullopt, outcome, withTables ? &tables : nullptr});

@@ -21,8 +21,8 @@
 #include "cli/io.h"
 #include "cli/report.h"
 #include "cli/visible_lines.h"
-#include "document/document.h"
 #include "document/descriptors.h"
+#include "document/document.h"
 #include "document/files.h"
 #include "document/shown_name.h"
 
@@ -316,12 +316,12 @@ int run(int argc, char* argv[]) {
       started = true;
       report->startFile(facts, window);
       velmaro::cli::Tally tally(*report);
-      const bool errorBox = velmaro::check(
-          {text.constData(), std::size_t(text.size())}, mode, withTables, window,
-          report->readsRecords() ? &tally : nullptr, [&](const AnalysisRun& run) {
-            tally.totals.ran[std::size_t(run.analysis)] = true;
-            report->endAnalysis(run);
-          });
+      const bool errorBox =
+          velmaro::check({text.constData(), std::size_t(text.size())}, mode, withTables, window,
+                         report->readsRecords() ? &tally : nullptr, [&](const AnalysisRun& run) {
+                           tally.totals.ran[std::size_t(run.analysis)] = true;
+                           report->endAnalysis(run);
+                         });
       tally.totals.errorBoxes = window.errorBoxes;
       report->endFile(tally.totals);
       (tally.totals.clean() ? clean : withFindings) += 1;

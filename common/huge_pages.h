@@ -27,7 +27,9 @@ struct HugePages {
 #endif
     return p;
   }
-  static void release(void* p) noexcept { std::free(p); }
+  static void release(void* p) noexcept {
+    std::free(p);
+  }
 };
 
 }  // namespace velmaro

@@ -209,19 +209,18 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_save(const char* text, std::size_t size
 // the syntactic analysis; 3 both whatever the check found.
 EMSCRIPTEN_KEEPALIVE const char* velmaro_analyse(const char* text, std::size_t size, int mode) {
   const std::string analysed = bytes::withCrLfLineEnds(web::view(text, size));
-  static constexpr Mode kModes[] = {Mode::Both, Mode::LexicalOnly,
-                                         Mode::SyntacticOnly, Mode::All};
+  static constexpr Mode kModes[] = {Mode::Both, Mode::LexicalOnly, Mode::SyntacticOnly, Mode::All};
   Recorder window;
   web::RecordWriter records;
   std::string& out = web::result;
   out = "{\"analyses\":[";
   bool first = true;
-  const bool errorBox = cli::check(analysed, kModes[mode & 3], false, window, &records,
-                                   [&](const AnalysisRun& run) {
-                                     if (!first) out += ',';
-                                     first = false;
-                                     web::appendAnalysis(out, run, records);
-                                   });
+  const bool errorBox =
+      check(analysed, kModes[mode & 3], false, window, &records, [&](const AnalysisRun& run) {
+        if (!first) out += ',';
+        first = false;
+        web::appendAnalysis(out, run, records);
+      });
   out += "],";
   web::appendMember(out, "clean", !errorBox);
   out += '}';
