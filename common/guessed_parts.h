@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <vector>
 
 #include "common/parallel.h"
 
@@ -18,6 +19,22 @@
 static_assert(velmaro::kThreaded, "the guessed parts are a threaded build's");
 
 namespace velmaro {
+
+// Where a text of `size` bytes is cut into parts of about `partSize` bytes:
+// 0, then each cut at cutAtOrAfter(p), p being `partSize` bytes past the cut
+// before, and `size` last. cutAtOrAfter(p) answers the first place from p on
+// where the pass may cut, or `size`; a cut at or past `size` ends the parts.
+// Part k runs from cuts[k] to cuts[k + 1]; each holds at least one byte.
+template <class CutAtOrAfter>
+std::vector<std::size_t> cutIntoParts(std::size_t size, std::size_t partSize,
+                                      CutAtOrAfter&& cutAtOrAfter) {
+  std::vector<std::size_t> cuts{0};
+  while (cuts.back() < size) {
+    const std::size_t from = cuts.back() + std::max<std::size_t>(partSize, 1);
+    cuts.push_back(from >= size ? size : std::min(size, cutAtOrAfter(from)));
+  }
+  return cuts;
+}
 
 // Runs run(k) for the parts k below `count` on up to workerCount() threads,
 // taking them in order; once run(k) answers false (its guess failed, or the

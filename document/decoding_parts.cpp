@@ -9,16 +9,15 @@ namespace velmaro::document {
 bool everyPartInParts(QByteArrayView text, qsizetype partSize,
                       bool (*mayCut)(QByteArrayView text, qsizetype at),
                       bool (*test)(QByteArrayView part)) {
-  std::vector<qsizetype> cuts{0};
-  while (cuts.back() < text.size()) {
-    qsizetype cut = qMin(text.size(), cuts.back() + partSize);
-    while (cut < text.size() && !mayCut(text, cut)) ++cut;
-    cuts.push_back(cut);
-  }
+  const std::vector<std::size_t> cuts = cutIntoParts(
+      std::size_t(text.size()), std::size_t(partSize), [&](std::size_t at) {
+        while (at < std::size_t(text.size()) && !mayCut(text, qsizetype(at))) ++at;
+        return at;
+      });
   const std::size_t count = cuts.size() - 1;
   std::vector<char> passed(count, false);
   const auto run = [&](std::size_t k) {
-    return passed[k] = test(text.sliced(cuts[k], cuts[k + 1] - cuts[k]));
+    return passed[k] = test(text.sliced(qsizetype(cuts[k]), qsizetype(cuts[k + 1] - cuts[k])));
   };
   return takeAgreeingParts(count, run, [&](std::size_t k) { return bool(passed[k]); }) == count;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/number.h"
+#include "common/guessed_parts.h"
 #include "common/parallel.h"
 #include "common/place.h"
 #include "expr/statement_rule.h"
@@ -117,8 +118,10 @@ struct Piece {
   // the token before the next, and a lookup is a cache miss in a big index. So
   // each token's lookup is asked for kAhead tokens before it is tested, and
   // its answer is kept for its second test.
+  // A function of its own, as the hot loop it is: inlined into its callers,
+  // it would leave the rule's tests out of line.
   template <bool kRecords>
-  void walk(const DeclaredNames& names) {
+  [[gnu::noinline]] void walk(const DeclaredNames& names) {
     struct Placed {
       Place place;
       bool known = false;
@@ -216,184 +219,248 @@ std::size_t seamAtOrAfter(std::string_view text, std::size_t pos) {
   return text.size();
 }
 
-}  // namespace
-
-void walkInPieces(std::string_view text, const DeclaredNames& names, Window& window,
-                  std::size_t pieceSize, FindingSink* findings) {
+// The text cut into pieces of about `pieceSize` bytes, at seams.
+std::deque<Piece> cutIntoPieces(std::string_view text, std::size_t pieceSize) {
+  const std::vector<std::size_t> cuts = cutIntoParts(
+      text.size(), pieceSize, [&](std::size_t at) { return seamAtOrAfter(text, at); });
   std::deque<Piece> pieces;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end =
-        text.size() - start <= pieceSize ? text.size() : seamAtOrAfter(text, start + pieceSize);
-    pieces.emplace_back(text.substr(start, end - start));
-    start = end;
+  for (std::size_t k = 0; k + 1 < cuts.size(); ++k)
+    pieces.emplace_back(text.substr(cuts[k], cuts[k + 1] - cuts[k]));
+  return pieces;
+}
+
+// The pieces walked on a pool of threads, for a writer that takes them in
+// order. Walker threads take the pieces in order, while the writer's thread,
+// rather than wait for a piece, takes the next one itself: so there is one
+// walker fewer than processors, and none on one processor (nor when the
+// system gives no thread), where each piece is walked on the writer's thread
+// just before it is written. The walkers stay at most kAhead pieces ahead of
+// the piece the writer waits for, so that the findings kept between walking
+// and writing stay few.
+class PieceWalk {
+ public:
+  PieceWalk(std::deque<Piece>& pieces, const DeclaredNames& names, bool records)
+      : pieces_(pieces), names_(names), records_(records) {
+    const std::size_t processors = workerCount();
+    const std::size_t walkers =
+        kThreaded && processors > 1 ? std::min(processors - 1, pieces.size() / 2) : 0;
+    ahead_ = 2 * (walkers + 1);
+    try {
+      for (std::size_t t = 0; t < walkers; ++t) threads_.emplace_back([this] { walk(); });
+    } catch (...) {  // the system gives fewer threads, or none: the walk goes on with those
+    }
+  }
+  // Whichever way the writer leaves, the walkers are let go before they are
+  // joined, also when the window throws.
+  ~PieceWalk() { release(); }
+  PieceWalk(const PieceWalk&) = delete;
+  PieceWalk& operator=(const PieceWalk&) = delete;
+
+  // Waits until piece k is walked; answers false when the walk failed.
+  bool await(std::size_t k) {
+    if (k > waitedFor_.load()) {
+      waitedFor_.store(k);
+      waitedFor_.notify_all();
+    }
+    // The next piece that no walker has taken is piece k itself or one
+    // after it.
+    while (!pieces_[k].walked.load()) {
+      std::size_t j = next_.load();
+      if (j < pieces_.size() && j < k + ahead_ && next_.compare_exchange_weak(j, j + 1))
+        walkPiece(j);
+      else if (j > k)
+        pieces_[k].walked.wait(false);
+    }
+    return !failed_;
   }
 
-  // Walker threads take the pieces in order, while this thread writes the
-  // walked ones in order and, rather than wait for a piece, takes the next
-  // one itself: so there is one walker fewer than processors, and none on one
-  // processor (nor when the system gives no thread), where each piece is
-  // walked on this thread just before it is written. The walkers stay at
-  // most kAhead pieces ahead of the piece the writer waits for, so that the
-  // findings kept between walking and writing stay few.
-  const std::size_t processors = workerCount();
-  const std::size_t walkers =
-      kThreaded && processors > 1 ? std::min(processors - 1, pieces.size() / 2) : 0;
-  const std::size_t kAhead = 2 * (walkers + 1);
-  std::atomic<std::size_t> waitedFor{0};
-  std::atomic<std::size_t> next{0};
-  // The findings' buffers of written pieces go to the next pieces walked, so
+  // A written piece's findings' buffers go to the next pieces walked, so
   // that their memory is not given back and faulted in again piece by piece.
-  std::mutex spareMutex;
-  std::vector<Piece::Findings> spare;
-  const auto walkPiece = [&](std::size_t k) {
+  void giveBack(Piece& piece) {
+    piece.findings.linesSize = 0;
+    piece.findings.kept.clear();
+    piece.findings.records.clear();
+    std::lock_guard lock(spareMutex_);
+    spare_.push_back(std::move(piece.findings));
+  }
+
+  // After a failed walk: the walkers stopped and joined, the walker's
+  // exception thrown.
+  [[noreturn]] void rethrow() {
+    release();
+    threads_.clear();
+    std::rethrow_exception(failure_);
+  }
+
+ private:
+  void walkPiece(std::size_t k) {
     {
-      std::lock_guard lock(spareMutex);
-      if (!spare.empty()) {
-        pieces[k].findings = std::move(spare.back());
-        spare.pop_back();
+      std::lock_guard lock(spareMutex_);
+      if (!spare_.empty()) {
+        pieces_[k].findings = std::move(spare_.back());
+        spare_.pop_back();
       }
     }
-    pieces[k].walk(names, findings != nullptr);
-    pieces[k].walked.store(true);
-    pieces[k].walked.notify_one();
-  };
+    pieces_[k].walk(names_, records_);
+    pieces_[k].walked.store(true);
+    pieces_[k].walked.notify_one();
+  }
+
   // A walker that fails (out of memory) stops the walk: every piece then
   // counts as walked, so that the writer waits for none in vain, and the
   // writer throws the walker's exception. A writer that fails or stops lets
   // every walker go on to its end.
-  std::atomic<bool> failed{false};
-  std::exception_ptr failure;
-  const auto walk = [&] {
+  void walk() {
     try {
-      for (std::size_t k; !failed && (k = next++) < pieces.size();) {
-        for (std::size_t w; k >= (w = waitedFor.load()) + kAhead;) waitedFor.wait(w);
-        if (failed) break;
+      for (std::size_t k; !failed_ && (k = next_++) < pieces_.size();) {
+        for (std::size_t w; k >= (w = waitedFor_.load()) + ahead_;) waitedFor_.wait(w);
+        if (failed_) break;
         walkPiece(k);
       }
     } catch (...) {
       {
-        std::lock_guard lock(spareMutex);
-        if (!failure) failure = std::current_exception();
+        std::lock_guard lock(spareMutex_);
+        if (!failure_) failure_ = std::current_exception();
       }
-      failed = true;
-      for (Piece& piece : pieces) {
+      failed_ = true;
+      for (Piece& piece : pieces_) {
         piece.walked.store(true);
         piece.walked.notify_all();
       }
     }
-  };
-  std::vector<WorkerThread> threads;
-  const auto await = [&](std::size_t k) {
-    if (k > waitedFor.load()) {
-      waitedFor.store(k);
-      waitedFor.notify_all();
-    }
-    // The next piece that no walker has taken is piece k itself or one
-    // after it.
-    while (!pieces[k].walked.load()) {
-      std::size_t j = next.load();
-      if (j < pieces.size() && j < k + kAhead && next.compare_exchange_weak(j, j + 1))
-        walkPiece(j);
-      else if (j > k)
-        pieces[k].walked.wait(false);
-    }
-  };
-  try {
-    for (std::size_t t = 0; t < walkers; ++t) threads.emplace_back(walk);
-  } catch (...) {  // the system gives fewer threads, or none: the walk goes on with those
   }
-  struct WalkersRelease {
-    std::atomic<bool>& failed;
-    std::atomic<std::size_t>& waitedFor;
-    std::size_t end;
-    void operator()() {
-      failed = true;
-      waitedFor.store(end);
-      waitedFor.notify_all();
-    }
-    // Whichever way this thread leaves, the walkers are let go before they
-    // are joined, also when the window throws.
-    ~WalkersRelease() { (*this)(); }
-  } releaseWalkers{failed, waitedFor, pieces.size()};
 
-  // Writes the findings of each piece in the order of the walk, once its next
-  // token is known: its first token, its inner tokens, its last token. Past
-  // either end of the text the neighbour is empty.
-  // With records, each finding's record has its place in the whole text: a
-  // piece's places are counted from 1:1 at the piece, and `start` is where
-  // the piece starts.
-  PaneBatch pane(window);
-  FindingWriter out(pane, findings, AnalysisName::Syntactic, text);
-  const bool records = findings != nullptr;
-  // The tests at a seam; an empty quoted token stands at the tested one.
-  const auto seamCheck = [&](std::string_view p, Place pp, std::string_view t, Place tp,
-                             std::string_view n, Place np) {
-    const auto isOperand = [&](Side side) {
-      const std::string_view x = side == Side::Before ? p : n;
-      return isNumber(x) || names.declarado(x);
-    };
-    check(p, t, n, isOperand, [&](const Finding& f) {
-      const Place at = f.quoted.empty() ? tp : f.side == Side::Before ? pp : np;
-      out.writeAt(f.kind, Subject{f.quoted, at}, f.quoted);
-    });
-  };
-  Place start{1, 1};
-  std::string_view before;  // the last token of the pieces written so far
-  Place beforePlace;
-  for (std::size_t k = 0; k < pieces.size(); ++k) {
-    await(k);
-    if (failed) break;
-    Piece& piece = pieces[k];
-    if (piece.count == 0) {
-      if (records) start = inWhole(start, piece.end);
-      continue;
-    }
-    std::size_t n = k + 1;
-    while (n < pieces.size() && (await(n), !failed && pieces[n].count == 0)) ++n;
-    if (failed) break;
+  void release() {
+    failed_ = true;
+    waitedFor_.store(pieces_.size());
+    waitedFor_.notify_all();
+  }
+
+  std::deque<Piece>& pieces_;
+  const DeclaredNames& names_;
+  const bool records_;
+  std::size_t ahead_ = 0;
+  std::atomic<std::size_t> waitedFor_{0};
+  std::atomic<std::size_t> next_{0};
+  std::mutex spareMutex_;
+  std::vector<Piece::Findings> spare_;
+  std::atomic<bool> failed_{false};
+  std::exception_ptr failure_;
+  std::vector<WorkerThread> threads_;  // last: joined before the rest goes
+};
+
+// Writes the walked pieces' findings in the order of one walk: at the seam
+// before a piece, its first tokens' tests, once the token before is known;
+// the piece's own findings; at the seam after it, its last tokens' tests,
+// once the next token is known. Past either end of the text the neighbour is
+// empty. With records, each finding's record has its place in the whole
+// text: a piece's places are counted from 1:1 at the piece, and `start_` is
+// where the piece starts.
+class SeamWriter {
+ public:
+  SeamWriter(std::string_view text, const DeclaredNames& names, Window& window,
+             FindingSink* findings)
+      : names_(names),
+        pane_(window),
+        out_(pane_, findings, AnalysisName::Syntactic, text),
+        records_(findings != nullptr) {}
+
+  // A piece without tokens: only its places count.
+  void skip(const Piece& piece) {
+    if (records_) start_ = inWhole(start_, piece.end);
+  }
+
+  // Piece k, with tokens; piece n is the next one with tokens (or the end),
+  // whose first token is the one after piece k's last.
+  void write(const std::deque<Piece>& pieces, std::size_t k, std::size_t n) {
+    const Piece& piece = pieces[k];
     const std::string_view after = n < pieces.size() ? pieces[n].head[0] : std::string_view();
     Place afterPlace;
-    if (records && n < pieces.size()) {
-      Place at = inWhole(start, piece.end);
+    if (records_ && n < pieces.size()) {
+      Place at = inWhole(start_, piece.end);
       for (std::size_t j = k + 1; j < n; ++j) at = inWhole(at, pieces[j].end);
       afterPlace = inWhole(at, pieces[n].headPlace[0]);
     }
-    const auto whole = [&](Place relative) { return inWhole(start, relative); };
     if (piece.count >= 2)
-      seamCheck(before, beforePlace, piece.head[0], whole(piece.headPlace[0]), piece.head[1],
+      seamCheck(before_, beforePlace_, piece.head[0], whole(piece.headPlace[0]), piece.head[1],
                 whole(piece.headPlace[1]));
     else
-      seamCheck(before, beforePlace, piece.head[0], whole(piece.headPlace[0]), after, afterPlace);
-    if (!piece.findings.written().empty()) pane.add({piece.findings.written()});
+      seamCheck(before_, beforePlace_, piece.head[0], whole(piece.headPlace[0]), after,
+                afterPlace);
+    placeFindings(piece);
+    if (piece.count >= 2)
+      seamCheck(piece.tail[0], whole(piece.tailPlace[0]), piece.tail[1],
+                whole(piece.tailPlace[1]), after, afterPlace);
+    before_ = piece.tail[1];
+    if (records_) {
+      beforePlace_ = whole(piece.tailPlace[1]);
+      start_ = whole(piece.end);
+    }
+  }
+
+  void flush() { pane_.flush(); }
+
+ private:
+  Place whole(Place relative) const { return inWhole(start_, relative); }
+
+  // The tests at a seam; an empty quoted token stands at the tested one.
+  void seamCheck(std::string_view p, Place pp, std::string_view t, Place tp, std::string_view n,
+                 Place np) {
+    const auto isOperand = [&](Side side) {
+      const std::string_view x = side == Side::Before ? p : n;
+      return isNumber(x) || names_.declarado(x);
+    };
+    check(p, t, n, isOperand, [&](const Finding& f) {
+      const Place at = f.quoted.empty() ? tp : f.side == Side::Before ? pp : np;
+      out_.writeAt(f.kind, Subject{f.quoted, at}, f.quoted);
+    });
+  }
+
+  // The piece's own findings: its pane lines as written, those kept in eight
+  // bytes, and the records with their places in the whole text.
+  void placeFindings(const Piece& piece) {
+    if (!piece.findings.written().empty()) pane_.add({piece.findings.written()});
     for (const Piece::Kept kept : piece.findings.kept) {
       const Finding f = piece.unpack(kept);
-      paneLine(f.kind, [&](auto... line) { pane.add({line...}); }, f.quoted);
+      paneLine(f.kind, [&](auto... line) { pane_.add({line...}); }, f.quoted);
     }
     for (const Piece::KeptRecord& r : piece.findings.records) {
       const std::string_view quoted = piece.quotedAt(r.quoted);
-      out.writeAt(r.kind, Subject{quoted, whole(r.start)}, quoted);
+      out_.writeAt(r.kind, Subject{quoted, whole(r.start)}, quoted);
     }
-    if (piece.count >= 2)
-      seamCheck(piece.tail[0], whole(piece.tailPlace[0]), piece.tail[1], whole(piece.tailPlace[1]),
-                after, afterPlace);
-    before = piece.tail[1];
-    if (records) {
-      beforePlace = whole(piece.tailPlace[1]);
-      start = whole(piece.end);
+  }
+
+  const DeclaredNames& names_;
+  PaneBatch pane_;
+  FindingWriter<PaneBatch> out_;
+  const bool records_;
+  Place start_{1, 1};
+  std::string_view before_;  // the last token of the pieces written so far
+  Place beforePlace_;
+};
+
+}  // namespace
+
+void walkInPieces(std::string_view text, const DeclaredNames& names, Window& window,
+                  std::size_t pieceSize, FindingSink* findings) {
+  std::deque<Piece> pieces = cutIntoPieces(text, pieceSize);
+  PieceWalk walk(pieces, names, findings != nullptr);
+  SeamWriter writer(text, names, window, findings);
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    if (!walk.await(k)) walk.rethrow();
+    if (pieces[k].count == 0) {
+      writer.skip(pieces[k]);
+      continue;
     }
-    piece.findings.linesSize = 0;
-    piece.findings.kept.clear();
-    piece.findings.records.clear();
-    std::lock_guard lock(spareMutex);
-    spare.push_back(std::move(piece.findings));
+    std::size_t n = k + 1;
+    for (; n < pieces.size(); ++n) {
+      if (!walk.await(n)) walk.rethrow();
+      if (pieces[n].count != 0) break;
+    }
+    writer.write(pieces, k, n);
+    walk.giveBack(pieces[k]);
   }
-  if (failed) {
-    // The walkers are stopped and joined before the exception leaves.
-    releaseWalkers();
-    threads.clear();
-    std::rethrow_exception(failure);
-  }
-  pane.flush();
+  writer.flush();
 }
 
 }  // namespace velmaro

@@ -13,8 +13,12 @@ namespace velmaro {
 
 using namespace statement_rule;
 
-void walkStatements(std::string_view text, const DeclaredNames& names, Window& window,
-                    FindingSink* findings) {
+namespace {
+
+// The walk over the tokens that `Scanner` yields from the text.
+template <class Scanner>
+void walkTokens(std::string_view text, const DeclaredNames& names, Window& window,
+                FindingSink* findings) {
   PaneBatch pane(window);
   FindingWriter out(pane, findings, AnalysisName::Syntactic, text);
 
@@ -50,7 +54,7 @@ void walkStatements(std::string_view text, const DeclaredNames& names, Window& w
         f.quoted);
   };
 
-  FilteredScanner scanner(text);
+  Scanner scanner(text);
   Token token;
   bool more = scanner.next(token);
   if (more) n->text = token.text;
@@ -67,9 +71,27 @@ void walkStatements(std::string_view text, const DeclaredNames& names, Window& w
   pane.flush();
 }
 
+}  // namespace
+
+void walkStatementsPlain(std::string_view text, const DeclaredNames& names, Window& window,
+                         FindingSink* findings) {
+  walkTokens<FilteredScannerPlain>(text, names, window, findings);
+}
+
+void walkStatements(std::string_view text, const DeclaredNames& names, Window& window,
+                    FindingSink* findings) {
+  walkTokens<FilteredScanner>(text, names, window, findings);
+}
+
 void otro(std::string_view text, const DeclaredNames& names, Window& window, std::size_t pieceSize,
           FindingSink* findings) {
-  if constexpr (kThreaded) {
+  // The walk's form: plain below a block of 64 bytes, which the mask scanner
+  // reads byte by byte anyway; on the mask scanner below `pieceSize` bytes,
+  // or always in a single-threaded build; in pieces on several threads from
+  // there.
+  if (text.size() < 64) {
+    walkStatementsPlain(text, names, window, findings);
+  } else if constexpr (kThreaded) {
     if (text.size() < pieceSize)
       walkStatements(text, names, window, findings);
     else

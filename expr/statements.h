@@ -14,9 +14,10 @@ namespace velmaro {
 // Walks the statement tokens of the text from the first (the declarations in
 // front of the first statement included), then shows the correction prompt
 // when the pane holds any text. When `findings` is given, it receives the
-// record of every finding line. Texts shorter than `pieceSize` take the plain
-// walk, longer ones are walked in pieces of about that size; a
-// single-threaded build takes the plain walk always.
+// record of every finding line. Texts below 64 bytes take the plain walk,
+// texts shorter than `pieceSize` the walk on the mask scanner, longer ones
+// are walked in pieces of about that size; a single-threaded build walks
+// without pieces always.
 void otro(std::string_view text, const DeclaredNames& names, Window& window, std::size_t pieceSize,
           FindingSink* findings = nullptr);
 inline void otro(std::string_view text, const DeclaredNames& names, Window& window,
@@ -24,8 +25,11 @@ inline void otro(std::string_view text, const DeclaredNames& names, Window& wind
   otro(text, names, window, tuning::kStatementPieceSize, findings);
 }
 
-// The plain walk, token after token: writes the finding lines (and records)
-// of the statement checker, without the prompt.
+// The plain walk, token after token on the byte-by-byte scanner: writes the
+// finding lines (and records) of the statement checker, without the prompt.
+void walkStatementsPlain(std::string_view text, const DeclaredNames& names, Window& window,
+                         FindingSink* findings = nullptr);
+// The same walk on the 64-byte mask scanner.
 void walkStatements(std::string_view text, const DeclaredNames& names, Window& window,
                     FindingSink* findings = nullptr);
 

@@ -1,14 +1,17 @@
-// The lexical check on arbitrary bytes, against a plain character-by-character
-// model of the check and the shape of its pane.
+// The lexical check on arbitrary bytes, against its plain character-by-character
+// form and the shape of its pane.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "analysis/analyses.h"
 #include "analysis/recorder.h"
 #include "checks.h"
+#include "lexer/check_range.h"
 
 namespace {
 
@@ -23,23 +26,18 @@ bool inAlphabet(std::string_view character) {
   return character.size() == 1 && kAlphabetMembers.find(character[0]) != std::string_view::npos;
 }
 
-// The pane the check should leave: one line per foreign character, numbered
-// in order, with the line counted by CRs; the character after a CR is skipped.
+// The pane the check should leave: one line per foreign character that the
+// plain check finds, numbered in order, with its line.
 std::string expectedPane(std::string_view text, std::size_t& errors) {
   std::string pane;
   std::size_t line = 1;
   errors = 0;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::string_view c = text.substr(pos, characterAt(text, pos));
-    pos += c.size();
-    if (c == "\r") {
-      ++line;
-      if (pos < text.size()) pos += characterAt(text, pos);
-    }
-    if (!inAlphabet(c))
-      pane += " error " + decimal(++errors) + ": " + std::string(c) + "..........Linea " +
-              decimal(line) + "\r\n";
-  }
+  velmaro::lexer::checkRangePlain(text, 0, text.size(), line,
+                                  [&](std::string_view c, std::size_t at) {
+                                    pane += " error " + decimal(++errors) + ": " + std::string(c) +
+                                            "..........Linea " + decimal(at) + "\r\n";
+                                    return true;
+                                  });
   return pane;
 }
 
@@ -74,6 +72,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const velmaro::LexicalOutcome outcome = velmaro::lexicalCheck(text, window, &records);
   const std::string& pane = window.pane();
   const auto& dialogs = window.dialogs();
+
+  // The block scan finds the characters and counts the lines of the plain form.
+  {
+    using Found = std::vector<std::pair<std::string_view, std::size_t>>;
+    Found plain, fast;
+    std::size_t plainLines = 1, fastLines = 1;
+    velmaro::lexer::checkRangePlain(text, 0, size, plainLines, [&](std::string_view c, std::size_t at) {
+      plain.emplace_back(c, at);
+      return true;
+    });
+    velmaro::lexer::checkRange(text, 0, size, fastLines, [&](std::string_view c, std::size_t at) {
+      fast.emplace_back(c, at);
+      return true;
+    });
+    require(fast == plain && fastLines == plainLines, "the block scan finds what the plain check finds",
+            text);
+  }
 
   std::size_t errors = 0;
   const std::string expected = expectedPane(text, errors);

@@ -1,7 +1,7 @@
 // A whole syntactic analysis run on arbitrary bytes: the pane's lines, the
 // boxes, the tables against each other and against a plain model of the
-// scanner, the streaming scanner against the raw one, and the statement
-// checker's lines against a model of its walk, also when walked in pieces.
+// scanner, the streaming scanners against the raw one, and the statement
+// checker's lines against its plain walk, also when walked in pieces.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -75,47 +75,15 @@ Strings entries(const Table& t) {
   return t.entries();
 }
 
-bool isOperator(std::string_view t) {
-  return t == "=" || t == "+" || t == "-" || t == "*" || t == "/";
-}
-bool isArithmetic(std::string_view t) {
-  return t == "+" || t == "-" || t == "*" || t == "/";
-}
-
-// The statement checker's lines: each parenthesis, operator and ";" judged by
-// its two neighbours, over every statement token.
-std::string walkModel(const Strings& tokens, const AnalysisTables& tables) {
-  auto declared = [&](std::string_view name) {
-    for (const Table& list : tables.names)
-      for (const std::string& entry : list.entries())
-        if (entry == name) return true;
-    return false;
-  };
-  auto operand = [&](std::string_view t) { return velmaro::isNumber(t) || declared(t); };
-  auto at = [&](std::size_t i) -> std::string_view {
-    return i < tokens.size() ? std::string_view(tokens[i]) : std::string_view();
-  };
-  std::string lines;
-  auto line = [&](std::string_view message, std::string_view quoted) {
-    lines.append(message).append(quoted).append("\r\n");
-  };
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    const std::string_view p = i > 0 ? at(i - 1) : std::string_view(), t = at(i), n = at(i + 1);
-    if (t == "(") {
-      if (!isOperator(p)) line("Expresión Incorrecta:", n);
-      if (!operand(n)) line("Asignación: Variable no declarada :", n);
-    } else if (t == ")") {
-      if (!isOperator(n)) line("Expresión Incorrecta:", n);
-      if (!operand(p)) line("Asignación: Variable no declarada :", p);
-    } else if (isOperator(t)) {
-      if (n == ";" || n.empty()) line("Expresión Incorrecta:", n);
-      if (!operand(p)) line("Asignación: Variable no declarada ", p);
-      if (n != "(" && !operand(n)) line("Asignación: Variable no declarada :", n);
-    } else if (t == ";") {
-      if (isArithmetic(p)) line("Expresión incorrecta...", n);
-    }
-  }
-  return lines;
+// The statement checker's lines as the plain walk writes them, on the
+// names of one declaration loop.
+std::string plainWalk(std::string_view text) {
+  velmaro::DeclaredNames names(text);
+  Recorder loop, walk;
+  velmaro::declarationLoop(text, names, loop, std::size_t(0));
+  names.index();
+  velmaro::walkStatementsPlain(text, names, walk);
+  return walk.pane();
 }
 
 bool isDecimal(std::string_view s) {
@@ -198,14 +166,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(entries(tables.tokens) == filtered && tables.tokenLines == filteredLines,
           "filtered tokens are the raw ones without the empty and single-space ones", text);
 
-  // The streaming scanner is separate code: it must yield the same tokens.
-  {
-    velmaro::FilteredScanner scanner(text);
+  // The streaming scanners, the mask one and the plain one, are separate
+  // code: they must yield the same tokens.
+  const auto yieldsFiltered = [&](auto scanner) {
     std::size_t k = 0;
     for (velmaro::Token token; scanner.next(token); ++k)
       require(k < filtered.size() && token.text == filtered[k] && token.line == filteredLines[k],
               "the streaming scanner yields the filtered tokens with their lines", text);
     require(k == filtered.size(), "the streaming scanner yields every filtered token", text);
+  };
+  yieldsFiltered(velmaro::FilteredScanner(text));
+  yieldsFiltered(velmaro::FilteredScannerPlain(text));
+  {
     velmaro::TokenCursor cursor(text);
     for (std::size_t i = 0; i <= filtered.size() + 1; ++i) {
       const velmaro::Token& token = cursor.at(i);
@@ -369,7 +341,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           known = r.kind == kind && r.subject == after[k].substr(message.size());
       require(known, "a statement record has its line's kind and quoted token", after[k]);
     }
-    require(walked == walkModel(filtered, tables), "the statement checker's lines", walked);
+    require(walked == plainWalk(text), "the statement checker's lines are the plain walk's", walked);
     // Cut into a few small pieces that walkers take at once, the walk writes
     // the same lines; on every third input, for the threads it costs.
     if (size % 3 == 1) {

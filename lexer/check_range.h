@@ -14,7 +14,26 @@ namespace velmaro::lexer {
 
 // Checks the characters from `pos` up to `end` (where a character starts and
 // no CR ends), counting lines into `line`. Each foreign character goes to
-// `foreign`, with its line, which answers whether the check goes on.
+// `foreign`, with its line, which answers whether the check goes on. The
+// plain form: character by character, as the rule reads.
+template <class Foreign>
+void checkRangePlain(std::string_view text, std::size_t pos, std::size_t end, std::size_t& line,
+                     Foreign&& foreign) {
+  while (pos < end) {
+    if (text[pos] == '\r') {
+      // The character a CR takes along (the LF of a CR LF pair) is never examined.
+      ++line;
+      pos = afterLineEnd(text, pos);
+      continue;
+    }
+    const std::size_t length = charLength(text, pos);
+    if (!isMember(static_cast<unsigned char>(text[pos])) && !foreign(text.substr(pos, length), line))
+      return;
+    pos += length;
+  }
+}
+
+// The same check, fast: the runs of members read off 64 bytes at a time.
 template <class Foreign>
 void checkRange(std::string_view text, std::size_t pos, std::size_t end, std::size_t& line,
                 Foreign&& foreign) {
@@ -38,6 +57,18 @@ void checkRange(std::string_view text, std::size_t pos, std::size_t end, std::si
     if (!foreign(text.substr(pos, length), line)) return;
     pos += length;
   }
+}
+
+// The check of the range in the form that suits it: plain below a block of
+// 64 bytes, which the block scan could not take, and the block scan from
+// there.
+template <class Foreign>
+void checkRangeOfSize(std::string_view text, std::size_t pos, std::size_t end, std::size_t& line,
+                      Foreign&& foreign) {
+  if (end - pos < kBlock)
+    checkRangePlain(text, pos, end, line, foreign);
+  else
+    checkRange(text, pos, end, line, foreign);
 }
 
 // A threaded build's speed-up for big texts (from twice `partSize` bytes on):

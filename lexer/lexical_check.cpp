@@ -30,7 +30,7 @@ LexicalOutcome lexicalCheck(std::string_view text, Window& window, std::size_t p
 
   PaneBatch pane(window);
   FindingWriter out(pane, findings, AnalysisName::Lexical, text);
-  checkRange(text, pos, text.size(), line, [&](std::string_view character, std::size_t at) {
+  checkRangeOfSize(text, pos, text.size(), line, [&](std::string_view character, std::size_t at) {
     out.write(FindingKind::ForeignCharacter, character, Decimal(++outcome.errors).view(), character,
               Decimal(at).view());
     return true;

@@ -1,5 +1,4 @@
 // The lexical check's clean start of a big text, in parts on several threads.
-#include <algorithm>
 #include <vector>
 
 #include "common/guessed_parts.h"
@@ -7,22 +6,13 @@
 
 namespace velmaro::lexer {
 
-namespace {
-
-// Where a big text may be cut for checking its parts at once.
-std::size_t cutAtOrAfter(std::string_view text, std::size_t pos) {
-  while (!mayCutAt(text, pos)) ++pos;
-  return pos;
-}
-
-}  // namespace
-
 std::size_t checkCleanStart(std::string_view text, std::size_t partSize, std::size_t& line) {
   std::size_t pos = 0;
   if (partSize == 0 || text.size() < 2 * partSize) return pos;
-  std::vector<std::size_t> cuts{0};
-  while (cuts.back() < text.size())
-    cuts.push_back(cutAtOrAfter(text, std::min(text.size(), cuts.back() + partSize)));
+  const std::vector<std::size_t> cuts = cutIntoParts(text.size(), partSize, [&](std::size_t at) {
+    while (!mayCutAt(text, at)) ++at;
+    return at;
+  });
   struct Part {
     std::size_t lines = 0;
     bool clean = true;

@@ -85,17 +85,13 @@ std::optional<LoopEnd> takeGuessedParts(std::string_view text, DeclaredNames& na
                                         LoopStart& start) {
   // The guessed parts start with an empty pane: a pane that holds text
   // already would show the prompt at every end of a pass, which they miss.
-  std::vector<std::size_t> starts{0};
-  while (partSize > 0 && window.paneIsEmpty()) {
-    const std::size_t next = partStartAtOrAfter(text, starts.back() + partSize);
-    if (next >= text.size()) break;
-    starts.push_back(next);
-  }
-  if (starts.size() <= 1) return std::nullopt;
+  if (partSize == 0 || !window.paneIsEmpty()) return std::nullopt;
+  const std::vector<std::size_t> cuts = cutIntoParts(
+      text.size(), partSize, [&](std::size_t at) { return partStartAtOrAfter(text, at); });
+  if (cuts.size() <= 2) return std::nullopt;
   std::deque<GuessedPart> parts;
-  for (std::size_t k = 0; k < starts.size(); ++k)
-    parts.push_back(
-        {starts[k], k + 1 < starts.size() ? starts[k + 1] : text.size(), DeclaredNames(text)});
+  for (std::size_t k = 0; k + 1 < cuts.size(); ++k)
+    parts.push_back({cuts[k], cuts[k + 1], DeclaredNames(text)});
   // No part after one that ends the loop or fails its guess is needed. A
   // part's guess holds when the part before it held and ended right at the
   // part's first token; the real loop takes over at the first that does not.

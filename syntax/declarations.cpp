@@ -4,6 +4,7 @@
 #include "syntax/declaration_loop.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "common/number.h"
@@ -54,6 +55,20 @@ bool isPassedOver(std::string_view token) {
          (token.size() == 1 && kPassedOver.byte[static_cast<unsigned char>(token[0])]);
 }
 
+// The finding a value of the right type gets for its shape: a character
+// value is three characters between apostrophes, a text value stands
+// between double quotes.
+std::optional<FindingKind> shapeFinding(ValueRule rule, std::string_view value) {
+  if (rule == ValueRule::Character) {
+    if (charCount(value) != 3) return FindingKind::WrongLength;
+    if (value.front() != '\'' || value.back() != '\'') return FindingKind::MissingApostrophes;
+  } else if (rule == ValueRule::Text) {
+    if (value.empty() || value.front() != '"' || value.back() != '"')
+      return FindingKind::MissingQuotes;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 LoopEnd declarationPasses(TokenCursor& tokens, DeclaredNames& names, Window& window, std::size_t i,
@@ -67,66 +82,61 @@ LoopEnd declarationPasses(TokenCursor& tokens, DeclaredNames& names, Window& win
     out.write(kind, token.text, Decimal(token.line).view(), token.text);
   };
 
+  // The declarators after the keyword at i, one per turn, each recorded or
+  // given its finding. Answers whether the next pass starts at once, at the
+  // token i then stands on, without the end-of-pass check.
+  auto declarators = [&](const Keyword& keyword) {
+    // Offsets below are fixed positions relative to the current token, not
+    // a search: whatever stands there is recorded.
+    auto record = [&](std::size_t position) { names.record(keyword.type, tokens.at(position)); };
+    for (;;) {
+      ++i;
+      if (!iden(at(i))) {
+        finding(FindingKind::BadName);
+        ++i;
+        return true;
+      }
+      ++i;
+      if (at(i) == ";") {
+        record(i - 1);
+        return true;
+      }
+      if (at(i) == "=") {
+        ++i;
+        const std::string_view value = at(i);
+        if (isNumber(value) != (keyword.rule == ValueRule::Numeric)) {
+          finding(FindingKind::WrongType);  // and the comma test on the value itself
+        } else {
+          if (keyword.rule != ValueRule::Numeric)  // a number has no shape to check
+            if (const std::optional<FindingKind> kind = shapeFinding(keyword.rule, value))
+              finding(*kind);
+          ++i;  // the value continuation
+          if (at(i) == ";") {
+            record(i - 3);
+            return true;
+          }
+          if (at(i) == ",") {
+            record(i - 3);
+            continue;
+          }
+        }
+      }
+      // The comma test, on the token at i.
+      if (at(i) == ",") {
+        record(i - 1);
+        continue;
+      }
+      finding(FindingKind::BadSyntax);
+      return false;
+    }
+  };
+
   if (!tokens.exists(i)) return {LoopEnd::OutOfTokens};
   for (;;) {  // one pass
     if (stopBefore(tokens, i)) return {LoopEnd::Stopped, i};
     const Keyword* keyword = keywordOf(at(i));
     if (!keyword && !isPassedOver(at(i))) return {LoopEnd::Handoff, i};
-    if (keyword) {
-      // The keyword stands at i. Offsets below are fixed positions relative
-      // to the current token, not a search: whatever stands there is recorded.
-      auto record = [&](std::size_t position) { names.record(keyword->type, tokens.at(position)); };
-      bool newPassAtOnce = true;  // at the token i now stands on, without the end-of-pass check
-      for (;;) {                  // one declarator per turn
-        ++i;
-        if (!iden(at(i))) {
-          finding(FindingKind::BadName);
-          ++i;
-          break;
-        }
-        ++i;
-        if (at(i) == ";") {
-          record(i - 1);
-          break;
-        }
-        if (at(i) == "=") {
-          ++i;
-          const std::string_view value = at(i);
-          const ValueRule rule = keyword->rule;
-          if (isNumber(value) != (rule == ValueRule::Numeric)) {
-            finding(FindingKind::WrongType);  // and the comma test on the value itself
-          } else {
-            if (rule == ValueRule::Character) {
-              if (charCount(value) != 3)
-                finding(FindingKind::WrongLength);
-              else if (value.front() != '\'' || value.back() != '\'')
-                finding(FindingKind::MissingApostrophes);
-            } else if (rule == ValueRule::Text) {
-              if (value.empty() || value.front() != '"' || value.back() != '"')
-                finding(FindingKind::MissingQuotes);
-            }
-            ++i;  // the value continuation
-            if (at(i) == ";") {
-              record(i - 3);
-              break;
-            }
-            if (at(i) == ",") {
-              record(i - 3);
-              continue;
-            }
-          }
-        }
-        // The comma test, on the token at i.
-        if (at(i) == ",") {
-          record(i - 1);
-          continue;
-        }
-        finding(FindingKind::BadSyntax);
-        newPassAtOnce = false;
-        break;
-      }
-      if (newPassAtOnce) continue;
-    }
+    if (keyword && declarators(*keyword)) continue;
     // The end-of-pass check.
     if (!window.paneIsEmpty()) syntaxCorrectionPrompt(window);
     ++i;

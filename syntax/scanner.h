@@ -62,6 +62,22 @@ inline bool isFilteredToken(std::string_view raw) {
   return !raw.empty() && raw != " ";
 }
 
+// Filtered tokens byte by byte: the raw tokens but the empty and
+// single-space ones. The plain form of FilteredScanner below, which yields
+// the same tokens with the same lines.
+class FilteredScannerPlain {
+ public:
+  explicit FilteredScannerPlain(std::string_view text) : raw_(text) {}
+  bool next(Token& token) {
+    while (raw_.next(token))
+      if (isFilteredToken(token.text)) return true;
+    return false;
+  }
+
+ private:
+  RawScanner raw_;
+};
+
 // Every raw token of the text (List2, its line in List3), and whether it is
 // also a filtered one, in text order: `f(token, filtered)`.
 template <typename F>

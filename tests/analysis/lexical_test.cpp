@@ -4,8 +4,11 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lexer/block_scan.h"
+#include "lexer/check_range.h"
 #include "lexer/lexical_check.h"
 #include "run.h"
 
@@ -183,6 +186,33 @@ TEST(LexicalCheck, BigTextsCheckedInPartsKeepTheirLines) {
 
 namespace velmaro::lexer {
 namespace {
+
+// The block scan finds the characters and counts the lines of the plain
+// check, with the awkward bytes at every place around a block's edges.
+TEST(CheckRange, TheBlockScanFindsWhatThePlainCheckFinds) {
+  using Found = std::vector<std::pair<std::string, std::size_t>>;
+  const auto run = [](auto check, std::string_view text) {
+    Found found;
+    std::size_t line = 1;
+    check(text, 0, text.size(), line, [&](std::string_view c, std::size_t at) {
+      found.emplace_back(std::string(c), at);
+      return true;
+    });
+    found.emplace_back("lines", line);
+    return found;
+  };
+  const auto plain = [](auto&&... a) { checkRangePlain(a...); };
+  const auto fast = [](auto&&... a) { checkRange(a...); };
+  for (std::string_view awkward :
+       {"\r\n", "\r#", "\r\r", "\r\xC3\xB1", "\xC3\xB1", "\xE2\x82", "\n", "#\r", "\r"})
+    for (std::size_t at = 56; at <= 72; ++at) {
+      const std::string text = std::string(at, 'a') + std::string(awkward) + std::string(70, 'b');
+      SCOPED_TRACE(::testing::PrintToString(text.substr(at)) + " at " + std::to_string(at));
+      EXPECT_EQ(run(fast, text), run(plain, text));
+      EXPECT_EQ(run(fast, text.substr(0, at + awkward.size())),
+                run(plain, text.substr(0, at + awkward.size())));
+    }
+}
 
 // The wide scans must see each block exactly as the byte-by-byte one does.
 TEST(BlockScan, EveryWayOfScanningSeesTheSameMasks) {

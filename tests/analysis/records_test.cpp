@@ -194,7 +194,9 @@ TEST(Records, EachLineIsItsKindsLineFromTheTable) {
         const std::string_view next = line.substr(0, line.find('{'));
         const std::size_t end = next.empty() ? rest.size() : rest.find(next);
         ASSERT_NE(end, std::string_view::npos);
-        if (value == "token" || value == "character") EXPECT_EQ(rest.substr(0, end), r.subject);
+        if (value == "token" || value == "character") {
+          EXPECT_EQ(rest.substr(0, end), r.subject);
+        }
         rest.remove_prefix(end);
       }
       EXPECT_EQ(rest, line);

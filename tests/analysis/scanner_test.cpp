@@ -198,7 +198,9 @@ TEST(Scanner, TheCursorReadsForwardLooksBackAndPastTheEndStandsOnTheLastToken) {
       const Token& token = cursor.at(r.position);
       EXPECT_EQ(token.text, r.text);
       EXPECT_EQ(token.line, r.line);
-      if (token.text.data()) EXPECT_EQ(std::size_t(token.text.data() - c.text.data()), r.place);
+      if (token.text.data()) {
+        EXPECT_EQ(std::size_t(token.text.data() - c.text.data()), r.place);
+      }
       EXPECT_EQ(cursor.exists(r.position), !r.text.empty());
     }
   }

@@ -135,7 +135,7 @@ TEST(Otro, PiecesFullOfFindingsKeepThemAll) {
 }
 
 // A piece past the first megabyte of findings, with records: the lines and
-// the records of the plain walk.
+// the records of the plain walk, on the mask scanner as in pieces.
 TEST(Otro, PiecesFullOfFindingsGiveTheRecordsOfThePlainWalk) {
   std::string text = "int a ;\r\n";
   for (int i = 0; i < 40'000; ++i) text += i % 5 ? "b = a + ;\r\n" : "a\r\r= ñ (\r\n";
@@ -148,8 +148,10 @@ TEST(Otro, PiecesFullOfFindingsGiveTheRecordsOfThePlainWalk) {
     how(window, records);
     return std::pair(window.pane(), records.list);
   };
-  const auto plain = walk([&](Window& w, FindingSink& r) { walkStatements(text, names, w, &r); });
+  const auto plain =
+      walk([&](Window& w, FindingSink& r) { walkStatementsPlain(text, names, w, &r); });
   ASSERT_GT(plain.first.size(), std::size_t(3) << 20);
+  EXPECT_TRUE(walk([&](Window& w, FindingSink& r) { walkStatements(text, names, w, &r); }) == plain);
   for (std::size_t pieceSize : {std::size_t(200'000), text.size()}) {
     SCOPED_TRACE(pieceSize);
     EXPECT_TRUE(walk([&](Window& w, FindingSink& r) { otro(text, names, w, pieceSize, &r); }) ==
