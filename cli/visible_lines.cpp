@@ -83,7 +83,9 @@ void appendVisibleLinesPlain(std::string& out, std::string_view pane, std::strin
       lineStart = true;
       continue;
     }
-    const auto [c, len, wellFormed] = decodeUtf8(pane, run);
+    const Utf8Char ch = decodeUtf8(pane, run);
+    const char32_t c = ch.code;
+    const std::size_t len = ch.length;
     // An overlong form of a control is no control: it stays as it is.
     if ((len > 1 && c < 0x80) || !appendVisibleStandIn(out, c, true))
       out.append(pane.substr(run, len));
@@ -207,7 +209,9 @@ char* writeVisible(char* dst, const char* stop, std::string_view pane, std::stri
       ++pos;
       continue;
     }
-    const auto [c, len, wellFormed] = decodeUtf8(pane, pos);
+    const Utf8Char ch = decodeUtf8(pane, pos);
+    const char32_t c = ch.code;
+    const std::size_t len = ch.length;
     if (kind == Examine) {
       // An overlong form of a control is no control: it stays as it is.
       std::string standIn;  // short: kept inside the string
