@@ -19,6 +19,7 @@
 
 #include "app/file_errors.h"
 #include "document/document.h"
+#include "document/shown_name.h"
 
 namespace velmaro::app {
 

@@ -2,7 +2,7 @@
 
 #include "app/program.h"
 #include "app/spanish.h"
-#include "document/files.h"
+#include "document/descriptors.h"
 
 int main(int argc, char* argv[]) {
   velmaro::document::keepStandardDescriptorsOpen();

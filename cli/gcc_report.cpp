@@ -1,6 +1,7 @@
 // --format=gcc: "FILE:LINE:COLUMN: error: TEXT [ID]" per finding, the line
 // that editors' error lists and compilation buffers jump from.
 #include "cli/reports.h"
+#include "cli/visible_lines.h"
 
 namespace velmaro::cli {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/reports.h"
+#include "cli/visible_lines.h"
 #include "document/document.h"
 
 namespace velmaro::cli {

@@ -14,21 +14,23 @@
 
 #include <unistd.h>
 
-#include "cli/checker.h"
 #include "cli/inputs.h"
 #include "cli/io.h"
 #include "cli/report.h"
 #include "cli/standard_output.h"
+#include "cli/visible_lines.h"
+#include "document/descriptors.h"
 #include "document/document.h"
 #include "document/files.h"
+#include "document/shown_name.h"
 
 namespace {
 
-using velmaro::cli::AnalysisRun;
+using velmaro::AnalysisRun;
+using velmaro::Mode;
 using velmaro::cli::FileName;
 using velmaro::cli::Format;
 using velmaro::cli::Input;
-using velmaro::cli::Mode;
 
 enum Status { kClean = 0, kFindings = 1, kTrouble = 2 };
 
@@ -210,11 +212,11 @@ class Run {
         facts.lineEnds != velmaro::document::LineEnds::None)
       text = velmaro::document::withCrLfLineEnds(std::move(text));
 
-    velmaro::cli::CheckerWindow window;
+    velmaro::CheckerWindow window;
     started = true;
     report_->startFile(facts, window);
     velmaro::cli::Tally tally(*report_);
-    const bool errorBox = velmaro::cli::check(
+    const bool errorBox = velmaro::check(
         {text.constData(), std::size_t(text.size())}, options_.mode, options_.tables, window,
         report_->readsRecords() ? &tally : nullptr, [&](const AnalysisRun& run) {
           tally.totals.ran[std::size_t(run.analysis)] = true;

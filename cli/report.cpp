@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "cli/reports.h"
+#include "cli/visible_lines.h"
 #include "common/text.h"
 
 namespace velmaro::cli {

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/checker.h"
+#include "analysis/check.h"
 #include "common/finding.h"
 #include "document/document.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/checker.h"
+#include "cli/visible_lines.h"
 
 namespace velmaro::cli {
 

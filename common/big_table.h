@@ -4,21 +4,15 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
 #include <new>
 
-#include "common/tuning.h"
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "common/huge_pages.h"
 
 namespace velmaro {
 
 template <class T>
 struct BigTableAllocator {
   using value_type = T;
-  static constexpr std::size_t kHugePage = tuning::kHugePage;
 
   BigTableAllocator() = default;
   template <class U>
@@ -26,21 +20,17 @@ struct BigTableAllocator {
 
   T* allocate(std::size_t n) {
     const std::size_t bytes = n * sizeof(T);
-    if (bytes < kHugePage) return static_cast<T*>(::operator new(bytes));
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = std::aligned_alloc(kHugePage, rounded);
+    if (bytes < HugePages::kSize) return static_cast<T*>(::operator new(bytes));
+    void* p = HugePages::allocate(bytes);
     if (!p) throw std::bad_alloc();
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    madvise(p, rounded, MADV_HUGEPAGE);  // a hint: without huge pages the table works the same
-#endif
     return static_cast<T*>(p);
   }
 
   void deallocate(T* p, std::size_t n) {
-    if (n * sizeof(T) < kHugePage)
+    if (n * sizeof(T) < HugePages::kSize)
       ::operator delete(p);
     else
-      std::free(p);
+      HugePages::release(p);
   }
 
   template <class U>

@@ -12,51 +12,55 @@ inline constexpr bool isContinuationByte(unsigned char b) {
   return (b & 0xC0) == 0x80;
 }
 
-// Length in bytes of the character that starts at `pos`: a lead byte and the
-// continuation bytes it announces. Malformed input never reads past the end,
-// and a stray byte counts as one character of its own.
-inline std::size_t charLength(std::string_view text, std::size_t pos) {
+// The lengths of the sequences that lead bytes announce, 1 for any other
+// byte. A lead of a form that UTF-8 refuses (C0, C1, F5 to F7) still
+// announces its length, so that its sequence is taken as one character.
+inline constexpr std::size_t announcedLength(unsigned char lead) {
+  if (lead < 0xC0) return 1;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  return lead < 0xF8 ? 4 : 1;
+}
+
+// One character of any bytes: a lead byte and as many of the continuation
+// bytes it announces as follow it, or any other byte alone, so that no byte
+// is lost and nothing is read past the end.
+struct Utf8Char {
+  // The bits of those bytes, read as a sequence of the length taken: a
+  // sequence cut short reads as a shorter one, a byte alone as itself.
+  char32_t code;
+  std::size_t length;
+  // Whole and in its shortest form, no surrogate, nothing past U+10FFFF.
+  bool wellFormed;
+};
+
+inline constexpr Utf8Char decodeUtf8(std::string_view text, std::size_t pos) {
   const auto lead = static_cast<unsigned char>(text[pos]);
-  std::size_t expected = 1;
-  if (lead >= 0xF0 && lead <= 0xF7)
-    expected = 4;
-  else if (lead >= 0xE0)
-    expected = lead <= 0xEF ? 3 : 1;
-  else if (lead >= 0xC0)
-    expected = 2;
-  std::size_t len = 1;
-  while (len < expected && pos + len < text.size() &&
-         isContinuationByte(static_cast<unsigned char>(text[pos + len])))
-    ++len;
-  return len;
+  const std::size_t announced = announcedLength(lead);
+  char32_t code = lead;
+  std::size_t length = 1;
+  while (length < announced && pos + length < text.size() &&
+         isContinuationByte(static_cast<unsigned char>(text[pos + length])))
+    code = (code << 6) | (static_cast<unsigned char>(text[pos + length++]) & 0x3F);
+  if (length > 1) code &= (char32_t(1) << (5 * length + 1)) - 1;  // the lead's own bits
+  constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  const bool wellFormed = (lead < 0x80 || length > 1) && length == announced &&
+                          code >= kShortest[length] && code <= 0x10FFFF &&
+                          !(code >= 0xD800 && code <= 0xDFFF);
+  return {code, length, wellFormed};
+}
+
+// Length in bytes of the character that starts at `pos` (decodeUtf8).
+inline std::size_t charLength(std::string_view text, std::size_t pos) {
+  return decodeUtf8(text, pos).length;
 }
 
 // The length of the well-formed UTF-8 character at `pos`, its code point in
-// `c`, or 0: no overlong form, no surrogate, nothing past U+10FFFF.
+// `c`, or 0.
 inline std::size_t wellFormedLength(std::string_view s, std::size_t pos, char32_t& c) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[pos + i]); };
-  const unsigned char lead = b(0);
-  std::size_t len;
-  char32_t min;
-  if (lead < 0x80) {
-    c = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    len = 2, min = 0x80, c = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    len = 3, min = 0x800, c = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    len = 4, min = 0x10000, c = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (pos + len > s.size()) return 0;
-  for (std::size_t i = 1; i < len; ++i) {
-    if (!isContinuationByte(b(i))) return 0;
-    c = (c << 6) | (b(i) & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  return len;
+  const Utf8Char ch = decodeUtf8(s, pos);
+  c = ch.code;
+  return ch.wellFormed ? ch.length : 0;
 }
 
 // Where the line after the CR at byte `cr` starts: a CR ends a line and

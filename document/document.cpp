@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/parallel.h"
+#include "common/text.h"
 #include "document/decoding_parts.h"
 
 namespace velmaro::document {
@@ -20,17 +21,11 @@ namespace {
 
 constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
 
-// The length of the sequence that a lead byte announces; 1 for other bytes.
-qsizetype announcedLength(uchar b) {
-  return b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-}
-
 // Decodes in slices so that a large file never lives as UTF-16 all at once.
 // The decoder is stateless and a slice never ends inside a UTF-8 sequence, so
 // a sequence cut short by the end of the text becomes U+FFFD like any other.
 QByteArray toUtf8(QStringDecoder&& decoder, QByteArrayView bytes) {
   constexpr qsizetype kSlice = qsizetype(tuning::kDecodingSlice);
-  auto isContinuation = [&](qsizetype i) { return (uchar(bytes[i]) & 0xC0) == 0x80; };
   QByteArray out;
   out.reserve(bytes.size());
   for (qsizetype pos = 0; pos < bytes.size();) {
@@ -40,8 +35,8 @@ QByteArray toUtf8(QStringDecoder&& decoder, QByteArrayView bytes) {
       // lead byte whose sequence reaches past the slice, the slice ends before
       // it. Stray continuation bytes after a whole sequence stay where they are.
       qsizetype lead = end - 1;
-      while (lead > end - 4 && lead > pos && isContinuation(lead)) --lead;
-      if (lead > pos && lead + announcedLength(uchar(bytes[lead])) > end) end = lead;
+      while (lead > end - 4 && lead > pos && isContinuationByte(uchar(bytes[lead]))) --lead;
+      if (lead > pos && lead + qsizetype(announcedLength(uchar(bytes[lead]))) > end) end = lead;
     }
     out.append(QString(decoder.decode(bytes.sliced(pos, end - pos))).toUtf8());
     pos = end;

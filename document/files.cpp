@@ -5,42 +5,25 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <memory>
 #include <new>
 
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <poll.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include "common/huge_pages.h"
 #include "common/parallel.h"
-#include "common/text.h"
-#include "common/visible.h"
+#include "document/descriptors.h"
+#include "document/file_identity.h"
 
 namespace velmaro::document {
 
 namespace {
-
-// Closes a descriptor at the end of its scope.
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-// What tells one state of a file from another. A write sets the time of
-// change; anything that resets it (touch, rsync -t) sets the status time.
-bool sameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
 
 ReadOutcome failed(int error) {
   ReadOutcome outcome;
@@ -72,7 +55,6 @@ ReadOutcome readOut(std::shared_ptr<char> storage, qint64 size) {
   return outcome;
 }
 
-using tuning::kHugePage;
 constexpr qint64 kChunk = qint64(tuning::kReadChunk);
 
 // A regular file below the size of a big one, on this thread: reads of one
@@ -109,13 +91,9 @@ ReadOutcome readSmall(int fd, qint64 from, qint64 size, ReadProgress* progress) 
 ReadOutcome readBig(int fd, qint64 from, qint64 size, ReadProgress* progress) {
   // The buffer asks for huge pages: faulting it in 4 KiB at a time would
   // cost more than the reading itself.
-  const std::size_t rounded = (std::size_t(size) + kHugePage - 1) / kHugePage * kHugePage;
-  std::shared_ptr<char> storage(static_cast<char*>(std::aligned_alloc(kHugePage, rounded)),
-                                std::free);
+  std::shared_ptr<char> storage(static_cast<char*>(HugePages::allocate(std::size_t(size))),
+                                HugePages::release);
   if (!storage) return failed(ENOMEM);
-#if defined(MADV_HUGEPAGE)
-  madvise(storage.get(), rounded, MADV_HUGEPAGE);  // a hint: it reads the same without
-#endif
   constexpr qint64 kPart = qint64(tuning::kReadPart);
   const std::size_t parts = std::size_t((size + kPart - 1) / kPart);
   std::atomic<std::size_t> next{0};
@@ -265,11 +243,17 @@ ReadOutcome readOpen(int fd, bool fromStart, bool nonBlocking, bool regularOnly,
   if (outcome.status != ReadOutcome::Read || !held) return outcome;
   struct stat after;
   if (::fstat(fd, &after) != 0) return failed(errno);
-  if (!sameFile(before, after)) return withStatus(ReadOutcome::Changed);
+  if (FileIdentity::of(before) != FileIdentity::of(after)) return withStatus(ReadOutcome::Changed);
   return outcome;
 }
 
 }  // namespace
+
+FileIdentity FileIdentity::of(const struct stat& status) {
+  return {status.st_dev,         status.st_ino,          status.st_size,
+          status.st_mtim.tv_sec, status.st_mtim.tv_nsec, status.st_ctim.tv_sec,
+          status.st_ctim.tv_nsec};
+}
 
 int openPath(const QByteArray& nativePath, int flags) {
   flags |= O_CLOEXEC;
@@ -339,40 +323,6 @@ QString ReadOutcome::reason() const {
       return QStringLiteral("no es un archivo regular: se omite");
   }
   return {};
-}
-
-std::string shownName(std::string_view name) {
-  // Most names are printable ASCII, shown as they are.
-  if (std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
-    return std::string(name);
-  std::string out;
-  out.reserve(name.size());
-  for (std::size_t pos = 0; pos < name.size();) {
-    char32_t c;
-    const std::size_t len = wellFormedLength(name, pos, c);
-    if (len == 0) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(name[pos]));
-      out += hex;
-      ++pos;
-      continue;
-    }
-    if (!appendVisibleStandIn(out, c, false)) out.append(name.substr(pos, len));
-    pos += len;
-  }
-  return out;
-}
-
-void keepStandardDescriptorsOpen() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lowest free number: this one, since those below it are open.
-    const int opened = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
-    if (opened != fd) {
-      if (opened >= 0) ::close(opened);
-      ::_exit(2);  // nowhere to say it: the standard error may be this one
-    }
-  }
 }
 
 }  // namespace velmaro::document

@@ -1,6 +1,5 @@
-// Where the window and the checker meet the system: a file read as one
-// consistent snapshot within a size limit, file names kept as the system's
-// bytes and shown safely, and the standard descriptors kept in their places.
+// Where the window and the checker read files: a file read as one consistent
+// snapshot within a size limit, its name kept as the system's bytes.
 #pragma once
 
 #include <QByteArray>
@@ -8,8 +7,6 @@
 
 #include <atomic>
 #include <memory>
-#include <string>
-#include <string_view>
 
 namespace velmaro::document {
 
@@ -64,22 +61,5 @@ int openPath(const QByteArray& nativePath, int flags);
 
 // A limit in words, as the messages and the help give it: "16 GiB", "64 MiB".
 QString sizeInWords(qint64 bytes);
-
-// A file name (any bytes) as UTF-8 to show in any output or message: bytes
-// that are not UTF-8 as \xFF, control characters as visible symbols, the
-// invisible direction marks as <U+202E>. Every place that shows a name goes
-// through here.
-std::string shownName(std::string_view nativeName);
-inline std::string shownName(const QByteArray& nativeName) {
-  return shownName(std::string_view(nativeName.constData(), std::size_t(nativeName.size())));
-}
-
-// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so
-// that no file or toolkit descriptor opened later takes its number and gets
-// the program's input or output. It is opened the other way round (standard
-// input for writing, the outputs for reading), so that using one still fails
-// with EBADF, as the closed descriptor did, and is reported. Call first thing
-// in main().
-void keepStandardDescriptorsOpen();
 
 }  // namespace velmaro::document

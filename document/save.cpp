@@ -9,24 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "document/descriptors.h"
+
 namespace velmaro::document {
 
 namespace {
 
 constexpr int kMostLinks = 40;  // as many as the kernel follows in one name
-
-// Closes a descriptor at the end of its scope, unless it was closed before.
-struct Descriptor {
-  int fd = -1;
-  int close() {
-    const int closed = ::close(fd);
-    fd = -1;
-    return closed;
-  }
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 SaveOutcome failed(int error) {
   SaveOutcome outcome;
@@ -143,12 +132,6 @@ int writeAll(int fd, QByteArrayView bytes) {
 }
 
 }  // namespace
-
-FileIdentity FileIdentity::of(const struct stat& status) {
-  return {status.st_dev,          status.st_ino,         status.st_size,
-          status.st_mtim.tv_sec,  status.st_mtim.tv_nsec, status.st_ctim.tv_sec,
-          status.st_ctim.tv_nsec};
-}
 
 std::optional<FileIdentity> fileIdentity(const QByteArray& nativePath) {
   struct stat status;

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <utility>
 
+#include "analysis/check.h"
 #include "analysis/recorder.h"
-#include "cli/checker.h"
 #include "common/finding.h"
 #include "common/json_writer.h"
 #include "common/window_texts.h"
@@ -53,7 +53,7 @@ class AnalysisRecords : public FindingSink {
   std::uint64_t count = 0;  // of the analysis under way
 };
 
-void appendAnalysis(json::Writer& w, const cli::AnalysisRun& run, AnalysisRecords& records) {
+void appendAnalysis(json::Writer& w, const AnalysisRun& run, AnalysisRecords& records) {
   w.object().key("findings").array().raw(records.members).endArray();
   records.members.clear();
   records.count = 0;
@@ -133,16 +133,15 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_save(const char* text, std::size_t size
 // the syntactic analysis; 3 both whatever the check found.
 EMSCRIPTEN_KEEPALIVE const char* velmaro_analyse(const char* text, std::size_t size, int mode) {
   const std::string analysed = bytes::withCrLfLineEnds(web::view(text, size));
-  static constexpr cli::Mode kModes[] = {cli::Mode::Both, cli::Mode::LexicalOnly,
-                                         cli::Mode::SyntacticOnly, cli::Mode::All};
+  static constexpr Mode kModes[] = {Mode::Both, Mode::LexicalOnly, Mode::SyntacticOnly, Mode::All};
   Recorder window;
   web::AnalysisRecords records;
   web::result.clear();
   json::Writer out(web::result);
   out.object().key("analyses").array();
   const bool errorBox =
-      cli::check(analysed, kModes[mode & 3], false, window, &records,
-                 [&](const cli::AnalysisRun& run) { web::appendAnalysis(out, run, records); });
+      check(analysed, kModes[mode & 3], false, window, &records,
+                 [&](const AnalysisRun& run) { web::appendAnalysis(out, run, records); });
   out.endArray().key("clean").boolean(!errorBox).endObject();
   return web::result.data();
 }

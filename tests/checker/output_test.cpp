@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/checker.h"
+#include "cli/visible_lines.h"
 #include "cli/ordered_writer.h"
 #include "cli/standard_output.h"
 

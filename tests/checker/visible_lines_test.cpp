@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/checker.h"
+#include "cli/visible_lines.h"
 
 namespace {
 

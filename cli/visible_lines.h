@@ -1,48 +1,16 @@
-// The checker's work on one text: the analyses in the order a person would run
-// them, in one window that nobody answers.
+// The pane's lines as a terminal shows them: control characters and the
+// invisible marks as visible symbols, each line ended by "\n".
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "analysis/analyses.h"
-#include "analysis/recorder.h"
-#include "common/finding.h"
+#include "common/tuning.h"
 
 namespace velmaro::cli {
-
-// Both: the syntactic analysis follows a clean lexical check, as the window
-// allows; All: it follows whatever the lexical check found, as for a person
-// who had enabled it before.
-enum class Mode { Both, LexicalOnly, SyntacticOnly, All };
-
-// A recorder that counts the error boxes of all its analyses.
-class CheckerWindow : public Recorder {
- public:
-  void showError(std::string_view text) override {
-    ++errorBoxes;
-    Recorder::showError(text);
-  }
-  std::size_t errorBoxes = 0;
-};
-
-struct AnalysisRun {
-  AnalysisName analysis;
-  const Recorder& window;
-  std::optional<LexicalOutcome> lexical;
-  std::optional<SyntacticOutcome> syntactic;
-  const TableViews* tables = nullptr;  // views into the text of the check
-};
-
-// Runs the analyses of `mode` on the text in `window`, a fresh window after
-// "Nuevo" with the text typed in, hands their finding records to `findings`
-// (when given) and each analysis, as it ends, to `report`. Answers whether
-// any of them showed a box titled "Error".
-bool check(std::string_view text, Mode mode, bool withTables, Recorder& window,
-           FindingSink* findings, const std::function<void(const AnalysisRun&)>& report);
 
 // The pane's lines made safe for a terminal, each behind `prefix` and ended
 // by "\n" instead of CR LF: control characters but the tab, and the

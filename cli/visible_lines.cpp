@@ -1,4 +1,4 @@
-#include "cli/checker.h"
+#include "cli/visible_lines.h"
 
 #include <algorithm>
 #include <array>
@@ -16,44 +16,7 @@
 
 namespace velmaro::cli {
 
-bool check(std::string_view text, Mode mode, bool withTables, Recorder& window,
-           FindingSink* findings, const std::function<void(const AnalysisRun&)>& report) {
-  bool errorBox = false;
-  bool runSyntactic = mode == Mode::SyntacticOnly;
-  if (mode != Mode::SyntacticOnly) {
-    const LexicalOutcome outcome = lexicalCheck(text, window, findings);
-    errorBox |= window.shownErrorBox();
-    report({AnalysisName::Lexical, window, outcome, std::nullopt, nullptr});
-    runSyntactic = mode == Mode::All || (mode == Mode::Both && outcome.enablesSyntactic);
-  }
-  if (runSyntactic) {
-    window.clearDialogs();
-    TableViews tables;
-    const SyntacticOutcome outcome = withTables ? syntacticAnalysis(text, window, tables, findings)
-                                                : syntacticAnalysis(text, window, nullptr, findings);
-    errorBox |= window.shownErrorBox();
-    report(
-        {AnalysisName::Syntactic, window, std::nullopt, outcome, withTables ? &tables : nullptr});
-  }
-  return errorBox;
-}
-
 namespace {
-
-char32_t decodeAt(std::string_view s, std::size_t pos, std::size_t len) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[pos + i]); };
-  switch (len) {
-    case 1:
-      return b(0);
-    case 2:
-      return (char32_t(b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3:
-      return (char32_t(b(0) & 0x0F) << 12) | (char32_t(b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    default:
-      return (char32_t(b(0) & 0x07) << 18) | (char32_t(b(1) & 0x3F) << 12) |
-             (char32_t(b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-  }
-}
 
 // How many of eight bytes, from the first, lie from space to "~": tested at
 // once, and exact up to the first byte that does not.
@@ -120,8 +83,9 @@ void appendVisibleLinesPlain(std::string& out, std::string_view pane, std::strin
       lineStart = true;
       continue;
     }
-    const std::size_t len = charLength(pane, run);
-    const char32_t c = decodeAt(pane, run, len);
+    const Utf8Char ch = decodeUtf8(pane, run);
+    const char32_t c = ch.code;
+    const std::size_t len = ch.length;
     // An overlong form of a control is no control: it stays as it is.
     if ((len > 1 && c < 0x80) || !appendVisibleStandIn(out, c, true))
       out.append(pane.substr(run, len));
@@ -245,9 +209,10 @@ char* writeVisible(char* dst, const char* stop, std::string_view pane, std::stri
       ++pos;
       continue;
     }
-    const std::size_t len = charLength(pane, pos);
+    const Utf8Char ch = decodeUtf8(pane, pos);
+    const char32_t c = ch.code;
+    const std::size_t len = ch.length;
     if (kind == Examine) {
-      const char32_t c = decodeAt(pane, pos, len);
       // An overlong form of a control is no control: it stays as it is.
       std::string standIn;  // short: kept inside the string
       if (!(len > 1 && c < 0x80) && appendVisibleStandIn(standIn, c, true)) {
