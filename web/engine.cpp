@@ -10,7 +10,8 @@
 // records took about twice as long as their JSON handed over in one piece
 // and parsed by the page. The page itself takes the records' numbers as
 // columns of 32-bit integers, read straight out of the module's memory
-// (velmaro_columns()): parsing a million records' JSON took seconds.
+// (velmaro_columns()), and the panes as their UTF-8 text (velmaro_panes()):
+// parsing a million records' JSON took seconds.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
@@ -38,6 +39,8 @@ std::vector<std::int32_t> columns;
 // A row: the kind's index among findingKinds(), then the numbers below (-1
 // where a record has none).
 constexpr std::size_t kColumns = 8;
+// The panes of the same analyses, one after another.
+std::string panes;
 
 // The records of the analysis under way, as a JSON array's members, in the
 // names of velmaro-check's JSON, and each with "pane_index", the index of its
@@ -91,7 +94,13 @@ void appendAnalysis(json::Writer& w, const AnalysisRun& run, AnalysisRecords& re
     w.key("findings").array().raw(records.members).endArray();
   records.members.clear();
   records.count = 0;
-  w.member("analysis", analysisName(run.analysis)).member("pane", run.window.pane());
+  w.member("analysis", analysisName(run.analysis));
+  if (records.inColumns) {
+    w.member("pane_size", std::uint64_t(run.window.pane().size()));
+    panes += run.window.pane();
+  } else {
+    w.member("pane", run.window.pane());
+  }
   w.key("dialogs").array();
   for (const RecordedDialog& d : run.window.dialogs())
     w.object()
@@ -135,12 +144,18 @@ EMSCRIPTEN_KEEPALIVE std::size_t velmaro_result_size() {
 }
 
 // The rows of the records of the last analyses asked for in columns, and
-// how many integers they hold.
+// how many integers they hold; their panes, and how many bytes.
 EMSCRIPTEN_KEEPALIVE const std::int32_t* velmaro_columns() {
   return web::columns.data();
 }
 EMSCRIPTEN_KEEPALIVE std::size_t velmaro_columns_size() {
   return web::columns.size();
+}
+EMSCRIPTEN_KEEPALIVE const char* velmaro_panes() {
+  return web::panes.data();
+}
+EMSCRIPTEN_KEEPALIVE std::size_t velmaro_panes_size() {
+  return web::panes.size();
 }
 
 // A file's bytes as the editor shows them: decoded, line ends made CR LF,
@@ -175,7 +190,8 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_save(const char* text, std::size_t size
 // the syntactic analysis when the check enables it; 1 the lexical check; 2
 // the syntactic analysis; 3 both whatever the check found. With 4 added to
 // the mode, each analysis gives its records' "count" in place of
-// "findings", and their numbers in velmaro_columns().
+// "findings", and their numbers in velmaro_columns(); its "pane_size" in
+// place of "pane", and the pane's bytes in velmaro_panes().
 EMSCRIPTEN_KEEPALIVE const char* velmaro_analyse(const char* text, std::size_t size, int mode) {
   const std::string analysed = bytes::withCrLfLineEnds(web::view(text, size));
   static constexpr Mode kModes[] = {Mode::Both, Mode::LexicalOnly, Mode::SyntacticOnly, Mode::All};
@@ -183,6 +199,8 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_analyse(const char* text, std::size_t s
   web::AnalysisRecords records((mode & 4) != 0);
   web::columns.clear();
   web::columns.shrink_to_fit();
+  web::panes.clear();
+  web::panes.shrink_to_fit();
   web::result.clear();
   json::Writer out(web::result);
   out.object().key("analyses").array();

@@ -49,10 +49,14 @@ export async function startEngine(createModule, wasm) {
     analyseColumns: (text, mode) => {
       const result = json(call('velmaro_analyse', encoder.encode(text), mode | 4));
       const all = new Int32Array(m.HEAPU8.buffer, m._velmaro_columns(), m._velmaro_columns_size());
+      const panes = m._velmaro_panes();
       let from = 0;
+      let paneFrom = panes;
       for (const a of result.analyses) {
         a.kinds = kindIds;
         a.columns = all.slice(from, (from += a.count * kColumns));
+        a.pane = decoder.decode(m.HEAPU8.subarray(paneFrom, (paneFrom += a.pane_size)));
+        delete a.pane_size;
       }
       return result;
     },
