@@ -6,6 +6,9 @@
 // The numbers of a record, in the order of its column block; the kind is
 // an index into the run's `kinds`.
 const kNumbers = ['pane_index', 'line', 'column', 'end_line', 'end_column', 'first_line', 'first_column'];
+// Where a row's numbers stand: its line index, then its place (line,
+// column) and its end's (end_line, end_column) one after another.
+const kPaneIndex = 1 + kNumbers.indexOf('pane_index');
 const kLine = 1 + kNumbers.indexOf('line');
 export const kColumns = kNumbers.length + 1;
 
@@ -116,7 +119,7 @@ export function packColumns(run, text) {
   const byPlace = inPlaceOrder(columns, count);
   const starts = lineStarts(run.pane);
   const recordAt = new Int32Array(starts.length - 1).fill(-1);
-  for (let i = 0; i < count; ++i) recordAt[columns[i * kColumns + 1]] = i;
+  for (let i = 0; i < count; ++i) recordAt[columns[i * kColumns + kPaneIndex]] = i;
   const subjects = subjectOffsets(text, columns, byPlace);
   const packed = { ...run, byPlace, starts, recordAt, subjects };
   const transfer = [columns.buffer, byPlace.buffer, starts.buffer, recordAt.buffer, subjects.buffer];
