@@ -8,13 +8,17 @@
 // embind: there, every member of every record is one call across into
 // JavaScript, and an analysis can have a million records. Built so, 100,000
 // records took about twice as long as their JSON handed over in one piece
-// and parsed by the page.
+// and parsed by the page. The page itself takes the records' numbers as
+// columns of 32-bit integers, read straight out of the module's memory
+// (velmaro_columns()), and the panes as their UTF-8 text (velmaro_panes()):
+// parsing a million records' JSON took seconds.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "analysis/check.h"
 #include "analysis/recorder.h"
@@ -29,6 +33,14 @@ namespace {
 
 std::string result;
 std::string opened;  // what velmaro_opened() answers
+// The records' numbers of the last analyses asked for in columns, one row
+// of kColumns for each record, the analyses' rows one after another.
+std::vector<std::int32_t> columns;
+// A row: the kind's index among findingKinds(), then the numbers below (-1
+// where a record has none).
+constexpr std::size_t kColumns = 8;
+// The panes of the same analyses, one after another.
+std::string panes;
 
 // The records of the analysis under way, as a JSON array's members, in the
 // names of velmaro-check's JSON, and each with "pane_index", the index of its
@@ -36,10 +48,30 @@ std::string opened;  // what velmaro_opened() answers
 // nothing else (the lexical check's status texts stand only in a pane without
 // findings), and the records come in the order of their lines: a record's
 // line is its place among the analysis' records.
+//
+// Asked for columns, it writes each record's numbers as a row of `columns`
+// instead: pane_index, line, column, end_line, end_column, first_line,
+// first_column after the kind.
 class AnalysisRecords : public FindingSink {
  public:
+  explicit AnalysisRecords(bool inColumns) : inColumns(inColumns) {}
   void finding(AnalysisName, const FindingRecord& r) override {
     const KindInfo& kind = kindInfo(r.kind);
+    if (inColumns) {
+      const bool repeated = r.kind == FindingKind::RepeatedNames;
+      const std::int32_t row[kColumns] = {
+          std::int32_t(&kind - findingKinds().data()),
+          std::int32_t(count++),
+          std::int32_t(r.start.line),
+          std::int32_t(r.start.column),
+          std::int32_t(r.end.line),
+          std::int32_t(r.end.column),
+          repeated ? std::int32_t(r.first.line) : -1,
+          repeated ? std::int32_t(r.first.column) : -1,
+      };
+      columns.insert(columns.end(), row, row + kColumns);
+      return;
+    }
     json::Writer w(members, count != 0);
     w.object().member("kind", kind.id).member("name", kind.name);
     w.member("line", r.start.line).member("column", r.start.column);
@@ -49,15 +81,26 @@ class AnalysisRecords : public FindingSink {
       w.member("first_line", r.first.line).member("first_column", r.first.column);
     w.member("pane_index", count++).endObject();
   }
+  const bool inColumns;
   std::string members;      // the array's members
   std::uint64_t count = 0;  // of the analysis under way
 };
 
 void appendAnalysis(json::Writer& w, const AnalysisRun& run, AnalysisRecords& records) {
-  w.object().key("findings").array().raw(records.members).endArray();
+  w.object();
+  if (records.inColumns)
+    w.member("count", records.count);
+  else
+    w.key("findings").array().raw(records.members).endArray();
   records.members.clear();
   records.count = 0;
-  w.member("analysis", analysisName(run.analysis)).member("pane", run.window.pane());
+  w.member("analysis", analysisName(run.analysis));
+  if (records.inColumns) {
+    w.member("pane_size", std::uint64_t(run.window.pane().size()));
+    panes += run.window.pane();
+  } else {
+    w.member("pane", run.window.pane());
+  }
   w.key("dialogs").array();
   for (const RecordedDialog& d : run.window.dialogs())
     w.object()
@@ -100,6 +143,21 @@ EMSCRIPTEN_KEEPALIVE std::size_t velmaro_result_size() {
   return web::result.size();
 }
 
+// The rows of the records of the last analyses asked for in columns, and
+// how many integers they hold; their panes, and how many bytes.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* velmaro_columns() {
+  return web::columns.data();
+}
+EMSCRIPTEN_KEEPALIVE std::size_t velmaro_columns_size() {
+  return web::columns.size();
+}
+EMSCRIPTEN_KEEPALIVE const char* velmaro_panes() {
+  return web::panes.data();
+}
+EMSCRIPTEN_KEEPALIVE std::size_t velmaro_panes_size() {
+  return web::panes.size();
+}
+
 // A file's bytes as the editor shows them: decoded, line ends made CR LF,
 // as UTF-8; velmaro_opened() then tells what the file was.
 EMSCRIPTEN_KEEPALIVE const char* velmaro_open(const char* bytes, std::size_t size) {
@@ -130,12 +188,19 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_save(const char* text, std::size_t size
 // The analyses on the editor's text (UTF-8, any line ends), in a fresh window
 // after "Nuevo" where nobody answers a box. `mode`: 0 the lexical check, then
 // the syntactic analysis when the check enables it; 1 the lexical check; 2
-// the syntactic analysis; 3 both whatever the check found.
+// the syntactic analysis; 3 both whatever the check found. With 4 added to
+// the mode, each analysis gives its records' "count" in place of
+// "findings", and their numbers in velmaro_columns(); its "pane_size" in
+// place of "pane", and the pane's bytes in velmaro_panes().
 EMSCRIPTEN_KEEPALIVE const char* velmaro_analyse(const char* text, std::size_t size, int mode) {
   const std::string analysed = bytes::withCrLfLineEnds(web::view(text, size));
   static constexpr Mode kModes[] = {Mode::Both, Mode::LexicalOnly, Mode::SyntacticOnly, Mode::All};
   Recorder window;
-  web::AnalysisRecords records;
+  web::AnalysisRecords records((mode & 4) != 0);
+  web::columns.clear();
+  web::columns.shrink_to_fit();
+  web::panes.clear();
+  web::panes.shrink_to_fit();
   web::result.clear();
   json::Writer out(web::result);
   out.object().key("analyses").array();

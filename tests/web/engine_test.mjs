@@ -12,7 +12,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { startEngine, Mode } from '../../web/src/engine.js';
-import { packRun, paneLine, unpackRun } from '../../web/src/records.js';
+import { packColumns, packRun, paneLine, unpackRun } from '../../web/src/records.js';
 
 const checker = process.env.VELMARO_CHECK;
 const examples = process.env.VELMARO_EXAMPLES;
@@ -47,6 +47,8 @@ function expectSame(file, label) {
   for (const [mode, options] of modes) {
     const native = checkerJson(file, options);
     const { opened, result } = engineJson(bytes, mode);
+    const columnsRun = engine.analyseColumns(opened.text.replaceAll('\r\n', '\n'), mode);
+    assert.equal(columnsRun.clean, result.clean);
     const what = `${label} ${options.join(' ') || '(both)'}`;
     assert.equal(opened.encoding, native.encoding, what);
     assert.equal(opened.line_ends, native.line_ends, what);
@@ -75,6 +77,14 @@ function expectSame(file, label) {
         assert.equal(paneLine(run.pane, run.starts, f.pane_index), f.text, what);
         assert.equal(run.recordAt[f.pane_index], i, what);
       });
+      // The records' numbers read from the engine's columns: the same run
+      // as the one packed from its JSON.
+      const fast = unpackRun(packColumns(columnsRun.analyses[i], editorText).packed);
+      const { findings, ...rest } = run;
+      const { findings: fastFindings, ...fastRest } = fast;
+      assert.deepEqual(fastRest, rest, what);
+      assert.equal(fastFindings.length, findings.length, what);
+      for (let k = 0; k < findings.length; ++k) assert.deepEqual(fastFindings.at(k), findings.at(k), what);
       if (a.analysis === 'syntactic') assert.equal(a.handoff, n.handoff, what);
       for (const f of a.findings) kinds.add(f.kind);
     });

@@ -13,7 +13,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { createCommands, kStart, outcomeOf, transition } from '../../web/src/commands.js';
 import { Mode, startEngine } from '../../web/src/engine.js';
 import { createAnalyser } from '../../web/src/analyser.js';
-import { lineStarts, packRun, paneLine, recordsByLine, subjectOffsets, unpackRun } from '../../web/src/records.js';
+import { lineStarts, packRun, paneLine, recordsByLine, unpackRun } from '../../web/src/records.js';
 import { createKeeper } from '../../web/src/keep.js';
 import { mnemonic, withoutMnemonic } from '../../web/src/texts.js';
 
@@ -252,8 +252,9 @@ test("the subjects' offsets in the editor's text, as the editor finds each place
     ['empty lines', '\n\nx', [place(3, 1), place(2, 1, 2, 5), place(1, 1)]],
     ['an empty text', '', [place(1, 1), place(2, 3)]],
   ];
-  for (const [label, text, findings] of cases) {
+  for (const [label, text, places] of cases) {
     const doc = Text.of(text.split('\n'));
+    const findings = places.map((p, pane_index) => ({ kind: 'X', ...p, pane_index }));
     const byPlace = Int32Array.from(findings.keys()).sort(
       (a, b) => findings[a].line - findings[b].line || findings[a].column - findings[b].column,
     );
@@ -262,7 +263,9 @@ test("the subjects' offsets in the editor's text, as the editor finds each place
       const from = offsetOf(doc, f);
       return [from, Math.max(from, offsetOf(doc, { line: f.end_line, column: f.end_column }))];
     });
-    assert.deepEqual([...subjectOffsets(text, findings, byPlace)], expected, label);
+    const { packed } = packRun({ findings, pane: 'x\r\n'.repeat(findings.length) }, text);
+    assert.deepEqual([...packed.byPlace], [...byPlace], label);
+    assert.deepEqual([...packed.subjects], expected, label);
   }
 });
 

@@ -6,7 +6,11 @@
 // The numbers of a record, in the order of its column block; the kind is
 // an index into the run's `kinds`.
 const kNumbers = ['pane_index', 'line', 'column', 'end_line', 'end_column', 'first_line', 'first_column'];
-const kWidth = kNumbers.length + 1;
+// Where a row's numbers stand: its line index, then its place (line,
+// column) and its end's (end_line, end_column) one after another.
+const kPaneIndex = 1 + kNumbers.indexOf('pane_index');
+const kLine = 1 + kNumbers.indexOf('line');
+export const kColumns = kNumbers.length + 1;
 
 // The start of each line of a pane's text (CR LF after each), and one more
 // entry where a line after the last would start.
@@ -28,12 +32,13 @@ export function recordsByLine(count, findings) {
   return recordAt;
 }
 
-// The subjects of `findings` in the order `byPlace` as offsets in `text`
+// The subjects of the records in the order `byPlace` as offsets in `text`
 // (the editor's text, lines joined by LF, offsets counted in UTF-16 units
-// as the editor counts them): a from and a to for each, in one array. A
-// place past a line's end stands at that end, one past the last line at the
-// text's end. One walk over the text, whatever the records.
-export function subjectOffsets(text, findings, byPlace) {
+// as the editor counts them): a from and a to for each, in one array.
+// `columns` holds the records' rows. A place past a line's end stands at
+// that end, one past the last line at the text's end. One walk over the
+// text, whatever the records.
+function subjectOffsets(text, columns, byPlace) {
   const lineStart = [0];
   for (let at = text.indexOf('\n'); at !== -1; at = text.indexOf('\n', at + 1)) lineStart.push(at + 1);
   const lineEnd = (line) => (line < lineStart.length ? lineStart[line] - 1 : text.length);
@@ -59,14 +64,31 @@ export function subjectOffsets(text, findings, byPlace) {
     return walkAt;
   };
   const offsets = new Int32Array(byPlace.length * 2);
-  byPlace.forEach((i, k) => {
-    const f = findings[i];
-    const from = offsetOf(f.line, f.column);
+  for (let k = 0; k < byPlace.length; ++k) {
+    const row = byPlace[k] * kColumns;
+    const from = offsetOf(columns[row + kLine], columns[row + kLine + 1]);
     offsets[2 * k] = from;
-    offsets[2 * k + 1] = Math.max(from, offsetOf(f.end_line, f.end_column));
-  });
+    offsets[2 * k + 1] = Math.max(from, offsetOf(columns[row + kLine + 2], columns[row + kLine + 3]));
+  }
   return offsets;
 }
+
+// The records of `count` rows in `columns` in the order of their places in
+// the editor (line, then column). The engine gives them nearly always in
+// that order already, which one look finds.
+function inPlaceOrder(columns, count) {
+  const byPlace = new Int32Array(count);
+  let sorted = true;
+  for (let i = 0; i < count; ++i) {
+    byPlace[i] = i;
+    if (i > 0 && comparePlaces(columns, i - 1, i) > 0) sorted = false;
+  }
+  return sorted ? byPlace : byPlace.sort((a, b) => comparePlaces(columns, a, b));
+}
+
+const comparePlaces = (columns, a, b) =>
+  columns[a * kColumns + kLine] - columns[b * kColumns + kLine] ||
+  columns[a * kColumns + kLine + 1] - columns[b * kColumns + kLine + 1];
 
 // `run` (the engine's analysis of the editor's `text`) with its findings
 // packed; `transfer` lists the buffers that postMessage can move instead
@@ -75,27 +97,31 @@ export function packRun(run, text) {
   const { findings, ...rest } = run;
   const kinds = [];
   const kindIndex = new Map();
-  const columns = new Int32Array(findings.length * kWidth);
+  const columns = new Int32Array(findings.length * kColumns);
   findings.forEach((f, i) => {
     if (!kindIndex.has(f.kind)) {
       kindIndex.set(f.kind, kinds.length);
       kinds.push(f.kind);
     }
-    const at = i * kWidth;
+    const at = i * kColumns;
     columns[at] = kindIndex.get(f.kind);
     kNumbers.forEach((name, k) => {
       columns[at + 1 + k] = f[name] ?? -1;
     });
   });
-  // The records in the order of their places in the editor, for the
-  // underline of what is in view.
-  const byPlace = Int32Array.from(findings.keys()).sort(
-    (a, b) => findings[a].line - findings[b].line || findings[a].column - findings[b].column,
-  );
+  return packColumns({ ...rest, count: findings.length, kinds, columns }, text);
+}
+
+// The same for a run whose records the engine gave as columns already
+// (`count`, `columns` and `kinds`, as engine.js's analyseColumns gives).
+export function packColumns(run, text) {
+  const { count, columns } = run;
+  const byPlace = inPlaceOrder(columns, count);
   const starts = lineStarts(run.pane);
-  const recordAt = recordsByLine(starts.length - 1, findings);
-  const subjects = subjectOffsets(text, findings, byPlace);
-  const packed = { ...rest, count: findings.length, kinds, columns, byPlace, starts, recordAt, subjects };
+  const recordAt = new Int32Array(starts.length - 1).fill(-1);
+  for (let i = 0; i < count; ++i) recordAt[columns[i * kColumns + kPaneIndex]] = i;
+  const subjects = subjectOffsets(text, columns, byPlace);
+  const packed = { ...run, byPlace, starts, recordAt, subjects };
   const transfer = [columns.buffer, byPlace.buffer, starts.buffer, recordAt.buffer, subjects.buffer];
   return { packed, transfer };
 }
@@ -109,7 +135,7 @@ export function packRun(run, text) {
 export function unpackRun(packed) {
   const { count, kinds, columns, byPlace, ...run } = packed;
   const at = (i) => {
-    const from = i * kWidth;
+    const from = i * kColumns;
     const record = { kind: kinds[columns[from]] };
     kNumbers.forEach((key, k) => {
       const n = columns[from + 1 + k];

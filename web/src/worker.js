@@ -6,7 +6,7 @@
 // records) packed for the way back. Its first message brings the
 // WebAssembly's bytes, which the page has fetched once.
 import { startEngine } from './engine.js';
-import { packRun } from './records.js';
+import { packColumns } from './records.js';
 
 const started = new Promise((resolve, reject) => {
   self.addEventListener(
@@ -55,7 +55,7 @@ self.addEventListener('message', async (e) => {
       self.postMessage({ id, saved }, [saved.buffer]);
       return;
     }
-    const { packed, transfer } = packRun(engine.analyse(text, mode).analyses[0], text);
+    const { packed, transfer } = packColumns(engine.analyseColumns(text, mode).analyses[0], text);
     self.postMessage({ id, run: packed }, transfer);
   } catch (error) {
     self.postMessage({ id, error: String(error && error.message ? error.message : error) });
