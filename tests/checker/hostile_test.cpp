@@ -41,6 +41,45 @@ class checker_hostile : public ::testing::Test {
 
   QString path(const QString& name) const { return dir_.filePath(name); }
 
+  // Runs the checker with `options` on program.txt without a limit, then
+  // under each limit of address space in `kibs` (KiB): each limited run gives
+  // the whole output of the run without one (status 1, nothing said) or the
+  // message and status 2, never a cut output. The limits must see both.
+  void wholeOrSaidToFail(const QString& options, std::initializer_list<const char*> kibs) {
+    const auto digest = [&] {
+      QFile file(path("limited.out"));
+      if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+      QCryptographicHash hash(QCryptographicHash::Sha256);
+      hash.addData(&file);
+      return hash.result();
+    };
+    ASSERT_EQ(run({}, QStringLiteral(R"(exec "$0" %1 program.txt >limited.out)").arg(options))
+                  .status,
+              1);
+    const QByteArray whole = digest();
+    int wholeRuns = 0, refusedRuns = 0;
+    for (const char* kib : kibs) {
+      SCOPED_TRACE(std::string("ulimit -v ") + kib + " " + options.toStdString());
+      const Result result = run(
+          {}, QStringLiteral(R"(ulimit -v %1 && exec "$0" %2 program.txt >limited.out)")
+                  .arg(kib, options));
+      if (result.status == 2) {
+        ++refusedRuns;
+        // Found as the last records are written, after the file's check.
+        EXPECT_TRUE(result.err == "velmaro-check: program.txt: Cannot allocate memory\n" ||
+                    result.err == "velmaro-check: Cannot allocate memory\n")
+            << result.err.toStdString();
+      } else {
+        ++wholeRuns;
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "");
+        EXPECT_TRUE(digest() == whole);
+      }
+    }
+    EXPECT_GT(wholeRuns, 0);
+    EXPECT_GT(refusedRuns, 0);
+  }
+
   void write(const QString& name, const QByteArray& bytes) {
     QFile file(path(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
@@ -226,38 +265,8 @@ TEST_F(checker_hostile, MemoryAndThreadLimitsGiveTheWholeOutputOrAMessage) {
 
   // The formats that render records on threads of their own: the whole
   // output of a run without a limit, or the message and status 2.
-  for (const char* format : {"--format=json", "--format=sarif"}) {
-    const auto digest = [&] {
-      QFile file(path("limited.out"));
-      if (!file.open(QIODevice::ReadOnly)) return QByteArray();
-      QCryptographicHash hash(QCryptographicHash::Sha256);
-      hash.addData(&file);
-      return hash.result();
-    };
-    run({}, QStringLiteral(R"(exec "$0" %1 program.txt >limited.out)").arg(format));
-    const QByteArray whole = digest();
-    int wholeRuns = 0, refusedRuns = 0;
-    for (const char* kib : {"400000", "1000000", "4000000"}) {
-      SCOPED_TRACE(std::string("ulimit -v ") + kib + " " + format);
-      const Result result =
-          run({}, QStringLiteral(R"(ulimit -v %1 && exec "$0" %2 program.txt >limited.out)")
-                      .arg(kib, format));
-      if (result.status == 2) {
-        ++refusedRuns;
-        // Found as the last records are written, after the file's check.
-        EXPECT_TRUE(result.err == "velmaro-check: program.txt: Cannot allocate memory\n" ||
-                    result.err == "velmaro-check: Cannot allocate memory\n")
-            << result.err.toStdString();
-      } else {
-        ++wholeRuns;
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, "");
-        EXPECT_TRUE(digest() == whole);
-      }
-    }
-    EXPECT_GT(wholeRuns, 0);
-    EXPECT_GT(refusedRuns, 0);
-  }
+  for (const char* format : {"--format=json", "--format=sarif"})
+    wholeOrSaidToFail(format, {"400000", "1000000", "4000000"});
 
   // Thread stacks of a gigabyte each: few threads start, and the work goes on
   // with those that do.
@@ -279,35 +288,7 @@ TEST_F(checker_hostile, JsonTablesUnderAMemoryLimitAreWholeOrSaidToFail) {
 #endif
   const std::string program = velmaro::bench::program(10 << 20);
   write("program.txt", QByteArray(program.data(), qsizetype(program.size())));
-  const auto digest = [&] {
-    QFile file(path("tables.out"));
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result();
-  };
-  ASSERT_EQ(run({}, R"(exec "$0" --json --tables program.txt >tables.out)").status, 1);
-  const QByteArray whole = digest();
-  int wholeRuns = 0, refusedRuns = 0;
-  for (const char* kib : {"100000", "1000000", "4000000"}) {
-    SCOPED_TRACE(std::string("ulimit -v ") + kib);
-    const Result result =
-        run({}, QStringLiteral(R"(ulimit -v %1 && exec "$0" --json --tables program.txt >tables.out)")
-                    .arg(kib));
-    if (result.status == 2) {
-      ++refusedRuns;
-      EXPECT_TRUE(result.err == "velmaro-check: program.txt: Cannot allocate memory\n" ||
-                  result.err == "velmaro-check: Cannot allocate memory\n")
-          << result.err.toStdString();
-    } else {
-      ++wholeRuns;
-      EXPECT_EQ(result.status, 1);
-      EXPECT_EQ(result.err, "");
-      EXPECT_TRUE(digest() == whole);
-    }
-  }
-  EXPECT_GT(wholeRuns, 0);
-  EXPECT_GT(refusedRuns, 0);
+  wholeOrSaidToFail("--json --tables", {"100000", "1000000", "4000000"});
 }
 
 TEST_F(checker_hostile, StreamsAndFilesBeyondTheLimits) {
