@@ -161,15 +161,19 @@ test('an analysis: the pane and the states at each box, what Yes does, the state
 
 const enginePath = process.env.VELMARO_ENGINE && path.resolve(process.env.VELMARO_ENGINE);
 const engineBuilt = Boolean(enginePath) && fs.existsSync(enginePath);
+// The built engine, started once for the tests that use it.
+let engineStarted;
+const builtEngine = () =>
+  (engineStarted ??= startEngine(
+    createRequire(import.meta.url)(enginePath),
+    fs.readFileSync(enginePath.replace(/\.js$/, '.wasm')),
+  ));
 
 test(
   "each analysis's end leaves the states that the engine's window has",
   { skip: !engineBuilt && 'the engine is not built (bash scripts/web)' },
   async () => {
-    const engine = await startEngine(
-      createRequire(import.meta.url)(enginePath),
-      fs.readFileSync(enginePath.replace(/\.js$/, '.wasm')),
-    );
+    const engine = await builtEngine();
     const cases = [
       ['', Mode.Lexical],
       ['int a = 5;\r\n', Mode.Lexical],
@@ -205,10 +209,7 @@ test(
   "a run packed for the way from the worker comes back as the engine's",
   { skip: !engineBuilt && 'the engine is not built (bash scripts/web)' },
   async () => {
-    const engine = await startEngine(
-      createRequire(import.meta.url)(enginePath),
-      fs.readFileSync(enginePath.replace(/\.js$/, '.wasm')),
-    );
+    const engine = await builtEngine();
     const cases = [
       ['int a = 5; #\r\n\r\n¬ ñ\r\n', Mode.Lexical],
       ['', Mode.Syntactic],

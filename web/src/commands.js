@@ -209,14 +209,19 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     if (states.paneShown) $('pane-area').scrollIntoView?.({ block: 'nearest' });
   }
 
-  // The window in its start state, as it is created.
-  function start() {
-    $('Label1').textContent = texts.Label1;
+  // The editor, its file and the pane emptied, as at the start and by "Nuevo".
+  function empty() {
     $('outcome').textContent = '';
     editor.setText('');
     unsaved = false;
     fileName = '';
     pane.start('', []);
+  }
+
+  // The window in its start state, as it is created.
+  function start() {
+    $('Label1').textContent = texts.Label1;
+    empty();
     apply('start');
   }
 
@@ -246,11 +251,7 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
         unsaved = true;
       })(),
     mnunuevo: command(() => {
-      $('outcome').textContent = '';
-      editor.setText('');
-      unsaved = false;
-      fileName = '';
-      pane.start('', []);
+      empty();
       apply('mnunuevo');
     }),
     mnuabrir: command(() => {
