@@ -24,14 +24,21 @@ constexpr Named kFormats[] = {
 
 std::optional<Format> formatNamed(const QString& name) {
   for (const Named& f : kFormats)
-    if (name == QLatin1StringView(f.name.data(), qsizetype(f.name.size()))) return f.format;
+    if (name.compare(QLatin1StringView(f.name.data(), qsizetype(f.name.size())),
+                     Qt::CaseInsensitive) == 0)
+      return f.format;
   return std::nullopt;
 }
 
-QString formatNames() {
+QStringList formatNames() {
   QStringList names;
   for (const Named& f : kFormats) names << QString::fromLatin1(f.name.data(), f.name.size());
-  return names.join('|');
+  return names;
+}
+
+QString spanishList(const QStringList& words) {
+  if (words.size() < 2) return words.join(QString());
+  return words.first(words.size() - 1).join(", ") + " y " + words.constLast();
 }
 
 std::unique_ptr<Report> makeReport(Format format, Output& out, const ReportOptions& options) {
@@ -61,15 +68,28 @@ std::string visibleLine(std::string_view line) {
   return out;
 }
 
+namespace {
+
+// "VM403 undeclared: Operando no declarado", the first line of an explanation.
+std::string headingOf(const KindInfo& kind) {
+  return std::string(kind.id).append(" ").append(kind.name).append(": ").append(kind.title);
+}
+
+}  // namespace
+
 std::optional<std::string> explanation(const QString& idOrName) {
   const KindInfo* kind = kindById(idOrName.toUpper().toStdString());
   for (const KindInfo& k : findingKinds())
-    if (idOrName.toStdString() == k.name) kind = &k;
+    if (idOrName.toLower().toStdString() == k.name) kind = &k;
   if (!kind) return std::nullopt;
-  std::string text;
-  text.append(kind->id).append(" ").append(kind->name).append(": ").append(kind->title);
-  text.append("\n\n").append(explanationFor(*kind, Reader::Checker)).append("\n");
-  return text;
+  return headingOf(*kind) + "\n\n" + explanationFor(*kind, Reader::Checker) + "\n";
+}
+
+std::string kindsList() {
+  std::string list = "Tipos de hallazgo:\n";
+  for (const KindInfo& kind : findingKinds()) list.append("  ").append(headingOf(kind)).append("\n");
+  list += "Cada uno se explica con: velmaro-check --explain ID\n";
+  return list;
 }
 
 QString summaryLine(qsizetype clean, qsizetype withFindings, qsizetype unreadable) {

@@ -12,7 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "app/file_errors.h"
+#include "document/file_errors.h"
 #include "driver.h"
 #include "fixture.h"
 #include "suites.h"
@@ -221,7 +221,12 @@ class DocumentTest : public QObject {
     QTest::newRow("EROFS") << EROFS << "El sistema de archivos es de solo lectura";
     QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << "El nombre es demasiado largo";
     QTest::newRow("EFBIG") << EFBIG << "El archivo es demasiado grande";
-    QTest::newRow("EIO, the platform's words") << EIO << QString();
+    QTest::newRow("ENOMEM") << ENOMEM << "No queda memoria";
+    QTest::newRow("EBADF") << EBADF << "Descriptor de archivo no válido";
+    QTest::newRow("EPIPE") << EPIPE << "Tubería rota";
+    QTest::newRow("EMFILE") << EMFILE << "Demasiados archivos abiertos";
+    QTest::newRow("EIO") << EIO << "Error de entrada/salida";
+    QTest::newRow("EXDEV, the platform's words") << EXDEV << QString();
   }
 
   // By the error's number, or by the platform's words for it in the C and
@@ -235,11 +240,11 @@ class DocumentTest : public QObject {
       if (!setlocale(LC_MESSAGES, locale)) continue;
       const QString platform = QString::fromLocal8Bit(std::strerror(errorNumber));
       const QString expected = reason.isEmpty() ? platform : reason;
-      QCOMPARE(app::fileErrorReason(errorNumber, platform), expected);
-      QCOMPARE(app::fileErrorReason(0, platform), expected);
+      QCOMPARE(document::fileErrorReason(errorNumber, platform), expected);
+      QCOMPARE(document::fileErrorReason(0, platform), expected);
     }
     setlocale(LC_MESSAGES, saved.constData());
-    QCOMPARE(app::fileErrorReason(0, "Something else"), QString("Something else"));
+    QCOMPARE(document::fileErrorReason(0, "Something else"), QString("Something else"));
   }
 
   // The descriptions as the program has always worded them; the patterns as

@@ -272,7 +272,7 @@ TEST_F(checker_formats, SummaryCountsTheFilesOnStandardError) {
   const Case cases[] = {
       {{clean}, "velmaro-check: 1 archivo: 1 sin hallazgos, 0 con hallazgos, 0 ilegibles\n"},
       {{clean, foreign, "missing.txt", "--format=csv"},
-       "velmaro-check: missing.txt: No such file or directory\n"
+       "velmaro-check: missing.txt: No existe el archivo o la carpeta\n"
        "velmaro-check: 3 archivos: 1 sin hallazgos, 1 con hallazgos, 1 ilegible\n"},
   };
   for (const Case& c : cases) {
