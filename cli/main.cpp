@@ -123,8 +123,8 @@ std::variant<Options, int> parseOptions(int argc, char* argv[]) {
                  "cuántos archivos hay sin hallazgos, con ellos\n"
                  "e ilegibles.");
   const QCommandLineOption explainKind(
-      "explain", "Explica un tipo de hallazgo, como VM403; sin\n"
-                 "ID, los lista todos.", "ID");
+      "explain", "Explica un tipo de hallazgo o de nota, como\n"
+                 "VM403; sin ID, los lista todos.", "ID");
   const QCommandLineOption help({"h", "help"}, "Muestra esta ayuda y termina.");
   const QCommandLineOption version({"v", "version"}, "Muestra la versión y termina.");
   parser.addOptions({lexical, syntactic, allAnalyses, format, json, tables, keepLineEnds, recursive,

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <span>
+
 #include "cli/reports.h"
 #include "cli/visible_lines.h"
 #include "common/text.h"
@@ -70,24 +72,42 @@ std::string visibleLine(std::string_view line) {
 
 namespace {
 
-// "VM403 undeclared: Operando no declarado", the first line of an explanation.
-std::string headingOf(const KindInfo& kind) {
+// "VM403 undeclared: Operando no declarado", the first line of an
+// explanation, for a finding's kind (KindInfo) or a note's (NoteInfo).
+template <typename Info>
+std::string headingOf(const Info& kind) {
   return std::string(kind.id).append(" ").append(kind.name).append(": ").append(kind.title);
+}
+
+// The explanation of the kind among `kinds` whose id or name is asked for.
+template <typename Info>
+std::optional<std::string> explanationAmong(std::span<const Info> kinds, const QString& asked) {
+  for (const Info& kind : kinds)
+    if (asked.compare(QString::fromUtf8(kind.id.data(), qsizetype(kind.id.size())),
+                      Qt::CaseInsensitive) == 0 ||
+        asked.compare(QString::fromUtf8(kind.name.data(), qsizetype(kind.name.size())),
+                      Qt::CaseInsensitive) == 0)
+      return headingOf(kind) + "\n\n" + explanationFor(kind, Reader::Checker) + "\n";
+  return std::nullopt;
+}
+
+template <typename Info>
+void appendHeadings(std::string& list, std::span<const Info> kinds) {
+  for (const Info& kind : kinds) list.append("  ").append(headingOf(kind)).append("\n");
 }
 
 }  // namespace
 
 std::optional<std::string> explanation(const QString& idOrName) {
-  const KindInfo* kind = kindById(idOrName.toUpper().toStdString());
-  for (const KindInfo& k : findingKinds())
-    if (idOrName.toLower().toStdString() == k.name) kind = &k;
-  if (!kind) return std::nullopt;
-  return headingOf(*kind) + "\n\n" + explanationFor(*kind, Reader::Checker) + "\n";
+  if (std::optional<std::string> text = explanationAmong(findingKinds(), idOrName)) return text;
+  return explanationAmong(noteKinds(), idOrName);
 }
 
 std::string kindsList() {
   std::string list = "Tipos de hallazgo:\n";
-  for (const KindInfo& kind : findingKinds()) list.append("  ").append(headingOf(kind)).append("\n");
+  appendHeadings(list, findingKinds());
+  list += "Tipos de nota:\n";
+  appendHeadings(list, noteKinds());
   list += "Cada uno se explica con: velmaro-check --explain ID\n";
   return list;
 }

@@ -104,12 +104,12 @@ struct ReportOptions {
 
 std::unique_ptr<Report> makeReport(Format format, Output& out, const ReportOptions& options);
 
-// What --explain prints for a kind given by its id or its name, in any
-// letter case; empty for no kind.
+// What --explain prints for a kind of finding or of note given by its id or
+// its name, in any letter case; empty for no kind.
 std::optional<std::string> explanation(const QString& idOrName);
 
-// What --explain prints when no kind is asked for: every kind, one to a line
-// with its id, name and title.
+// What --explain prints when no kind is asked for: every kind of finding,
+// then every kind of note, one to a line with its id, name and title.
 std::string kindsList();
 
 // The line of --summary: how many files, clean, with findings, unreadable.

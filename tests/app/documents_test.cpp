@@ -19,6 +19,17 @@
 
 namespace velmaro::test {
 
+// A text as an editor saves it as "Unicode": UTF-16 behind its mark.
+QByteArray utf16(const QString& text, bool bigEndian) {
+  QByteArray bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const QChar c : text) {
+    const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
 class DocumentTest : public QObject {
   Q_OBJECT
 
@@ -83,6 +94,40 @@ class DocumentTest : public QObject {
     QTest::newRow("UTF-8, LF line ends") << QByteArray("ñ\nb\n") << QByteArray("ñ\r\nb\r\n");
     QTest::newRow("CR line ends") << QByteArray("a\rb") << QByteArray("a\r\nb");
     QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("UTF-16 LE") << utf16("int año;\r\n\U0001D11E", false)
+                               << QByteArray("int año;\r\n\xF0\x9D\x84\x9E");
+    QTest::newRow("UTF-16 BE, LF line ends") << utf16("a;\nb;\n", true) << QByteArray("a;\r\nb;\r\n");
+    // Never a lost character: what is no UTF-16 shows as U+FFFD.
+    QTest::newRow("UTF-16 LE, a surrogate alone and an odd last byte")
+        << utf16(QString("a") + QChar(0xD800) + "b", false) + "c"
+        << QByteArray("a\uFFFDb\uFFFD");
+  }
+
+  // A UTF-16 file opened and saved under another name: its text in
+  // Windows-1252 when every character has a byte there, else in UTF-8 with
+  // a mark, as any text is saved; one more CR LF at its end.
+  void utf16OpenedAndSavedAgain_data() {
+    QTest::addColumn<QByteArray>("opened");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("LE, Windows-1252 characters")
+        << utf16("int año;\r\n", false) << QByteArray("int a\xF1o;\r\n\r\n");
+    QTest::newRow("BE, a character beyond Windows-1252")
+        << utf16("a = \u0101;", true) << QByteArray("\xEF\xBB\xBF" "a = \xC4\x81;\r\n");
+  }
+
+  void utf16OpenedAndSavedAgain() {
+    QFETCH(QByteArray, opened);
+    QFETCH(QByteArray, saved);
+    QVERIFY(writeBytes(folder_->filePath("unicode.txt"), opened));
+    action(form_, "mnunuevo")->trigger();
+    ModalDriver dialogs;
+    dialogs.expectFileDialog(folder_->path(), "unicode.txt");
+    action(form_, "mnuabrir")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    dialogs.expectFileDialog(folder_->path(), "again.txt");
+    action(form_, "mnuguardar")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(readBytes(folder_->filePath("again.txt")), saved);
   }
 
   // The file is read by its full path whatever the current folder is, and

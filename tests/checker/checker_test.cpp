@@ -463,14 +463,17 @@ TEST_F(checker, OptionValuesInAnyLetterCase) {
   EXPECT_EQ(dashed.out, "Análisis de Léxico Correcto\n");
 }
 
-// --explain alone lists every kind with its title (status 0, standard
-// output); an id no kind has gets the same list on standard error (status 2).
+// --explain alone lists every kind of finding and of note with its title
+// (status 0, standard output); an id no kind has gets the same list on
+// standard error (status 2).
 TEST_F(checker, ExplainWithoutAKnownIdListsTheKinds) {
+  const auto bytes = [](std::string_view s) { return QByteArray(s.data(), qsizetype(s.size())); };
   QByteArray list = "Tipos de hallazgo:\n";
   for (const velmaro::KindInfo& kind : velmaro::findingKinds())
-    list += "  " + QByteArray(kind.id.data(), qsizetype(kind.id.size())) + ' ' +
-            QByteArray(kind.name.data(), qsizetype(kind.name.size())) + ": " +
-            QByteArray(kind.title.data(), qsizetype(kind.title.size())) + '\n';
+    list += "  " + bytes(kind.id) + ' ' + bytes(kind.name) + ": " + bytes(kind.title) + '\n';
+  list += "Tipos de nota:\n";
+  for (const velmaro::NoteInfo& note : velmaro::noteKinds())
+    list += "  " + bytes(note.id) + ' ' + bytes(note.name) + ": " + bytes(note.title) + '\n';
   list += "Cada uno se explica con: velmaro-check --explain ID\n";
   for (const QStringList& args : {QStringList{"--explain"}, QStringList{"--explain="}}) {
     const Result bare = run(args);
@@ -492,7 +495,7 @@ TEST_F(checker, HelpAndVersionAreSpanish) {
       << help.out.toStdString();
   for (const char* line : {"\nOpciones:\n", "  -h, --help            Muestra esta ayuda y termina.\n",
                            "      --format=FORMATO  Formato: text|json|gcc|sarif|junit|github|csv.\n",
-                           "      --explain [ID]    Explica un tipo de hallazgo",
+                           "      --explain [ID]    Explica un tipo de hallazgo o de nota",
                            "\nEstado de salida: 0 si ningún análisis mostró un cuadro «Error»",
                            "man velmaro-check"})
     EXPECT_TRUE(help.out.contains(line)) << line;
