@@ -16,19 +16,9 @@
 #include "driver.h"
 #include "fixture.h"
 #include "suites.h"
+#include "tests/support/utf16.h"
 
 namespace velmaro::test {
-
-// A text as an editor saves it as "Unicode": UTF-16 behind its mark.
-QByteArray utf16(const QString& text, bool bigEndian) {
-  QByteArray bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (const QChar c : text) {
-    const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
-    bytes += bigEndian ? high : low;
-    bytes += bigEndian ? low : high;
-  }
-  return bytes;
-}
 
 class DocumentTest : public QObject {
   Q_OBJECT

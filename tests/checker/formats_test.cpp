@@ -20,6 +20,7 @@
 #include "common/json_writer.h"
 #include "common/visible.h"
 #include "tests/checker/process.h"
+#include "tests/support/utf16.h"
 
 namespace {
 
@@ -179,13 +180,8 @@ TEST_F(checker_formats, Utf16FilesAreTheirText) {
   for (const bool bigEndian : {false, true}) {
     SCOPED_TRACE(bigEndian);
     const char* const name = bigEndian ? "utf-16be" : "utf-16le";
-    QByteArray bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const QChar c : QString::fromUtf8(program)) {
-      const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
-      bytes += bigEndian ? high : low;
-      bytes += bigEndian ? low : high;
-    }
-    const QString utf16 = write("utf16.txt", bytes);
+    const QString utf16 =
+        write("utf16.txt", velmaro::test::utf16(QString::fromUtf8(program), bigEndian));
 
     const Result text = run({utf16});
     EXPECT_EQ(text.status, 0);

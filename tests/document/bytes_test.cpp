@@ -8,9 +8,12 @@
 
 #include "document/bytes.h"
 #include "document/document.h"
+#include "tests/support/utf16.h"
 
 namespace velmaro {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 // UTF-16 code units in one slice of the Qt decoding.
 constexpr std::size_t kSliceUnits = tuning::kDecodingSlice / 2;
@@ -138,15 +141,9 @@ TEST(ByteRules, LongTextsAsTheQtCode) {
 // where it crosses a slice of the decoding, and what cannot be UTF-16 (a
 // surrogate alone, an odd last byte) is one U+FFFD each, never dropped.
 TEST(ByteRules, Utf16IsDecodedBehindItsMark) {
-  const std::u16string program = u"int a = 5;\r\nString s = \"\U0001D11E\";\r\na = a + 1;\r\n";
-  const auto utf16 = [](const std::u16string& units, bool bigEndian) {
-    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t u : units) {
-      const char high = char(u >> 8), low = char(u & 0xFF);
-      out += bigEndian ? high : low;
-      out += bigEndian ? low : high;
-    }
-    return out;
+  const QString program = u"int a = 5;\r\nString s = \"\U0001D11E\";\r\na = a + 1;\r\n"_s;
+  const auto utf16 = [](const QString& text, bool bigEndian) {
+    return std_(test::utf16(text, bigEndian));
   };
   const std::string expected = "int a = 5;\r\nString s = \"\xF0\x9D\x84\x9E\";\r\na = a + 1;\r\n";
   for (const bool bigEndian : {false, true}) {
@@ -157,12 +154,12 @@ TEST(ByteRules, Utf16IsDecodedBehindItsMark) {
     EXPECT_FALSE(decoded.binary);
     EXPECT_EQ(bytes::nameOf(decoded.encoding), bigEndian ? "utf-16be" : "utf-16le");
 
-    const std::string odd = utf16(u"a\xD800" u"b\xDC00", bigEndian) + "c";
+    const std::string odd = utf16(u"a\xD800" u"b\xDC00"_s, bigEndian) + "c";
     EXPECT_EQ(std_(document::decode(qt(odd)).text), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD");
 
     // A pair across the end of each slice, and one that a slice's end would split.
     for (const std::size_t before : {kSliceUnits - 1, kSliceUnits - 2, kSliceUnits}) {
-      const std::u16string big = std::u16string(before, u'x') + u"\U0001D11E;";
+      const QString big = QString(qsizetype(before), u'x') + u"\U0001D11E;"_s;
       const document::Decoded d = document::decode(qt(utf16(big, bigEndian)));
       EXPECT_EQ(std_(d.text), std::string(before, 'x') + "\xF0\x9D\x84\x9E;");
       EXPECT_EQ(std_(d.text), bytes::decode(utf16(big, bigEndian)).text);
