@@ -6,6 +6,9 @@ namespace velmaro::cli {
 
 namespace {
 
+// The help's lines are at most this many characters, as a terminal shows them.
+constexpr qsizetype kHelpWidth = 80;
+
 bool takesValue(const QCommandLineOption& option) {
   return !option.valueName().isEmpty();
 }
@@ -113,12 +116,23 @@ QString CommandLine::optionsHelp() const {
     tags << "  " + optionTag(option, optionalValue_.contains(option.names().constFirst()));
     width = std::max(width, tags.constLast().size());
   }
+  // Each description in its column, its words wrapped within the line.
+  const qsizetype column = width + 2;
   QString help;
   for (qsizetype i = 0; i < options_.size(); ++i) {
     if (options_[i].flags() & QCommandLineOption::HiddenFromHelp) continue;
-    const QStringList lines = options_[i].description().split('\n');
-    help += tags[i].leftJustified(width + 2) + lines.constFirst() + '\n';
-    for (qsizetype l = 1; l < lines.size(); ++l) help += QString(width + 2, ' ') + lines[l] + '\n';
+    QString line = tags[i].leftJustified(column);
+    bool lineHasWords = false;
+    for (const QString& word : options_[i].description().split(' ', Qt::SkipEmptyParts)) {
+      if (lineHasWords && line.size() + 1 + word.size() > kHelpWidth) {
+        help += line + '\n';
+        line = QString(column, ' ');
+        lineHasWords = false;
+      }
+      line += (lineHasWords ? " " : "") + word;
+      lineHasWords = true;
+    }
+    help += line + '\n';
   }
   return help;
 }

@@ -34,7 +34,7 @@ class CommandLine {
   QStringList positionalArguments() const { return positional_; }
 
   // The options for --help, one to a line or more ("  -h, --help   Muestra
-  // …"), descriptions in a column.
+  // …"), descriptions in a column, wrapped at 80 characters.
   QString optionsHelp() const;
 
  private:

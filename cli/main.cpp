@@ -52,8 +52,7 @@ QString systemReason(const std::system_error& e) {
 
 // A usage error in GNU's form: what is wrong, then where to read more.
 int usageError(const QByteArray& message) {
-  std::fprintf(stderr,
-               "velmaro-check: %s\nPruebe «velmaro-check --help» para más información.\n",
+  std::fprintf(stderr, "velmaro-check: %s\nPruebe «velmaro-check --help» para más información.\n",
                velmaro::document::shownName(message).c_str());
   return kTrouble;
 }
@@ -76,8 +75,10 @@ constexpr const char* kHelpEnd =
     "El manual lo cuenta todo: man velmaro-check (packaging/velmaro-check.1).\n";
 
 constexpr const char* kVersion =
-    "velmaro-check " VELMARO_VERSION "\n"
-    "Copyright (C) " VELMARO_COPYRIGHT ".\n"
+    "velmaro-check " VELMARO_VERSION
+    "\n"
+    "Copyright (C) " VELMARO_COPYRIGHT
+    ".\n"
     "VELMARO aún no tiene una licencia publicada: los titulares del copyright se\n"
     "reservan todos los derechos que la ley no concede.\n";
 
@@ -106,25 +107,24 @@ std::variant<Options, int> parseOptions(int argc, char* argv[]) {
   const QCommandLineOption lexical("lexical", "Ejecuta solo el análisis léxico.");
   const QCommandLineOption syntactic("syntactic", "Ejecuta solo el análisis sintáctico.");
   const QCommandLineOption allAnalyses(
-      "all-analyses", "Ejecuta el léxico y después el sintáctico, sea\n"
-                      "cual sea el resultado del léxico.");
+      "all-analyses",
+      "Ejecuta el léxico y después el sintáctico, sea cual sea el resultado "
+      "del léxico.");
   const QCommandLineOption format(
-      "format", "Formato: " + velmaro::cli::formatNames().join('|') + ".", "FORMATO",
-      "text");
+      "format", "Formato: " + velmaro::cli::formatNames().join('|') + ".", "FORMATO", "text");
   const QCommandLineOption json("json", "Lo mismo que --format=json.");
   const QCommandLineOption tables("tables", "Con JSON: añade las tablas del análisis sintáctico.");
   const QCommandLineOption keepLineEnds(
-      "keep-line-ends", "Analiza el texto tal como se decodifica, sin\n"
-                        "convertir LF y CR en CR LF.");
+      "keep-line-ends", "Analiza el texto tal como se decodifica, sin convertir LF y CR en CR LF.");
   const QCommandLineOption recursive("recursive",
                                      "Comprueba también las carpetas dentro de las carpetas.");
   const QCommandLineOption summary(
-      "summary", "Al final, una línea en la salida de errores:\n"
-                 "cuántos archivos hay sin hallazgos, con ellos\n"
-                 "e ilegibles.");
+      "summary",
+      "Al final, una línea en la salida de errores: cuántos archivos hay sin "
+      "hallazgos, con ellos e ilegibles.");
   const QCommandLineOption explainKind(
-      "explain", "Explica un tipo de hallazgo o de nota, como\n"
-                 "VM403; sin ID, los lista todos.", "ID");
+      "explain", "Explica un tipo de hallazgo o de nota, como VM403; sin ID, los lista todos.",
+      "ID");
   const QCommandLineOption help({"h", "help"}, "Muestra esta ayuda y termina.");
   const QCommandLineOption version({"v", "version"}, "Muestra la versión y termina.");
   parser.addOptions({lexical, syntactic, allAnalyses, format, json, tables, keepLineEnds, recursive,
@@ -258,9 +258,8 @@ class Run {
   void check(const FileName& name, QByteArray bytes, bool& started) {
     // The text may view the input's storage: both live to the end of the check.
     velmaro::document::Decoded decoded = velmaro::document::decode(std::move(bytes));
-    const velmaro::cli::FileFacts facts{name, decoded.encoding,
-                                        velmaro::document::lineEndsOf(decoded.text),
-                                        decoded.binary};
+    const velmaro::cli::FileFacts facts{
+        name, decoded.encoding, velmaro::document::lineEndsOf(decoded.text), decoded.binary};
     QByteArray text = std::move(decoded.text);
     if (!options_.keepLineEnds && facts.lineEnds != velmaro::document::LineEnds::CrLf &&
         facts.lineEnds != velmaro::document::LineEnds::None)

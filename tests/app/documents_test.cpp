@@ -86,11 +86,11 @@ class DocumentTest : public QObject {
     QTest::newRow("empty") << QByteArray() << QByteArray();
     QTest::newRow("UTF-16 LE") << utf16("int año;\r\n\U0001D11E", false)
                                << QByteArray("int año;\r\n\xF0\x9D\x84\x9E");
-    QTest::newRow("UTF-16 BE, LF line ends") << utf16("a;\nb;\n", true) << QByteArray("a;\r\nb;\r\n");
+    QTest::newRow("UTF-16 BE, LF line ends")
+        << utf16("a;\nb;\n", true) << QByteArray("a;\r\nb;\r\n");
     // Never a lost character: what is no UTF-16 shows as U+FFFD.
     QTest::newRow("UTF-16 LE, a surrogate alone and an odd last byte")
-        << utf16(QString("a") + QChar(0xD800) + "b", false) + "c"
-        << QByteArray("a\uFFFDb\uFFFD");
+        << utf16(QString("a") + QChar(0xD800) + "b", false) + "c" << QByteArray("a\uFFFDb\uFFFD");
   }
 
   // A UTF-16 file opened and saved under another name: its text in
@@ -101,8 +101,10 @@ class DocumentTest : public QObject {
     QTest::addColumn<QByteArray>("saved");
     QTest::newRow("LE, Windows-1252 characters")
         << utf16("int año;\r\n", false) << QByteArray("int a\xF1o;\r\n\r\n");
-    QTest::newRow("BE, a character beyond Windows-1252")
-        << utf16("a = \u0101;", true) << QByteArray("\xEF\xBB\xBF" "a = \xC4\x81;\r\n");
+    QTest::newRow("BE, a character beyond Windows-1252") << utf16("a = \u0101;", true)
+                                                         << QByteArray(
+                                                                "\xEF\xBB\xBF"
+                                                                "a = \xC4\x81;\r\n");
   }
 
   void utf16OpenedAndSavedAgain() {

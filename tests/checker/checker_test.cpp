@@ -493,11 +493,11 @@ TEST_F(checker, HelpAndVersionAreSpanish) {
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.startsWith("Uso: velmaro-check [OPCIÓN]... ARCHIVO...\n"))
       << help.out.toStdString();
-  for (const char* line : {"\nOpciones:\n", "  -h, --help            Muestra esta ayuda y termina.\n",
-                           "      --format=FORMATO  Formato: text|json|gcc|sarif|junit|github|csv.\n",
-                           "      --explain [ID]    Explica un tipo de hallazgo o de nota",
-                           "\nEstado de salida: 0 si ningún análisis mostró un cuadro «Error»",
-                           "man velmaro-check"})
+  for (const char* line :
+       {"\nOpciones:\n", "  -h, --help            Muestra esta ayuda y termina.\n",
+        "      --format=FORMATO  Formato: text|json|gcc|sarif|junit|github|csv.\n",
+        "      --explain [ID]    Explica un tipo de hallazgo o de nota",
+        "\nEstado de salida: 0 si ningún análisis mostró un cuadro «Error»", "man velmaro-check"})
     EXPECT_TRUE(help.out.contains(line)) << line;
   for (const char* english : {"Usage", "Options", "Displays", "Arguments", "--help-all"})
     EXPECT_FALSE(help.out.contains(english)) << english;
@@ -507,11 +507,12 @@ TEST_F(checker, HelpAndVersionAreSpanish) {
 
   const Result version = run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "velmaro-check " VELMARO_VERSION
-                         "\n"
-                         "Copyright (C) 2026 Equipo VELMARO.\n"
-                         "VELMARO aún no tiene una licencia publicada: los titulares del copyright se\n"
-                         "reservan todos los derechos que la ley no concede.\n");
+  EXPECT_EQ(version.out,
+            "velmaro-check " VELMARO_VERSION
+            "\n"
+            "Copyright (C) 2026 Equipo VELMARO.\n"
+            "VELMARO aún no tiene una licencia publicada: los titulares del copyright se\n"
+            "reservan todos los derechos que la ley no concede.\n");
   EXPECT_EQ(run({"-v"}).out, version.out);
 }
 

@@ -188,8 +188,9 @@ TEST_F(checker_formats, Utf16FilesAreTheirText) {
     EXPECT_EQ(text.out, run({utf8}).out);
     EXPECT_EQ(parse(run({"--json", utf16}).out)["encoding"].toString(), name);
     EXPECT_TRUE(run({"--format=csv", utf16}).out.contains(",utf-16" + QByteArray(name + 6)));
-    EXPECT_TRUE(run({"--format=junit", utf16})
-                    .out.contains("<property name=\"encoding\" value=\"" + QByteArray(name) + "\""));
+    EXPECT_TRUE(
+        run({"--format=junit", utf16})
+            .out.contains("<property name=\"encoding\" value=\"" + QByteArray(name) + "\""));
     const QJsonValue artifact =
         QJsonDocument::fromJson(run({"--format=sarif", utf16}).out)["runs"][0]["artifacts"][0];
     EXPECT_EQ(artifact["encoding"].toString(), name);
@@ -333,7 +334,8 @@ TEST_F(checker_formats, ExplainsEveryKind) {
       const std::string out = result.out.toStdString();
       EXPECT_EQ(out.substr(0, out.find('\n')), std::string(kind.id) + " " + std::string(kind.name) +
                                                    ": " + std::string(kind.title));
-      EXPECT_NE(out.find(velmaro::explanationFor(kind, velmaro::Reader::Checker)), std::string::npos);
+      EXPECT_NE(out.find(velmaro::explanationFor(kind, velmaro::Reader::Checker)),
+                std::string::npos);
     }
   };
   for (const velmaro::KindInfo& kind : velmaro::findingKinds()) explains(kind);

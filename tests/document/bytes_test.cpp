@@ -85,13 +85,16 @@ TEST(ByteRules, CasesAsTheQtCode) {
       std::string("\xFE\xFF\0i\0n\0t\0 \0a\0;\0\r\0\n", 18),
       "\xFF\xFE",
       "\xFE\xFF",
-      "\xFF\xFE\xF1",                          // an odd last byte
-      "\xFF\xFE\x34\xD8\x1E\xDD\x00\xD8",      // a pair, then a high surrogate at the end
-      "\xFE\xFF\xDC\x00\x00" "a\xD8\x00\x00" "b",    // a low surrogate alone, a high one alone
-      "\xFF\xFE\xFF\xFE",                      // a second mark is a character
+      "\xFF\xFE\xF1",                      // an odd last byte
+      "\xFF\xFE\x34\xD8\x1E\xDD\x00\xD8",  // a pair, then a high surrogate at the end
+      "\xFE\xFF\xDC\x00\x00"
+      "a\xD8\x00\x00"
+      "b",                 // a low surrogate alone, a high one alone
+      "\xFF\xFE\xFF\xFE",  // a second mark is a character
       "\xFF\xFF\xFE",
-      "\xC3\xBF\xC3\xBE",                      // "ÿþ", whose Windows-1252 bytes are a UTF-16 mark
-      "\xC3\xBE\xC3\xBF" "a",                  // "þÿa"
+      "\xC3\xBF\xC3\xBE",  // "ÿþ", whose Windows-1252 bytes are a UTF-16 mark
+      "\xC3\xBE\xC3\xBF"
+      "a",  // "þÿa"
   };
   for (const std::string& input : cases) expectSameRules(input);
 }
@@ -154,8 +157,14 @@ TEST(ByteRules, Utf16IsDecodedBehindItsMark) {
     EXPECT_FALSE(decoded.binary);
     EXPECT_EQ(bytes::nameOf(decoded.encoding), bigEndian ? "utf-16be" : "utf-16le");
 
-    const std::string odd = utf16(u"a\xD800" u"b\xDC00"_s, bigEndian) + "c";
-    EXPECT_EQ(std_(document::decode(qt(odd)).text), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD");
+    const std::string odd = utf16(
+                                u"a\xD800"
+                                u"b\xDC00"_s,
+                                bigEndian) +
+                            "c";
+    EXPECT_EQ(std_(document::decode(qt(odd)).text),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD\xEF\xBF\xBD");
 
     // A pair across the end of each slice, and one that a slice's end would split.
     for (const std::size_t before : {kSliceUnits - 1, kSliceUnits - 2, kSliceUnits}) {
@@ -179,7 +188,10 @@ TEST(ByteRules, NulBytesEarlyOnMarkABinaryFile) {
       {std::string("\xEF\xBB\xBF\0", 4), true},
       {std::string(bytes::kBinaryProbe - 1, 'a') + '\0', true},
       {std::string(bytes::kBinaryProbe, 'a') + '\0', false},
-      {std::string("\xFF\xFE" "a\0", 4), false},
+      {std::string("\xFF\xFE"
+                   "a\0",
+                   4),
+       false},
       {std::string("\xFE\xFF\0a", 4), false},
       {"int a;", false},
   };
