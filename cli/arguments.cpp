@@ -103,10 +103,20 @@ bool CommandLine::isSet(const QCommandLineOption& option) const {
   return given_.contains(option.names().constFirst());
 }
 
+bool CommandLine::isSet(const QString& name) const {
+  const QCommandLineOption* option = find(name);
+  return option && isSet(*option);
+}
+
 QString CommandLine::value(const QCommandLineOption& option) const {
   const auto found = given_.constFind(option.names().constFirst());
   if (found != given_.cend() && !found->isEmpty()) return found->constLast();
   return option.defaultValues().value(0);
+}
+
+QString CommandLine::value(const QString& name) const {
+  const QCommandLineOption* option = find(name);
+  return option ? value(*option) : QString();
 }
 
 QString CommandLine::optionsHelp() const {

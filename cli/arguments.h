@@ -28,9 +28,12 @@ class CommandLine {
   // kept as they came; empty when the line is well formed.
   QByteArray parse(const QStringList& arguments);
 
+  // As QCommandLineParser has them: by the option or by any of its names.
   bool isSet(const QCommandLineOption& option) const;
+  bool isSet(const QString& name) const;
   // The value given last, or the option's default.
   QString value(const QCommandLineOption& option) const;
+  QString value(const QString& name) const;
   QStringList positionalArguments() const { return positional_; }
 
   // The options for --help, one to a line or more ("  -h, --help   Muestra
