@@ -26,7 +26,6 @@
 #include "analysis/analyses.h"
 #include "app/boxes.h"
 #include "app/code_editor.h"
-#include "app/file_errors.h"
 #include "app/icon.h"
 #include "app/loader.h"
 #include "app/look.h"
@@ -34,6 +33,7 @@
 #include "common/finding_kinds.h"
 #include "common/window_texts.h"
 #include "document/document.h"
+#include "document/file_errors.h"
 #include "document/save.h"
 
 namespace velmaro::app {
@@ -660,7 +660,7 @@ bool Form1::saveAs() {
   const document::Encoded encoded = document::encode(editorText() + "\r\n");
   const document::SaveOutcome saved = document::saveFile(native, encoded.bytes);
   if (saved.status != document::SaveOutcome::Saved) {
-    showFileErrorBox(this, shownPath(native), saveFailureReason(saved));
+    showFileErrorBox(this, shownPath(native), document::saveFailureReason(saved));
     return false;
   }
   knownFiles_.insert(native, saved.identity);

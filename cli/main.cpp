@@ -1,5 +1,5 @@
 // velmaro-check: the window's two analyses on files, for scripts and CI.
-#include <QCommandLineParser>
+#include <QCommandLineOption>
 #include <QCoreApplication>
 
 #include <cerrno>
@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "cli/arguments.h"
 #include "cli/inputs.h"
 #include "cli/io.h"
 #include "cli/report.h"
@@ -21,6 +22,7 @@
 #include "cli/visible_lines.h"
 #include "document/descriptors.h"
 #include "document/document.h"
+#include "document/file_errors.h"
 #include "document/files.h"
 #include "document/shown_name.h"
 
@@ -42,73 +44,124 @@ struct Options {
   bool tables = false, keepLineEnds = false, recursive = false, summary = false;
 };
 
-int usageError(const QString& message) {
-  std::fprintf(stderr, "velmaro-check: %s\nTry 'velmaro-check --help' for more information.\n",
-               velmaro::document::shownName(message.toLatin1()).c_str());
+// Why the system refused, in Spanish where the window has the words.
+QString systemReason(const std::system_error& e) {
+  return velmaro::document::fileErrorReason(e.code().value(),
+                                            QString::fromLocal8Bit(e.code().message()));
+}
+
+// A usage error in GNU's form: what is wrong, then where to read more.
+int usageError(const QByteArray& message) {
+  std::fprintf(stderr, "velmaro-check: %s\nPruebe «velmaro-check --help» para más información.\n",
+               velmaro::document::shownName(message).c_str());
+  return kTrouble;
+}
+
+constexpr const char* kHelpStart =
+    "Uso: velmaro-check [OPCIÓN]... ARCHIVO...\n"
+    "  o: velmaro-check --explain [ID]\n"
+    "Ejecuta sobre cada ARCHIVO los análisis léxico y sintáctico de VELMARO y muestra\n"
+    "el panel de resultados de la ventana. Sin opciones, el análisis léxico va\n"
+    "primero y, cuando no encuentra nada, le sigue el sintáctico. El ARCHIVO - es la\n"
+    "entrada estándar; una carpeta vale por sus archivos .txt y .doc.\n"
+    "\n"
+    "Opciones:\n";
+constexpr const char* kHelpEnd =
+    "\n"
+    "Estado de salida: 0 si ningún análisis mostró un cuadro «Error», 1 si alguno lo\n"
+    "mostró, 2 ante un error de uso, un archivo ilegible, la memoria agotada o una\n"
+    "escritura fallida.\n"
+    "\n"
+    "El manual lo cuenta todo: man velmaro-check (packaging/velmaro-check.1).\n";
+
+constexpr const char* kVersion =
+    "velmaro-check " VELMARO_VERSION
+    "\n"
+    "Copyright (C) " VELMARO_COPYRIGHT
+    ".\n"
+    "VELMARO aún no tiene una licencia publicada: los titulares del copyright se\n"
+    "reservan todos los derechos que la ley no concede.\n";
+
+// --explain: a kind's explanation, by its id or name; the list of every kind
+// when none is asked for (status 0) or none has that id (on standard error,
+// status 2).
+int explain(const QString& idOrName) {
+  if (idOrName.isEmpty()) {
+    velmaro::cli::writeOut(velmaro::cli::kindsList());
+    return kClean;
+  }
+  if (const std::optional<std::string> text = velmaro::cli::explanation(idOrName)) {
+    velmaro::cli::writeOut(*text);
+    return kClean;
+  }
+  std::fprintf(stderr, "velmaro-check: ningún tipo se llama %s\n%s",
+               velmaro::document::shownName(velmaro::cli::quoted(idOrName)).c_str(),
+               velmaro::cli::kindsList().c_str());
   return kTrouble;
 }
 
 // The options, or the status to end with: after --help, --version or
 // --explain, which say all there is, or after a usage error, said.
 std::variant<Options, int> parseOptions(int argc, char* argv[]) {
-  QCommandLineParser parser;
-  parser.setApplicationDescription(
-      "Runs VELMARO's lexical and syntactic analyses on files and prints the results pane.\n"
-      "By default the lexical check runs, and the syntactic analysis follows when the\n"
-      "lexical check is clean. FILE - is standard input; a folder stands for its *.txt and\n"
-      "*.doc files.\n"
-      "Exit status: 0 no error box, 1 an analysis showed an error box, 2 usage error, a\n"
-      "file could not be read, memory ran out or a write failed.\n"
-      "The manual page tells the whole: man velmaro-check (packaging/velmaro-check.1).");
-  parser.addHelpOption();
-  parser.addVersionOption();
-  const QCommandLineOption lexical("lexical", "Run the lexical check alone.");
-  const QCommandLineOption syntactic("syntactic", "Run the syntactic analysis alone.");
+  velmaro::cli::CommandLine parser;
+  const QCommandLineOption lexical("lexical", "Ejecuta solo el análisis léxico.");
+  const QCommandLineOption syntactic("syntactic", "Ejecuta solo el análisis sintáctico.");
   const QCommandLineOption allAnalyses(
-      "all-analyses", "Run the lexical check, then the syntactic analysis whatever it found.");
-  const QCommandLineOption format("format", "Output format: " + velmaro::cli::formatNames() + ".",
-                                  "FMT", "text");
-  const QCommandLineOption json("json", "Same as --format=json.");
-  const QCommandLineOption tables("tables", "With JSON: add the syntactic analysis tables.");
+      "all-analyses",
+      "Ejecuta el léxico y después el sintáctico, sea cual sea el resultado "
+      "del léxico.");
+  const QCommandLineOption format(
+      "format", "Formato: " + velmaro::cli::formatNames().join('|') + ".", "FORMATO", "text");
+  const QCommandLineOption json("json", "Lo mismo que --format=json.");
+  const QCommandLineOption tables("tables", "Con JSON: añade las tablas del análisis sintáctico.");
   const QCommandLineOption keepLineEnds(
-      "keep-line-ends",
-      "Analyse the decoded text as it stands, without turning LF and CR into CR LF.");
-  const QCommandLineOption recursive("recursive", "Check the folders inside folders too.");
+      "keep-line-ends", "Analiza el texto tal como se decodifica, sin convertir LF y CR en CR LF.");
+  const QCommandLineOption recursive("recursive",
+                                     "Comprueba también las carpetas dentro de las carpetas.");
   const QCommandLineOption summary(
-      "summary", "After all files, one line on standard error: how many were clean, and so on.");
-  const QCommandLineOption explainKind("explain", "Explain a kind of finding, such as VM403.",
-                                       "ID");
+      "summary",
+      "Al final, una línea en la salida de errores: cuántos archivos hay sin "
+      "hallazgos, con ellos e ilegibles.");
+  const QCommandLineOption explainKind(
+      "explain", "Explica un tipo de hallazgo o de nota, como VM403; sin ID, los lista todos.",
+      "ID");
+  const QCommandLineOption help({"h", "help"}, "Muestra esta ayuda y termina.");
+  const QCommandLineOption version({"v", "version"}, "Muestra la versión y termina.");
   parser.addOptions({lexical, syntactic, allAnalyses, format, json, tables, keepLineEnds, recursive,
-                     summary, explainKind});
-  parser.addPositionalArgument("FILE", "Files or folders to check; - is standard input.",
-                               "FILE...");
+                     summary, explainKind, help, version});
+  parser.setValueOptional(explainKind);
 
-  if (!parser.parse(velmaro::cli::commandLine(argc, argv))) return usageError(parser.errorText());
-  // A plain command-line program has no options of the toolkit's own: --help-all
-  // shows the same help as --help.
-  if (parser.isSet("help") || parser.isSet("help-all")) parser.showHelp(kClean);
-  if (parser.isSet("version")) parser.showVersion();
-  if (parser.isSet(explainKind)) {
-    const std::optional<std::string> text = velmaro::cli::explanation(parser.value(explainKind));
-    if (!text) return usageError("no kind of finding is called " + parser.value(explainKind));
-    velmaro::cli::writeOut(*text);
+  if (const QByteArray error = parser.parse(velmaro::cli::commandLine(argc, argv));
+      !error.isEmpty())
+    return usageError(error);
+  if (parser.isSet(help)) {
+    velmaro::cli::writeOut(QString(kHelpStart + parser.optionsHelp() + kHelpEnd).toStdString());
     return kClean;
   }
+  if (parser.isSet(version)) {
+    velmaro::cli::writeOut(kVersion);
+    return kClean;
+  }
+  if (parser.isSet(explainKind)) return explain(parser.value(explainKind));
   Options options;
   for (const QString& argument : parser.positionalArguments())
     options.files.push_back(velmaro::cli::fileName(argument));
-  if (options.files.empty()) return usageError("no FILE given");
   if (int(parser.isSet(lexical)) + parser.isSet(syntactic) + parser.isSet(allAnalyses) > 1)
-    return usageError("--lexical, --syntactic and --all-analyses exclude each other");
-  const std::optional<Format> chosen =
-      parser.isSet(json) ? Format::Json : velmaro::cli::formatNamed(parser.value(format));
-  if (!chosen) return usageError("unknown format " + parser.value(format));
-  if (parser.isSet(json) && parser.isSet(format) && parser.value(format) != "json")
-    return usageError("--json and --format=" + parser.value(format) + " exclude each other");
-  if (parser.isSet(tables) && *chosen != Format::Json)
-    return usageError("--tables goes with --json");
+    return usageError("--lexical, --syntactic y --all-analyses se excluyen entre sí");
+  const std::optional<Format> named = velmaro::cli::formatNamed(parser.value(format));
+  if (!named)
+    return usageError("formato desconocido " + velmaro::cli::quoted(parser.value(format)) +
+                      " en --format; los formatos son " +
+                      velmaro::cli::spanishList(velmaro::cli::formatNames()).toUtf8());
+  if (parser.isSet(json) && parser.isSet(format) && *named != Format::Json)
+    return usageError("--json y --format=" + parser.value(format).toLatin1() +
+                      " se excluyen entre sí");
+  const Format chosen = parser.isSet(json) ? Format::Json : *named;
+  if (parser.isSet(tables) && chosen != Format::Json)
+    return usageError("--tables solo va con --json o --format=json");
+  if (options.files.empty()) return usageError("falta el ARCHIVO que comprobar");
 
-  options.format = *chosen;
+  options.format = chosen;
   options.mode = parser.isSet(lexical)       ? Mode::LexicalOnly
                  : parser.isSet(syntactic)   ? Mode::SyntacticOnly
                  : parser.isSet(allAnalyses) ? Mode::All
@@ -174,9 +227,9 @@ class Run {
       }
       check(name, std::move(input.bytes), started);
     } catch (const std::bad_alloc&) {
-      return ranOut(name, qt_error_string(ENOMEM), started);
+      return ranOut(name, velmaro::document::fileErrorReason(ENOMEM), started);
     } catch (const std::system_error& e) {  // no thread where no fewer will do
-      return ranOut(name, QString::fromLocal8Bit(e.code().message()), started);
+      return ranOut(name, systemReason(e), started);
     }
     return Next::Go;
   }
@@ -205,8 +258,8 @@ class Run {
   void check(const FileName& name, QByteArray bytes, bool& started) {
     // The text may view the input's storage: both live to the end of the check.
     velmaro::document::Decoded decoded = velmaro::document::decode(std::move(bytes));
-    const velmaro::cli::FileFacts facts{name, decoded.encoding,
-                                        velmaro::document::lineEndsOf(decoded.text)};
+    const velmaro::cli::FileFacts facts{
+        name, decoded.encoding, velmaro::document::lineEndsOf(decoded.text), decoded.binary};
     QByteArray text = std::move(decoded.text);
     if (!options_.keepLineEnds && facts.lineEnds != velmaro::document::LineEnds::CrLf &&
         facts.lineEnds != velmaro::document::LineEnds::None)
@@ -285,8 +338,8 @@ int main(int argc, char* argv[]) {
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {
-    velmaro::cli::fail(qt_error_string(ENOMEM).toStdString());
+    velmaro::cli::fail(velmaro::document::fileErrorReason(ENOMEM).toStdString());
   } catch (const std::system_error& e) {
-    velmaro::cli::fail(e.code().message());
+    velmaro::cli::fail(systemReason(e).toStdString());
   }
 }

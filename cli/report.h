@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <memory>
@@ -32,9 +33,12 @@ class Output {
 
 enum class Format { Text, Json, Gcc, Sarif, Junit, Github, Csv };
 
-// "text", "json", … ; empty when the name is none of them.
+// "text", "json", … in any letter case; empty when the name is none of them.
 std::optional<Format> formatNamed(const QString& name);
-QString formatNames();  // "text|json|gcc|…", for the help
+QStringList formatNames();  // "text", "json", "gcc", …
+
+// Words joined as Spanish lists them: "a, b y c".
+QString spanishList(const QStringList& words);
 
 // A file's name as the system's bytes, as given or as found in a folder,
 // and as every output shows it (document::shownName()).
@@ -48,6 +52,7 @@ struct FileFacts {
   FileName name;
   document::Encoding encoding;
   document::LineEnds lineEnds;
+  bool binary = false;  // NUL bytes in its first 8 KiB, and not UTF-16
 };
 
 // How the file's analyses went, for the reports that sum them up.
@@ -99,9 +104,13 @@ struct ReportOptions {
 
 std::unique_ptr<Report> makeReport(Format format, Output& out, const ReportOptions& options);
 
-// What --explain prints for a kind given by its id (any letter case) or its
-// name; empty for no kind.
+// What --explain prints for a kind of finding or of note given by its id or
+// its name, in any letter case; empty for no kind.
 std::optional<std::string> explanation(const QString& idOrName);
+
+// What --explain prints when no kind is asked for: every kind of finding,
+// then every kind of note, one to a line with its id, name and title.
+std::string kindsList();
 
 // The line of --summary: how many files, clean, with findings, unreadable.
 QString summaryLine(qsizetype clean, qsizetype withFindings, qsizetype unreadable);

@@ -66,8 +66,8 @@ class checker_hostile : public ::testing::Test {
       if (result.status == 2) {
         ++refusedRuns;
         // Found as the last records are written, after the file's check.
-        EXPECT_TRUE(result.err == "velmaro-check: program.txt: Cannot allocate memory\n" ||
-                    result.err == "velmaro-check: Cannot allocate memory\n")
+        EXPECT_TRUE(result.err == "velmaro-check: program.txt: No queda memoria\n" ||
+                    result.err == "velmaro-check: No queda memoria\n")
             << result.err.toStdString();
       } else {
         ++wholeRuns;
@@ -174,36 +174,37 @@ TEST_F(checker_hostile, FailedWritesAreSaidOnceWithStatusTwo) {
       {"full disk",
        R"(exec "$0" "$@" >/dev/full)",
        {"clean.txt"},
-       "write error: No space left on device"},
+       "error de escritura: No queda espacio en el disco"},
       {"full disk, JSON",
        R"(exec "$0" "$@" >/dev/full)",
        {"--json", "clean.txt"},
-       "write error: No space left on device"},
+       "error de escritura: No queda espacio en el disco"},
       {"full disk, --format=json",
        R"(exec "$0" "$@" >/dev/full)",
        {"--format=json", "clean.txt"},
-       "write error: No space left on device"},
+       "error de escritura: No queda espacio en el disco"},
       // The formats that write from the report's threads, and a folder's run.
       {"full disk, SARIF of a folder",
        R"(mkdir -p folder && cp clean.txt folder/ && exec "$0" "$@" >/dev/full)",
        {"--format=sarif", "--summary", "folder"},
-       "write error: No space left on device"},
+       "error de escritura: No queda espacio en el disco"},
       {"full disk, explanation",
        R"(exec "$0" "$@" >/dev/full)",
        {"--explain", "VM101"},
-       "write error: No space left on device"},
+       "error de escritura: No queda espacio en el disco"},
       {"full disk, help",
        R"(exec "$0" "$@" >/dev/full)",
        {"--help"},
-       "write error: No space left on device"},
+       "error de escritura: No queda espacio en el disco"},
       // Nothing else may take the closed descriptor's number and get the output.
-      {"closed output", R"(exec "$0" "$@" >&-)", {"clean.txt"}, "write error: Bad file descriptor"},
-      {"closed input", R"(exec "$0" "$@" <&-)", {"-"}, "-: Bad file descriptor"},
+      {"closed output", R"(exec "$0" "$@" >&-)", {"clean.txt"},
+       "error de escritura: Descriptor de archivo no válido"},
+      {"closed input", R"(exec "$0" "$@" <&-)", {"-"}, "-: Descriptor de archivo no válido"},
       // The reader goes away; with SIGPIPE ignored, the write says EPIPE.
       {"broken pipe, SIGPIPE ignored",
        R"(trap '' PIPE; "$0" "$@" | head -c 100 >/dev/null; exit "${PIPESTATUS[0]}")",
        {"--lexical", "foreign.txt"},
-       "write error: Broken pipe"},
+       "error de escritura: Tubería rota"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -242,7 +243,7 @@ TEST_F(checker_hostile, MemoryAndThreadLimitsGiveTheWholeOutputOrAMessage) {
       const QByteArray output = out.readAll();
       if (result.status == 2) {
         ++refused;
-        EXPECT_EQ(result.err, "velmaro-check: program.txt: Cannot allocate memory\n");
+        EXPECT_EQ(result.err, "velmaro-check: program.txt: No queda memoria\n");
       } else {
         ++checked;
         EXPECT_EQ(result.err, "");
@@ -330,7 +331,7 @@ TEST_F(checker_hostile, StreamsAndFilesBeyondTheLimits) {
             "entregas/enlace.txt,,,,,,,ilegible,\r\n"
             "entregas/enorme.txt,,,,,,,ilegible,\r\n");
   EXPECT_EQ(folder.err,
-            "velmaro-check: entregas/enlace.txt: Is a directory\n"
+            "velmaro-check: entregas/enlace.txt: Es una carpeta\n"
             "velmaro-check: entregas/enorme.txt: el archivo supera el límite de 16 GiB "
             "(17179869184 bytes)\n"
             "velmaro-check: 3 archivos: 1 sin hallazgos, 0 con hallazgos, 2 ilegibles\n");
@@ -454,7 +455,7 @@ TEST_F(checker_hostile, AnyNameIsCheckedAndShownVisibly) {
             "bad\\xFF\\xFE.txt: Análisis de Léxico Correcto\n"
             "esc\xE2\x90\x9B[31mred.txt: Análisis de Léxico Correcto\n"
             "new\xE2\x90\x8Aline.txt: Análisis de Léxico Correcto\n");
-  EXPECT_EQ(result.err, "velmaro-check: gone\xE2\x90\x9B.txt: No such file or directory\n");
+  EXPECT_EQ(result.err, "velmaro-check: gone\xE2\x90\x9B.txt: No existe el archivo o la carpeta\n");
 
   result = run({"--lexical", "--json"}, glob);
   QStringList files;
@@ -504,7 +505,7 @@ TEST_F(checker_hostile, AnyNameIsCheckedAndShownVisibly) {
   // An option with an escape in it is shown the same way.
   result = run({"--\x1B[31m"});
   EXPECT_EQ(result.status, 2);
-  EXPECT_TRUE(result.err.startsWith("velmaro-check: Unknown option '\xE2\x90\x9B[31m'.\n"))
+  EXPECT_TRUE(result.err.startsWith("velmaro-check: opción no reconocida «--\xE2\x90\x9B[31m»\n"))
       << result.err.toStdString();
 }
 
