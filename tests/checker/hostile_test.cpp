@@ -324,11 +324,12 @@ TEST_F(checker_hostile, StreamsAndFilesBeyondTheLimits) {
   const Result folder = run({"--summary", "--format=csv", "entregas"});
   EXPECT_EQ(folder.status, 2);
   EXPECT_EQ(folder.out,
-            "file,encoding,line_ends,lexical_findings,syntactic_ran,syntactic_findings,"
-            "error_boxes,status,first_finding_line\r\n"
-            "entregas/bien.txt,utf-8,crlf,0,sí,0,0,sin hallazgos,\r\n"
-            "entregas/enlace.txt,,,,,,,ilegible,\r\n"
-            "entregas/enorme.txt,,,,,,,ilegible,\r\n");
+            "alumno,archivo,codificacion,fin_de_linea,hallazgos_lexicos,analisis_sintactico,"
+            "hallazgos_sintacticos,notas,cuadros_error,estado,primer_hallazgo_linea,"
+            "primer_hallazgo_tipo,primer_hallazgo_texto\r\n"
+            ",entregas/bien.txt,utf-8,crlf,0,sí,0,0,0,sin hallazgos,,,\r\n"
+            ",entregas/enlace.txt,,,,,,,,ilegible,,,\r\n"
+            ",entregas/enorme.txt,,,,,,,,ilegible,,,\r\n");
   EXPECT_EQ(folder.err,
             "velmaro-check: entregas/enlace.txt: Is a directory\n"
             "velmaro-check: entregas/enorme.txt: el archivo supera el límite de 16 GiB "
@@ -477,9 +478,12 @@ TEST_F(checker_hostile, AnyNameIsCheckedAndShownVisibly) {
 
   result = run({"--format=csv", "names"});
   lines =
-      "file,encoding,line_ends,lexical_findings,syntactic_ran,syntactic_findings,error_boxes,"
-      "status,first_finding_line\r\n";
-  for (const QByteArray& name : shown) lines += name + ",utf-8,lf,0,sí,1,1,con hallazgos,2\r\n";
+      "alumno,archivo,codificacion,fin_de_linea,hallazgos_lexicos,analisis_sintactico,"
+      "hallazgos_sintacticos,notas,cuadros_error,estado,primer_hallazgo_linea,"
+      "primer_hallazgo_tipo,primer_hallazgo_texto\r\n";
+  for (const QByteArray& name : shown)
+    lines += "," + name +
+             ",utf-8,lf,0,sí,1,0,1,con hallazgos,2,VM404,Asignación: Variable no declarada x\r\n";
   EXPECT_EQ(result.out, lines);
 
   result = run({"--format=json", "names"});
