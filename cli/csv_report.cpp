@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -105,47 +106,71 @@ class CsvReport : public Report {
   void cutShort() override { writeRows(); }
 
  private:
-  // A row, its cells after the name, and what it sorts by: the student,
-  // then the file, as collated; where those read the same to the collator,
-  // by their bytes.
+  // A row: its cells, rendered, and the names it sorts by, each a piece of
+  // one buffer, which keeps the rows of many files in few allocations.
+  struct Piece {
+    std::size_t start, size;
+  };
   struct Row {
-    QCollatorSortKey student, file;
-    std::string shown;
+    Piece cells, student, shown;  // in held_
     QByteArray native;
-    std::string cells;  // the whole row, rendered
   };
 
-  void row(const FileName& name, std::initializer_list<std::string> after) {
-    std::string cells;
-    appendField(cells, name.student);
-    cells += ',';
-    appendField(cells, name.shown);
-    for (const std::string& f : after) {
-      cells += ',';
-      appendField(cells, f);
-    }
-    cells += "\r\n";
-    rows_.push_back({collator_.sortKey(QString::fromUtf8(name.student)),
-                     collator_.sortKey(QString::fromUtf8(name.shown)),
-                     name.shown, name.native, std::move(cells)});
+  Piece hold(std::string_view text) {
+    held_ += text;
+    return {held_.size() - text.size(), text.size()};
+  }
+  std::string_view held(Piece piece) const {
+    return std::string_view(held_).substr(piece.start, piece.size);
   }
 
+  void row(const FileName& name, std::initializer_list<std::string> after) {
+    const std::size_t start = held_.size();
+    appendField(held_, name.student);
+    held_ += ',';
+    appendField(held_, name.shown);
+    for (const std::string& f : after) {
+      held_ += ',';
+      appendField(held_, f);
+    }
+    held_ += "\r\n";
+    const Piece cells{start, held_.size() - start};
+    const Piece student = hold(name.student);
+    rows_.push_back({cells, student, hold(name.shown), name.native});
+  }
+
+  // The rows sorted by the student, then the file, as collated; where those
+  // read the same to the collator, by their bytes. The keys are made here,
+  // at the end, a student's once for the files that follow one another.
   void writeRows() {
-    std::vector<const Row*> sorted;
+    struct Keyed {
+      QCollatorSortKey student, file;
+      const Row* row;
+    };
+    std::vector<Keyed> sorted;
     sorted.reserve(rows_.size());
-    for (const Row& r : rows_) sorted.push_back(&r);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Row* a, const Row* b) {
-      if (const int c = a->student.compare(b->student)) return c < 0;
-      if (const int c = a->file.compare(b->file)) return c < 0;
-      if (a->shown != b->shown) return a->shown < b->shown;
-      return a->native < b->native;
+    std::optional<QCollatorSortKey> studentKey;
+    std::string_view lastStudent;
+    for (const Row& r : rows_) {
+      if (!studentKey || held(r.student) != lastStudent) {
+        lastStudent = held(r.student);
+        studentKey = collator_.sortKey(QString::fromUtf8(lastStudent));
+      }
+      sorted.push_back({*studentKey, collator_.sortKey(QString::fromUtf8(held(r.shown))), &r});
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const Keyed& a, const Keyed& b) {
+      if (const int c = a.student.compare(b.student)) return c < 0;
+      if (const int c = a.file.compare(b.file)) return c < 0;
+      if (held(a.row->shown) != held(b.row->shown)) return held(a.row->shown) < held(b.row->shown);
+      return a.row->native < b.row->native;
     });
-    for (const Row* r : sorted) {
-      out_.text += r->cells;
+    for (const Keyed& k : sorted) {
+      out_.text += held(k.row->cells);
       out_.flushIfFull();
     }
     out_.flush();
     rows_.clear();
+    held_.clear();
   }
 
   struct First {
@@ -160,6 +185,7 @@ class CsvReport : public Report {
   FileFacts facts_;
   First first_;
   std::vector<Row> rows_;
+  std::string held_;  // the rows' pieces
 };
 
 }  // namespace
