@@ -1,6 +1,7 @@
 // velmaro-check: the window's two analyses on files, for scripts and CI.
 #include <QCommandLineOption>
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstdio>
@@ -41,7 +42,7 @@ struct Options {
   std::vector<QByteArray> files;  // the system's bytes; "-" is standard input
   Mode mode = Mode::Both;
   Format format = Format::Text;
-  bool tables = false, keepLineEnds = false, recursive = false, summary = false;
+  bool tables = false, keepLineEnds = false, recursive = false, summary = false, csvBom = false;
 };
 
 // Why the system refused, in Spanish where the window has the words.
@@ -121,14 +122,18 @@ std::variant<Options, int> parseOptions(int argc, char* argv[]) {
   const QCommandLineOption summary(
       "summary",
       "Al final, una línea en la salida de errores: cuántos archivos hay sin "
-      "hallazgos, con ellos e ilegibles.");
+      "hallazgos, con ellos e ilegibles, y cuántas carpetas de alumnos sin entrega.");
+  const QCommandLineOption csvBom(
+      "csv-bom",
+      "Con --format=csv: la marca de orden de bytes UTF-8 al principio, que algunas hojas de "
+      "cálculo necesitan para leer bien los acentos.");
   const QCommandLineOption explainKind(
       "explain", "Explica un tipo de hallazgo o de nota, como VM403; sin ID, los lista todos.",
       "ID");
   const QCommandLineOption help({"h", "help"}, "Muestra esta ayuda y termina.");
   const QCommandLineOption version({"v", "version"}, "Muestra la versión y termina.");
   parser.addOptions({lexical, syntactic, allAnalyses, format, json, tables, keepLineEnds, recursive,
-                     summary, explainKind, help, version});
+                     summary, csvBom, explainKind, help, version});
   parser.setValueOptional(explainKind);
 
   if (const QByteArray error = parser.parse(velmaro::cli::commandLine(argc, argv));
@@ -159,6 +164,8 @@ std::variant<Options, int> parseOptions(int argc, char* argv[]) {
   const Format chosen = parser.isSet(json) ? Format::Json : *named;
   if (parser.isSet(tables) && chosen != Format::Json)
     return usageError("--tables solo va con --json o --format=json");
+  if (parser.isSet(csvBom) && chosen != Format::Csv)
+    return usageError("--csv-bom solo va con --format=csv");
   if (options.files.empty()) return usageError("falta el ARCHIVO que comprobar");
 
   options.format = chosen;
@@ -170,6 +177,7 @@ std::variant<Options, int> parseOptions(int argc, char* argv[]) {
   options.keepLineEnds = parser.isSet(keepLineEnds);
   options.recursive = parser.isSet(recursive);
   options.summary = parser.isSet(summary);
+  options.csvBom = parser.isSet(csvBom);
   return options;
 }
 
@@ -200,16 +208,18 @@ class Run {
             options.format, printer_,
             {.tables = options.tables,
              .prefix = options.files.size() > 1 ||
-                       (options.files[0] != "-" && velmaro::cli::isFolder(options.files[0]))})) {}
+                       (options.files[0] != "-" && velmaro::cli::isFolder(options.files[0])),
+             .csvBom = options.csvBom})) {}
 
   // One file: read, then checked, said to be unreadable or, found in a
   // folder (`listed`) and not a regular file, said to be skipped, as grep
   // does. `mayBeFolder`: an argument, read as a file straight away, so that
   // naming a file costs no look at it of its own; only when that read fails
   // is it asked whether it is a folder, which it then answers with Folder,
-  // unsaid.
-  Next checkFile(const QByteArray& native, const Input* listed, bool mayBeFolder) {
-    const FileName name{native, velmaro::document::shownName(native)};
+  // unsaid. `student`: the folder under the folder given that it is in.
+  Next checkFile(const QByteArray& native, const Input* listed, bool mayBeFolder,
+                 QByteArrayView student = {}) {
+    const FileName name{native, velmaro::document::shownName(native), shown(student)};
     bool started = false;  // the report has heard of the file
     try {
       if (listed && !listed->unreadable.isEmpty()) return unreadableFile(name, listed->unreadable);
@@ -234,11 +244,31 @@ class Run {
     return Next::Go;
   }
 
-  // The files that a folder stands for, until one stops the run.
+  // The files that a folder stands for, until one stops the run. A folder
+  // with none is no success: it is said, as a usage error, and so, with
+  // --recursive and --summary, is each folder right under it that holds
+  // none, where a student handed nothing in.
   Next checkFolder(const QByteArray& folder) {
-    for (const Input& item : velmaro::cli::folderInputs(folder, options_.recursive))
-      if (checkFile(item.name, &item, false) == Next::Stop) return Next::Stop;
+    const velmaro::cli::FolderContents contents = velmaro::cli::folderInputs(
+        folder, options_.recursive, options_.recursive && options_.summary);
+    for (const Input& item : contents.inputs)
+      if (checkFile(item.name, &item, false, velmaro::cli::studentOf(folder, item)) == Next::Stop)
+        return Next::Stop;
+    for (const velmaro::cli::EmptyFolder& empty : contents.emptyFolders) nothingHandedIn(empty);
+    if (contents.inputs.empty()) {
+      printer_.drain();
+      std::fprintf(stderr, "velmaro-check: no hay archivos .txt ni .doc en %s%s\n",
+                   velmaro::document::shownName(folder).c_str(),
+                   contents.holdsFolders && !options_.recursive ? "; ¿falta --recursive?" : "");
+      status_ = kTrouble;
+    }
     return Next::Go;
+  }
+
+  // The end of a run that a file cut short.
+  int stop() {
+    report_->cutShort();
+    return kTrouble;
   }
 
   // The report's end, and the summary when asked for; answers the status.
@@ -248,7 +278,8 @@ class Run {
     velmaro::cli::flushOut();  // before the summary, on a terminal shared with it
     if (options_.summary)
       std::fprintf(stderr, "velmaro-check: %s\n",
-                   qUtf8Printable(velmaro::cli::summaryLine(clean_, withFindings_, unreadable_)));
+                   qUtf8Printable(velmaro::cli::summaryLine(clean_, withFindings_, unreadable_,
+                                                            nothingHandedIn_)));
     return status_;
   }
 
@@ -281,6 +312,33 @@ class Run {
     if (errorBox && status_ == kClean) status_ = kFindings;
   }
 
+  static std::string shown(QByteArrayView native) {
+    return native.isEmpty() ? std::string() : velmaro::document::shownName(native.toByteArray());
+  }
+
+  // A student's folder that holds no file to check, named with the other
+  // files in it: in the roster, a student who handed in nothing to check,
+  // which leaves the run with findings, not failed.
+  void nothingHandedIn(const velmaro::cli::EmptyFolder& empty) {
+    const QByteArrayView name(empty.name);
+    const FileName folder{empty.name, shown(name),
+                          shown(name.sliced(name.lastIndexOf('/') + 1))};
+    QString reason = QString::fromUtf8(velmaro::cli::kNothingHandedIn);
+    if (empty.otherCount > 0) {
+      QStringList others;
+      for (const QByteArray& other : empty.others)
+        others << QString::fromStdString(velmaro::document::shownName(other));
+      reason += " (" + others.join(", ");
+      if (empty.otherCount > empty.others.size())
+        reason += " y " + QString::number(empty.otherCount - empty.others.size()) + " más";
+      reason += ')';
+    }
+    tell(folder, reason);
+    report_->nothingHandedIn(folder);
+    ++nothingHandedIn_;
+    if (status_ == kClean) status_ = kFindings;
+  }
+
   // A word on standard error about a file, after what is already printed.
   void tell(const FileName& name, const QString& reason) {
     printer_.drain();
@@ -311,7 +369,7 @@ class Run {
   velmaro::cli::StandardOutput printer_;
   const std::unique_ptr<velmaro::cli::Report> report_;  // after the printer: gone before it
   int status_ = kClean;
-  qsizetype clean_ = 0, withFindings_ = 0, unreadable_ = 0;
+  qsizetype clean_ = 0, withFindings_ = 0, unreadable_ = 0, nothingHandedIn_ = 0;
 };
 
 int run(int argc, char* argv[]) {
@@ -325,7 +383,7 @@ int run(int argc, char* argv[]) {
   for (const QByteArray& file : options.files) {
     Next next = run.checkFile(file, nullptr, file != "-");
     if (next == Next::Folder) next = run.checkFolder(file);
-    if (next == Next::Stop) return kTrouble;
+    if (next == Next::Stop) return run.stop();
   }
   return run.finish();
 }

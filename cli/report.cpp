@@ -58,7 +58,7 @@ std::unique_ptr<Report> makeReport(Format format, Output& out, const ReportOptio
     case Format::Github:
       return makeGithubReport(out);
     case Format::Csv:
-      return makeCsvReport(out);
+      return makeCsvReport(out, options);
   }
   return nullptr;
 }
@@ -112,15 +112,21 @@ std::string kindsList() {
   return list;
 }
 
-QString summaryLine(qsizetype clean, qsizetype withFindings, qsizetype unreadable) {
+QString summaryLine(qsizetype clean, qsizetype withFindings, qsizetype unreadable,
+                    qsizetype nothingHandedIn) {
   const auto words = [](std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
   };
   const qsizetype files = clean + withFindings + unreadable;
-  return QString::number(files) + (files == 1 ? " archivo: " : " archivos: ") +
-         QString::number(clean) + ' ' + words(kNoFindings) + ", " + QString::number(withFindings) +
-         ' ' + words(kWithFindings) + ", " + QString::number(unreadable) + ' ' +
-         words(kUnreadable) + (unreadable == 1 ? "" : "s");
+  QString line = QString::number(files) + (files == 1 ? " archivo: " : " archivos: ") +
+                 QString::number(clean) + ' ' + words(kNoFindings) + ", " +
+                 QString::number(withFindings) + ' ' + words(kWithFindings) + ", " +
+                 QString::number(unreadable) + ' ' + words(kUnreadable) +
+                 (unreadable == 1 ? "" : "s");
+  if (nothingHandedIn > 0)
+    line += "; " + QString::number(nothingHandedIn) +
+            (nothingHandedIn == 1 ? " carpeta " : " carpetas ") + words(kNothingHandedIn);
+  return line;
 }
 
 bool startsWorkflowCommand(std::string_view text) {

@@ -615,7 +615,8 @@ TEST_F(checker_formats, NamesThatWouldStartAFormulaOrAWorkflowCommand) {
     ASSERT_TRUE(file && std::fputs("#", file) >= 0 && std::fclose(file) == 0) << path.data();
     const Result csv = run({"--format=csv", "--", name});
     EXPECT_EQ(csv.out.split('\n').value(1),
-              QByteArray(c.cell) + ",utf-8,none,1,no,,1,con hallazgos,1\r");
+              "," + QByteArray(c.cell) +
+                  ",utf-8,none,1,no,,0,1,con hallazgos,1,VM101, error 1: #..........Linea 1\r");
     EXPECT_EQ(run({"--format=gcc", "--", name}).out,
               QByteArray(c.line) + ":1:1: error:  error 1: #..........Linea 1 [VM101]\n");
     EXPECT_EQ(run({"--lexical", "--", name, other}).out,

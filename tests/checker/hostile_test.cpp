@@ -269,6 +269,29 @@ TEST_F(checker_hostile, MemoryAndThreadLimitsGiveTheWholeOutputOrAMessage) {
   for (const char* format : {"--format=json", "--format=sarif"})
     wholeOrSaidToFail(format, {"400000", "1000000", "4000000"});
 
+  // The CSV holds its rows back to sort them: after a file that ran out of
+  // memory, the rows of those checked before it are written all the same.
+  write("a.txt", "int a;\r\n");
+  int cutShort = 0;
+  for (const char* kib : {"400000", "1000000", "4000000"}) {
+    SCOPED_TRACE(std::string("ulimit -v ") + kib + " --format=csv");
+    const Result result = run(
+        {}, QStringLiteral(R"(ulimit -v %1 && exec "$0" --format=csv a.txt program.txt >limited.out)")
+                .arg(kib));
+    QFile csv(path("limited.out"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = csv.readAll().split('\n');
+    EXPECT_EQ(rows.value(1), ",a.txt,utf-8,crlf,0,sí,0,0,0,sin hallazgos,,,\r");
+    if (result.status == 2) {
+      cutShort += rows.size() == 3;  // the header, a.txt and the end of the last row
+      EXPECT_EQ(result.err, "velmaro-check: program.txt: Cannot allocate memory\n");
+    } else {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_TRUE(rows.value(2).startsWith(",program.txt,")) << rows.value(2).toStdString();
+    }
+  }
+  EXPECT_GT(cutShort, 0);
+
   // Thread stacks of a gigabyte each: few threads start, and the work goes on
   // with those that do.
   const Result fewer =
@@ -325,11 +348,12 @@ TEST_F(checker_hostile, StreamsAndFilesBeyondTheLimits) {
   const Result folder = run({"--summary", "--format=csv", "entregas"});
   EXPECT_EQ(folder.status, 2);
   EXPECT_EQ(folder.out,
-            "file,encoding,line_ends,lexical_findings,syntactic_ran,syntactic_findings,"
-            "error_boxes,status,first_finding_line\r\n"
-            "entregas/bien.txt,utf-8,crlf,0,sí,0,0,sin hallazgos,\r\n"
-            "entregas/enlace.txt,,,,,,,ilegible,\r\n"
-            "entregas/enorme.txt,,,,,,,ilegible,\r\n");
+            "alumno,archivo,codificacion,fin_de_linea,hallazgos_lexicos,analisis_sintactico,"
+            "hallazgos_sintacticos,notas,cuadros_error,estado,primer_hallazgo_linea,"
+            "primer_hallazgo_tipo,primer_hallazgo_texto\r\n"
+            ",entregas/bien.txt,utf-8,crlf,0,sí,0,0,0,sin hallazgos,,,\r\n"
+            ",entregas/enlace.txt,,,,,,,,ilegible,,,\r\n"
+            ",entregas/enorme.txt,,,,,,,,ilegible,,,\r\n");
   EXPECT_EQ(folder.err,
             "velmaro-check: entregas/enlace.txt: Es una carpeta\n"
             "velmaro-check: entregas/enorme.txt: el archivo supera el límite de 16 GiB "
@@ -478,9 +502,12 @@ TEST_F(checker_hostile, AnyNameIsCheckedAndShownVisibly) {
 
   result = run({"--format=csv", "names"});
   lines =
-      "file,encoding,line_ends,lexical_findings,syntactic_ran,syntactic_findings,error_boxes,"
-      "status,first_finding_line\r\n";
-  for (const QByteArray& name : shown) lines += name + ",utf-8,lf,0,sí,1,1,con hallazgos,2\r\n";
+      "alumno,archivo,codificacion,fin_de_linea,hallazgos_lexicos,analisis_sintactico,"
+      "hallazgos_sintacticos,notas,cuadros_error,estado,primer_hallazgo_linea,"
+      "primer_hallazgo_tipo,primer_hallazgo_texto\r\n";
+  for (const QByteArray& name : shown)
+    lines += "," + name +
+             ",utf-8,lf,0,sí,1,0,1,con hallazgos,2,VM404,Asignación: Variable no declarada x\r\n";
   EXPECT_EQ(result.out, lines);
 
   result = run({"--format=json", "names"});
