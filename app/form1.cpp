@@ -219,7 +219,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 Form1::~Form1() = default;
 
 // The window's close button, "Salir" and "&Integrantes" close the window
-// through here.
+// through here; "Nuevo" and "Abrir" ask first as well.
 void Form1::closeEvent(QCloseEvent* event) {
   if (!mayDiscardText()) return event->ignore();
   QMainWindow::closeEvent(event);
@@ -616,6 +616,8 @@ QString Form1::chooseFile(bool forSaving) {
 }
 
 void Form1::mnuabrirClick() {
+  // The opened text would replace the one in the editor.
+  if (!mayDiscardText()) return;
   showEditor();
   const QString path = chooseFile(false);
   if (path.isEmpty()) return;

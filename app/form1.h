@@ -52,7 +52,7 @@ class Form1 : public QMainWindow, private Window {
 
   // Whether the editor's text may go: true when it has no unsaved changes,
   // or when the user chose to save them (and they were saved) or to drop
-  // them.
+  // them. Asked before every command that replaces or drops the text.
   bool mayDiscardText();
   bool saveAs();  // "Guardar como..."; true once the text is saved
 

@@ -223,26 +223,36 @@ class FindingsTest : public QObject {
   void unsavedTextIsAskedFor_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QMessageBox::StandardButton>("answer");
-    for (const char* command : {"Nuevo", "cerrar", "Integrantes"}) {
-      QTest::addRow("%s, Sí", command) << command << QMessageBox::Yes;
-      QTest::addRow("%s, No", command) << command << QMessageBox::No;
-      QTest::addRow("%s, Cancelar", command) << command << QMessageBox::Cancel;
+    QTest::addColumn<QString>("savedAs");  // empty: the save dialog cancelled
+    for (const char* command : {"Nuevo", "Abrir", "cerrar", "Integrantes"}) {
+      QTest::addRow("%s, Sí", command) << command << QMessageBox::Yes << "guardado.txt";
+      QTest::addRow("%s, No", command) << command << QMessageBox::No << "";
+      QTest::addRow("%s, Cancelar", command) << command << QMessageBox::Cancel << "";
     }
+    QTest::addRow("Abrir, Sí, guardar cancelado") << "Abrir" << QMessageBox::Yes << "";
   }
 
-  // Sí saves and goes on, No goes on, Cancelar leaves the text where it is.
+  // Sí saves and goes on once saved, No goes on, Cancelar leaves the text
+  // where it is; "Abrir" then shows its dialog only when it goes on.
   void unsavedTextIsAskedFor() {
     QFETCH(QString, command);
     QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, savedAs);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
+    QVERIFY(writeBytes(folder.filePath("otro.txt"), "b = 1;"));
     type(form_, "int a;");
     ModalDriver boxes;
     boxes.expectBox(unsavedQuestion(answer));
-    if (answer == QMessageBox::Yes) boxes.expectFileDialog(folder.path(), "guardado.txt");
+    if (answer == QMessageBox::Yes) boxes.expectFileDialog(folder.path(), savedAs);
+    const bool wentOn =
+        answer == QMessageBox::No || (answer == QMessageBox::Yes && !savedAs.isEmpty());
+    if (command == "Abrir" && wentOn) boxes.expectFileDialog(folder.path(), "otro.txt");
     QPointer<app::Form1> form = form_;
     if (command == "Nuevo")
       action(form_, "mnunuevo")->trigger();
+    else if (command == "Abrir")
+      action(form_, "mnuabrir")->trigger();
     else if (command == "cerrar")
       form_->close();
     else
@@ -251,12 +261,16 @@ class FindingsTest : public QObject {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     const QString saved = folder.filePath("guardado.txt");
-    QCOMPARE(QFile::exists(saved), answer == QMessageBox::Yes);
-    if (answer == QMessageBox::Yes) QCOMPARE(readBytes(saved), QByteArray("int a;\r\n"));
-    const bool wentOn = answer != QMessageBox::Cancel;
+    QCOMPARE(QFile::exists(saved), !savedAs.isEmpty());
+    if (!savedAs.isEmpty()) QCOMPARE(readBytes(saved), QByteArray("int a;\r\n"));
     if (command == "Nuevo") {
       QCOMPARE(form_->editorText().isEmpty(), wentOn);
       if (wentOn) QTRY_VERIFY(editorHasFocus(form_));
+    } else if (command == "Abrir") {
+      if (wentOn) QCOMPARE(form_->editorText(), QByteArray("b = 1;"));
+      QCOMPARE(label(form_, "Label1")->text(),
+               QString(wentOn ? "otro.txt" : "INTRODUZCA  CADENAS A ANALIZAR"));
+      QCOMPARE(statesOf(form_), kNewStates);
     } else {
       QCOMPARE(form.isNull() || !form->isVisible(), wentOn);
       if (command == "Integrantes") QCOMPARE(program_->membersWindow() != nullptr, wentOn);
