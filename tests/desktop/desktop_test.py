@@ -550,6 +550,42 @@ class DesktopTest(unittest.TestCase):
         self.label_shown(program, "Análisis sintáctico: sin hallazgos")
         self.assertEqual(text_of(program.pane()), "")
 
+    def test_notes_of_a_clean_text(self):
+        """A clean text with statements that do nothing: the line below the
+        editor tells of its notes, a click on it shows them, a click on a
+        place selects its subject; F1 shows them again and Escape closes."""
+        program = self.start()
+        program.choose("Archivo", "Nuevo")
+        editor = program.editor()
+        for line in ("int a;", "a;", "b c;"):
+            xdotool("type", "--delay", 20, line)
+            xdotool("key", "Return")
+        wait_for("the typed text", lambda: lines_of(editor) == "int a;a;b c;")
+        xdotool("key", "F7")
+        wait_for("the clean check", lambda: text_of(program.pane()) == "Análisis de Léxico Correcto")
+        xdotool("key", "F8")
+        told = self.label_shown(program, "Análisis sintáctico: sin hallazgos, 2 notas (F1)")
+        self.assertEqual(text_of(program.pane()), "")
+
+        program.click(told)
+        box = program.window("Notas")
+        notes = program.control("label", "Notas", box)  # read-only text, as the bus says
+        shown = text_of(notes)
+        self.assertIn("VM904: Instrucción sin operador", shown)
+        self.assertIn("Regla: una instrucción", shown)
+        place = shown.index("Línea 3, columna 1") + 3
+        extents = Atspi.Text.get_character_extents(notes, place, Atspi.CoordType.SCREEN)
+        xdotool("mousemove", "--sync", extents.x + extents.width // 2, extents.y + extents.height // 2)
+        xdotool("click", 1)
+        program.gone("Notas")
+        wait_for("the note's subject selected", lambda: selection_of(editor) == "b c;")
+        self.assertFalse(has(editor, Atspi.StateType.SENSITIVE))
+
+        xdotool("key", "F1")
+        program.window("Notas")
+        xdotool("key", "Escape")
+        program.gone("Notas")
+
     def test_typing_right_after_abrir(self):
         self.write("p.txt", b"int a;")
         program = self.start()
