@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis/recorder.h"
 #include "app/notes_box.h"

@@ -38,6 +38,16 @@ key() {
   xdotool key "$@"
   sleep 0.8
 }
+# The clean lexical check, then the syntactic analysis, whose correction
+# prompt is answered No.
+both_analyses() {
+  click 95 9      # Compilar
+  click 130 30 1  # Análisis Léxico: clean
+  click 95 9      # Compilar
+  click 130 52 1  # Análisis Sintáctico: an Error box, then the correction prompt
+  key Return
+  key Escape      # No
+}
 click 32 9      # Archivo
 click 45 30     # Nuevo
 click 250 140   # the editor
@@ -52,12 +62,7 @@ click 95 9      # Compilar
 click 130 74    # Modificar
 key ctrl+Home Down Down End BackSpace BackSpace BackSpace BackSpace BackSpace
 xdotool type ";"  # line 3 is now a = a + c;
-click 95 9      # Compilar
-click 130 30 1  # Análisis Léxico: clean
-click 95 9      # Compilar
-click 130 52 1  # Análisis Sintáctico: an Error box, then the correction prompt
-key Return
-key Escape      # No
+both_analyses
 import -window "$win" "docs/velmaro$suffix.png"
 
 # A pane line clicked: its subject selected in the held editor, and its
@@ -77,12 +82,7 @@ click 95 9      # Compilar
 click 130 74    # Modificar
 key ctrl+End
 xdotool type "$(printf '\ra;')"
-click 95 9      # Compilar
-click 130 30 1  # Análisis Léxico: clean
-click 95 9      # Compilar
-click 130 52 1  # Análisis Sintáctico: an Error box, then the correction prompt
-key Return
-key Escape      # No
+both_analyses
 click 150 265 1.5  # the line below the editor
 notes=$(xdotool search --sync --onlyvisible --name '^Notas$' | head -n 1)
 NX=$(xwininfo -id "$notes" | awk '/Absolute upper-left X/ {print $4}')
