@@ -284,7 +284,7 @@ TEST_F(checker_hostile, MemoryAndThreadLimitsGiveTheWholeOutputOrAMessage) {
     EXPECT_EQ(rows.value(1), ",a.txt,utf-8,crlf,0,sí,0,0,0,sin hallazgos,,,\r");
     if (result.status == 2) {
       cutShort += rows.size() == 3;  // the header, a.txt and the end of the last row
-      EXPECT_EQ(result.err, "velmaro-check: program.txt: Cannot allocate memory\n");
+      EXPECT_EQ(result.err, "velmaro-check: program.txt: No queda memoria\n");
     } else {
       EXPECT_EQ(result.status, 1);
       EXPECT_TRUE(rows.value(2).startsWith(",program.txt,")) << rows.value(2).toStdString();
