@@ -74,8 +74,8 @@ function expectSame(file, label) {
       const run = unpackRun(structuredClone(packed, { transfer }));
       assert.deepEqual(run.dialogs, n.dialogs, what);
       a.findings.forEach((f, i) => {
-        assert.equal(paneLine(run.pane, run.starts, f.pane_index), f.text, what);
-        assert.equal(run.recordAt[f.pane_index], i, what);
+        assert.equal(f.pane_index, i, what);
+        assert.equal(paneLine(run.paneBytes, run.starts, i), f.text, what);
       });
       // The records' numbers read from the engine's columns: the same run
       // as the one packed from its JSON.

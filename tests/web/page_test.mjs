@@ -853,6 +853,21 @@ async function timed(page, id) {
   }, id);
 }
 
+const mb = (bytes) => `${(bytes / 1048576).toFixed(1)} MB`;
+
+// The page's memory as the debugger measures it after a collection: the
+// main thread's heap and the buffers it holds (the pane, the records), and
+// the engine's memory at the end of the last analysis, whose worker is let
+// go once it has grown.
+async function memory(page) {
+  const session = await page.createCDPSession();
+  await session.send('HeapProfiler.collectGarbage');
+  const heap = await session.send('Runtime.getHeapUsage');
+  await session.detach();
+  const engine = Number(await page.$eval('body', (b) => b.dataset.engineMemory));
+  return `main thread ${mb(heap.usedSize)} heap + ${mb(heap.backingStorageSize)} buffers; the worker's engine ${mb(engine)} at its end`;
+}
+
 test('10 MB texts with hundreds of thousands of findings: no task on the page longer than 200 ms', async (t) => {
   const page = await openPage();
   const texts = [
@@ -872,8 +887,10 @@ test('10 MB texts with hundreds of thousands of findings: no task on the page lo
     const native = checked(file, flag);
     const nativeMs = Number(process.hrtime.bigint() - start) / 1e6;
     const lines = native.analyses[0].pane.split('\r\n').length - 1;
+    const paneSize = Buffer.byteLength(native.analyses[0].pane);
     // The figures, for the record; only the long tasks are held to a bound.
     t.diagnostic(`${label}, ${text.length} bytes, ${lines} findings: click to last box ${ms} ms in the page; the checker's JSON ${Math.round(nativeMs)} ms`);
+    t.diagnostic(`${label}: memory ${await memory(page)}; the pane ${mb(paneSize)}`);
     assert.deepEqual(long, [], label);
     assert.equal(await page.$eval('#outcome', (o) => o.textContent), `Análisis ${label === 'lexical' ? 'léxico' : 'sintáctico'}: ${lines.toLocaleString('es')} hallazgos`);
   }
@@ -946,7 +963,7 @@ test('a program full of markup and script-like text stays text', async () => {
   }));
   assert.deepEqual(elements, {
     img: 0,
-    script: ['velmaro-engine.js', 'velmaro.js'],
+    script: ['velmaro.js'],
     style: 0,
     iframe: 0,
     visible: 'block',

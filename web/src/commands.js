@@ -191,8 +191,10 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
       }
     }
     if (!run) return;
+    // For the measurements: the engine's memory at the end of the run.
+    if (run.memory !== undefined) document.body.dataset.engineMemory = String(run.memory);
     editor.underline(new Int32Array(0));
-    pane.start(run.pane, run.findings, run);
+    pane.start(run.paneBytes, run.findings, run);
     for (const d of run.dialogs) {
       pane.showLines(d.pane_lines);
       if (d.pane_lines > 0) apply('paneWritten');
@@ -215,7 +217,7 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     editor.setText('');
     unsaved = false;
     fileName = '';
-    pane.start('', []);
+    pane.start(new Uint8Array(0), []);
   }
 
   // The window in its start state, as it is created.

@@ -66,7 +66,9 @@ const subjectsDrawn = ViewPlugin.fromClass(
 );
 
 // The offset in `doc` of a place (line, column counted in code points, from
-// 1); a place past a line's end or past the last line stands at that end.
+// 1), as the editor counts it; a place past a line's end or past the last
+// line stands at that end. (The worker finds the subjects' offsets in one
+// walk over the text, held against this in the page's tests.)
 export function offsetOf(doc, place) {
   if (place.line > doc.lines) return doc.length;
   const line = doc.line(Math.max(1, place.line));
@@ -138,13 +140,6 @@ export function createEditor(host, caret, { typed = () => {} } = {}) {
   });
   caret.textContent = caretText(view.state);
 
-  // The range of a record's subject.
-  const rangeOf = (record) => {
-    const doc = view.state.doc;
-    const from = offsetOf(doc, { line: record.line, column: record.column });
-    const to = offsetOf(doc, { line: record.end_line, column: record.end_column });
-    return { from, to: Math.max(from, to) };
-  };
 
   return {
     text: () => view.state.doc.toString(),
@@ -191,10 +186,15 @@ export function createEditor(host, caret, { typed = () => {} } = {}) {
       view.contentDOM.setAttribute('aria-disabled', String(!on));
     },
     focus: () => view.focus(),
-    // Selects a record's subject and scrolls it into view.
-    select(record) {
-      const { from, to } = rangeOf(record);
-      view.dispatch({ selection: { anchor: from, head: to }, scrollIntoView: true });
+    // Selects a record's subject (its offsets `from` and `to` in the text
+    // as it was analysed) where it stands now, as it is underlined, and
+    // scrolls it into view.
+    select({ from, to }) {
+      const { since } = view.state.field(subjectsField);
+      const length = view.state.doc.length;
+      const a = Math.min(since ? since.mapPos(from, 1) : from, length);
+      const b = Math.max(a, Math.min(since ? since.mapPos(to, -1) : to, length));
+      view.dispatch({ selection: { anchor: a, head: b }, scrollIntoView: true });
     },
     // Underlines the subjects at `offsets` (from and to in pairs, sorted by
     // their starts; none when it is empty).

@@ -10,7 +10,6 @@ import { createAnalyser } from './analyser.js';
 import { createBoxes } from './boxes.js';
 import { createCommands } from './commands.js';
 import { createEditor } from './editor.js';
-import { startEngine } from './engine.js';
 import { createKeeper } from './keep.js';
 import { createPane } from './pane.js';
 import { kPageTexts, showTexts } from './texts.js';
@@ -134,14 +133,21 @@ function startPage(engine, analyser) {
   $('form1').hidden = false;
 }
 
+// The engine lives in the worker alone: it opens and saves files and runs
+// the analyses there, and hands the page the windows' texts and the kinds'
+// explanations as it starts. The page compiles its WebAssembly once, so that
+// each fresh worker starts without compiling it again.
 fetch('velmaro-engine.wasm')
   .then((r) => {
     if (!r.ok) throw new Error(`velmaro-engine.wasm: ${r.status} ${r.statusText}`);
     return r.arrayBuffer();
   })
-  // The page's own engine opens and saves files and holds the texts; the
-  // analyses run in a worker with an engine of its own.
-  .then(async (wasm) => [await startEngine(globalThis.createVelmaroEngine, wasm), createAnalyser(wasm)])
+  .then((bytes) => WebAssembly.compile(bytes))
+  .then(async (wasm) => {
+    const analyser = createAnalyser(wasm);
+    const { texts, kinds } = await analyser.ready;
+    return [{ texts, kinds, kindById: new Map(kinds.map((k) => [k.kind, k])) }, analyser];
+  })
   .then(
     ([engine, analyser]) => {
       startPage(engine, analyser);
