@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "analysis/check.h"
+#include "analysis/notes.h"
 #include "analysis/recorder.h"
 #include "common/finding.h"
 #include "common/json_writer.h"
@@ -94,7 +95,29 @@ class AnalysisRecords : public FindingSink {
 // The first part of `panes` that belongs to the analysis under way.
 std::size_t panesFrom = 0;
 
-void appendAnalysis(json::Writer& w, const AnalysisRun& run, AnalysisRecords& records) {
+// The notes that the page lists after a syntactic analysis: the first
+// kNotesListed of them, as rows of kColumns (the note kind's index among
+// noteKinds(), its place and its subject's end), and how many there are.
+constexpr std::size_t kNotesListed = 100;
+
+void appendNotes(json::Writer& w, std::string_view text) {
+  std::uint64_t count = 0;
+  w.key("notes").array();
+  findNotes(text, [&](const NoteRecord& n) {
+    if (count++ >= kNotesListed) return;
+    w.array()
+        .number(std::uint64_t(&noteInfo(n.kind) - noteKinds().data()))
+        .number(std::uint64_t(n.start.line))
+        .number(std::uint64_t(n.start.column))
+        .number(std::uint64_t(n.end.line))
+        .number(std::uint64_t(n.end.column))
+        .endArray();
+  });
+  w.endArray().member("note_count", count);
+}
+
+void appendAnalysis(json::Writer& w, const AnalysisRun& run, AnalysisRecords& records,
+                    std::string_view text) {
   w.object();
   if (records.inColumns)
     w.member("count", records.count);
@@ -135,6 +158,7 @@ void appendAnalysis(json::Writer& w, const AnalysisRun& run, AnalysisRecords& re
       w.number(*run.syntactic->handoff);
     else
       w.null();
+    if (records.inColumns) appendNotes(w, text);
   }
   w.endObject();
 }
@@ -211,7 +235,8 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_save(const char* text, std::size_t size
 // the mode, each analysis gives its records' "count" in place of
 // "findings", and their numbers in the parts of velmaro_column_part(); its
 // "pane_size" in place of "pane", and the pane's bytes in those of
-// velmaro_pane_part(). The text's buffer, from malloc, is the engine's: it
+// velmaro_pane_part(); a syntactic analysis then gives the text's notes,
+// the first of them in "notes" and how many in "note_count". The text's buffer, from malloc, is the engine's: it
 // is freed as soon as the analyses have their copy of it.
 EMSCRIPTEN_KEEPALIVE const char* velmaro_analyse(char* text, std::size_t size, int mode) {
   const std::string analysed = bytes::withCrLfLineEnds(web::view(text, size));
@@ -230,7 +255,7 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_analyse(char* text, std::size_t size, i
   out.object().key("analyses").array();
   const bool errorBox =
       check(analysed, kModes[mode & 3], false, window, &records,
-                 [&](const AnalysisRun& run) { web::appendAnalysis(out, run, records); });
+                 [&](const AnalysisRun& run) { web::appendAnalysis(out, run, records, analysed); });
   out.endArray().key("clean").boolean(!errorBox).endObject();
   return web::result.data();
 }
@@ -291,6 +316,22 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_kinds() {
         .member("analysis", analysisName(kind.analysis))
         .member("title", kind.title)
         .member("explanation", explanationFor(kind, Reader::Window))
+        .endObject();
+  out.endArray();
+  return web::result.data();
+}
+
+// The kinds of note, as velmaro_kinds() gives the kinds of finding.
+EMSCRIPTEN_KEEPALIVE const char* velmaro_note_kinds() {
+  web::result.clear();
+  json::Writer out(web::result);
+  out.array();
+  for (const NoteInfo& note : noteKinds())
+    out.object()
+        .member("kind", note.id)
+        .member("name", note.name)
+        .member("title", note.title)
+        .member("explanation", explanationFor(note, Reader::Window))
         .endObject();
   out.endArray();
   return web::result.data();

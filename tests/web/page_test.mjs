@@ -931,6 +931,43 @@ test('a long analysis says so after a moment, and Cancelar ends it as if it had 
   await page.close();
 });
 
+test('the notes after a syntactic analysis: under the editor, never in the pane; a place selects its subject', async () => {
+  const page = await openPage();
+  await click(page, 'mnunuevo');
+  // `a;` is a statement without an operator; "//" starts no comment.
+  await typeInEditor(page, 'int a;\na;\n// fin');
+  await click(page, 'mnulexico');
+  assert.equal(await page.$eval('#notes', (n) => n.hidden), true, 'no notes after a lexical check');
+  await click(page, 'mnusin');
+  await answerBox(page, 'Error', 'Existen expresiones invalidas', ['Aceptar'], 'Aceptar');
+  await answerBox(page, 'Correccion', '¿Desea Corregirlos?', ['Sí', 'No'], 'No');
+  await page.waitForFunction(() => !document.body.dataset.busy);
+  const file = fixture('notas.txt', 'int a;\r\na;\r\n// fin\r\n');
+  assert.deepEqual(await paneLines(page), checked(file, '--syntactic').analyses[0].pane.split('\r\n').slice(0, -1));
+  assert.deepEqual(await outcome(page), ['status', 'Análisis sintáctico: 4 hallazgos; 2 notas']);
+  const notes = await page.$$eval('#notes li', (items) =>
+    items.map((li) => [li.querySelector('.note-title').textContent, li.querySelector('.note-place').textContent, li.querySelectorAll('p').length]),
+  );
+  assert.deepEqual(notes, [
+    ['VM904 Instrucción sin operador', 'Línea 2, Columna 1', notes[0][2]],
+    ['VM903 El lenguaje no tiene comentarios', 'Línea 3, Columna 1', notes[1][2]],
+  ]);
+  assert.ok(notes.every((n) => n[2] > 1), 'each with its explanation');
+  // The explanation is the window's: it names no option of the checker.
+  assert.doesNotMatch(await page.$eval('#notes', (n) => n.textContent), /--|velmaro-check/);
+  // The place selects the subject in the held editor.
+  const [place] = await page.$$('#notes .note-place');
+  await place.click();
+  assert.equal(await caret(page), 'Línea 2, Columna 3');
+  await page.waitForSelector('pierce/.cm-selectionBackground', { timeout: 5000 });
+  assert.deepEqual(await violations(page), []);
+  // A new text takes them away.
+  await click(page, 'mnunuevo');
+  assert.equal(await page.$eval('#notes', (n) => n.hidden), true);
+  expectQuiet(page);
+  await page.close();
+});
+
 test('a program full of markup and script-like text stays text', async () => {
   const page = await openPage();
   const hostile =

@@ -80,9 +80,10 @@ const kShownBy = {
 export const kProgressDelay = 300;
 
 // The commands of the page's `document` on its `engine` (started), its
-// `analyser` (its analyses in a worker), `editor`, `pane` and `boxes`, by
+// `analyser` (its analyses in a worker), `editor`, `pane`, `boxes` and the
+// `notes` list, by
 // the ids of the elements that start them.
-export function createCommands(document, { engine, analyser, editor, pane, boxes }) {
+export function createCommands(document, { engine, analyser, editor, pane, boxes, notes = null }) {
   const $ = (id) => document.getElementById(id);
   const texts = engine.texts;
   let states = kStart;
@@ -173,6 +174,7 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     const before = states;
     apply('analysing');
     $('outcome').textContent = '';
+    notes?.clear();
     const progress = $('progress');
     const timer = setTimeout(() => {
       progress.hidden = false;
@@ -205,6 +207,7 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     pane.showLines(Infinity);
     apply(outcomeOf(run));
     editor.underline(run.subjects);
+    notes?.show(run);
     $('outcome').textContent = outcomeText(run);
     // The pane and the explanation in view, wherever the page was scrolled
     // (at a large zoom the pane starts below the window's bottom).
@@ -214,6 +217,7 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
   // The editor, its file and the pane emptied, as at the start and by "Nuevo".
   function empty() {
     $('outcome').textContent = '';
+    notes?.clear();
     editor.setText('');
     unsaved = false;
     fileName = '';

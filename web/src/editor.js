@@ -5,7 +5,8 @@ import { Decoration, EditorView, ViewPlugin, drawSelection, keymap, lineNumbers 
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
 
 // The findings' subjects as the last analysis gave them, offsets in pairs
-// sorted by their starts, and the changes made to the text since then. Only
+// sorted by their starts, and the changes made to the text since then (by
+// which a finding's or a note's subject is found where it stands now). Only
 // the subjects in view are drawn (a text can hold a million of them), each
 // mapped through the changes.
 const setSubjects = StateEffect.define();
@@ -13,7 +14,7 @@ const subjectsField = StateField.define({
   create: () => ({ offsets: new Int32Array(0), since: null }),
   update(value, tr) {
     for (const e of tr.effects) if (e.is(setSubjects)) return { offsets: e.value, since: null };
-    if (!tr.docChanged || value.offsets.length === 0) return value;
+    if (!tr.docChanged) return value;
     return { offsets: value.offsets, since: value.since ? value.since.compose(tr.changes) : tr.changes };
   },
 });

@@ -79,7 +79,9 @@ export async function startEngine(createModule, wasm) {
     },
     // The analyses of `mode` on the editor's text: { analyses: [...], clean }.
     analyse: (text, mode) => json(call('velmaro_analyse', encoder.encode(text), { frees: true }, mode)),
-    // The same, each analysis with its records as a `count` and `columns`,
+    // The same, a syntactic analysis with the text's first `notes` as rows
+    // of numbers as the records' (their kinds' indices in `noteKinds`) and
+    // their `note_count`; each analysis with its records as a `count` and `columns`,
     // an Int32Array of a row for each record (its kind's index in `kinds`,
     // then the numbers records.js lists), the `kinds`' names, and its pane
     // as UTF-8 bytes, `paneBytes`, in place of `pane`.
@@ -92,6 +94,7 @@ export async function startEngine(createModule, wasm) {
         a.columns = rows(a.count * kColumns);
         a.paneBytes = panes(a.pane_size);
         delete a.pane_size;
+        if (a.notes) a.notes = Int32Array.from(a.notes.flat());
       }
       return result;
     },
@@ -101,6 +104,8 @@ export async function startEngine(createModule, wasm) {
     save: (text) => call('velmaro_save', encoder.encode(text)),
     // The kinds of finding: { kind, name, analysis, title, explanation }.
     kinds,
+    // The kinds of note: { kind, name, title, explanation }.
+    noteKinds: answer('velmaro_note_kinds'),
     kindById: new Map(kinds.map((k) => [k.kind, k])),
     // The windows' texts by the names of the page's elements ("&" before an
     // access key), and `members`, the members' names.

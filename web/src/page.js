@@ -11,6 +11,7 @@ import { createBoxes } from './boxes.js';
 import { createCommands } from './commands.js';
 import { createEditor } from './editor.js';
 import { createKeeper } from './keep.js';
+import { createNotes } from './notes.js';
 import { createPane } from './pane.js';
 import { kPageTexts, showTexts } from './texts.js';
 
@@ -75,7 +76,11 @@ function startPage(engine, analyser) {
     kindById: engine.kindById,
     choose: (record) => commands.goTo(record),
   });
-  commands = createCommands(document, { engine, analyser, editor, pane, boxes });
+  const notes = createNotes(document, {
+    noteKinds: engine.noteKinds,
+    choose: (note) => commands.goTo(note),
+  });
+  commands = createCommands(document, { engine, analyser, editor, pane, boxes, notes });
   $('cancel').addEventListener('click', () => analyser.cancel());
   $('copy-pane').addEventListener('click', () => copyText(pane.text()));
   for (const id of ['mnunuevo', 'mnuabrir', 'mnuguardar', 'mnulexico', 'mnusin', 'mnumod'])
@@ -145,8 +150,8 @@ fetch('velmaro-engine.wasm')
   .then((bytes) => WebAssembly.compile(bytes))
   .then(async (wasm) => {
     const analyser = createAnalyser(wasm);
-    const { texts, kinds } = await analyser.ready;
-    return [{ texts, kinds, kindById: new Map(kinds.map((k) => [k.kind, k])) }, analyser];
+    const { texts, kinds, noteKinds } = await analyser.ready;
+    return [{ texts, kinds, noteKinds, kindById: new Map(kinds.map((k) => [k.kind, k])) }, analyser];
   })
   .then(
     ([engine, analyser]) => {

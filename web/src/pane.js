@@ -12,6 +12,7 @@
 // which at a time is in the page's Tab order.
 
 import { lineStarts, paneLine, paneText } from './records.js';
+import { paragraphs } from './texts.js';
 
 // Lines drawn above and below those in view.
 const kMargin = 30;
@@ -20,9 +21,6 @@ const kMargin = 30;
 // pane (velmaro.css lays the pane out by the same width).
 const kNarrow = '(max-width: 47.99em)';
 
-// An explanation's paragraphs, each a flowing text: the engine writes them
-// wrapped for a terminal, a blank line between two.
-const paragraphs = (text) => text.split(/\n\s*\n/).map((p) => p.replace(/\s*\n\s*/g, ' ').trim());
 
 // The pane of the page's `document`. `kindById` holds the kinds of finding
 // (the engine's); `choose(record)` runs when a line's link is followed.

@@ -147,6 +147,22 @@ export function packColumns(run, text) {
   return { packed, transfer };
 }
 
+// The notes of a run, given as `rows` like the records' (the note kind's
+// index among `noteKinds`, the place, the subject's end), as the page lists
+// them: { kind, line, column, from, to }, with the subject's offsets in
+// `text` as the records' are found.
+export function packNotes(rows, text, noteKinds) {
+  const count = rows.length / kColumns;
+  const offsets = subjectOffsets(text, rows, Int32Array.from({ length: count }, (_, i) => i));
+  return Array.from({ length: count }, (_, i) => ({
+    kind: noteKinds[rows[i * kColumns]].kind,
+    line: rows[i * kColumns + kLine],
+    column: rows[i * kColumns + kLine + 1],
+    from: offsets[2 * i],
+    to: offsets[2 * i + 1],
+  }));
+}
+
 // The page's side of a packed run: the run's members, with `findings` that
 // answers `length` and `at(i)`, the record on the pane's line i: its kind
 // and its subject's offsets in the editor's text when it was analysed

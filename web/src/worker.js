@@ -7,9 +7,9 @@
 // engine holds (`memory`), which the page reads to let a worker that has
 // grown go. Its first message brings the WebAssembly (the module compiled
 // once by the page, or its bytes); its first answer, { ready }, the windows'
-// texts and the kinds of finding, or { failed } with the reason.
+// texts and the kinds of finding and of note, or { failed } with the reason.
 import { startEngine } from './engine.js';
-import { packColumns } from './records.js';
+import { packColumns, packNotes } from './records.js';
 
 const reason = (error) => String(error && error.message ? error.message : error);
 
@@ -25,7 +25,7 @@ const started = new Promise((resolve, reject) => {
   );
 });
 started.then(
-  ({ texts, kinds }) => self.postMessage({ ready: { texts, kinds } }),
+  ({ texts, kinds, noteKinds }) => self.postMessage({ ready: { texts, kinds, noteKinds } }),
   (error) => self.postMessage({ failed: reason(error) }),
 );
 
@@ -70,7 +70,9 @@ self.addEventListener('message', (e) => {
       const saved = engine.save(text);
       return { message: { saved }, transfer: [saved.buffer] };
     }
-    const { packed, transfer } = packColumns(engine.analyseColumns(text, mode).analyses[0], text);
+    const run = engine.analyseColumns(text, mode).analyses[0];
+    if (run.notes) run.notes = packNotes(run.notes, text, engine.noteKinds);
+    const { packed, transfer } = packColumns(run, text);
     return { message: { run: packed }, transfer };
   });
 });
