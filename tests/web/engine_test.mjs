@@ -81,7 +81,8 @@ function expectSame(file, label) {
       // as the one packed from its JSON.
       const fast = unpackRun(packColumns(columnsRun.analyses[i], editorText).packed);
       const { findings, ...rest } = run;
-      const { findings: fastFindings, ...fastRest } = fast;
+      // (Only runs in columns carry the notes, which the page lists.)
+      const { findings: fastFindings, notes: _notes, note_count: _noteCount, ...fastRest } = fast;
       assert.deepEqual(fastRest, rest, what);
       assert.equal(fastFindings.length, findings.length, what);
       for (let k = 0; k < findings.length; ++k) assert.deepEqual(fastFindings.at(k), findings.at(k), what);
