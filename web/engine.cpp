@@ -293,6 +293,8 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_texts() {
       {"ok", texts::kOk},
       {"yes", texts::kYes},
       {"no", texts::kNo},
+      {"cancel", texts::kCancel},
+      {"save-changes", texts::kSaveChanges},
   };
   web::result.clear();
   json::Writer out(web::result);

@@ -405,15 +405,28 @@ test('Informacion and Integrantes: the sections, and a fresh window after SALIR'
     5,
   );
   assert.ok((await page.$eval('#form3 legend', (l) => l.textContent)) === 'INTEGRANTES DEL EQUIPO');
-  // The text was never saved: SALIR asks first, and No keeps the window.
+  // The text was never saved: SALIR asks first, as the window does.
+  // Cancelar, and Sí with the save cancelled, keep the window as it was; No
+  // lets the text go.
+  const question = '¿Desea guardar los cambios?';
+  const buttons = ['Sí', 'No', 'Cancelar'];
   await click(page, 'form3-exit');
-  const question = 'El texto del editor no se ha guardado. ¿Desea descartarlo?';
-  await answerBox(page, 'VELMARO', question, ['Sí', 'No'], 'No');
+  await answerBox(page, 'VELMARO', question, buttons, 'Cancelar');
   assert.equal(await page.$eval('#form1', (f) => f.hidden), false);
   assert.equal(await editorText(page), 'int a;');
   await click(page, 'mnuayuda');
   await click(page, 'form3-exit');
-  await answerBox(page, 'VELMARO', question, ['Sí', 'No'], 'Sí');
+  await answerBox(page, 'VELMARO', question, buttons, null);
+  // Enter answers Sí: the save box, whose Escape cancels the save.
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#save-box[open]');
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#save-box:not([open])');
+  assert.equal(await page.$eval('#form1', (f) => f.hidden), false);
+  assert.equal(await editorText(page), 'int a;');
+  await click(page, 'mnuayuda');
+  await click(page, 'form3-exit');
+  await answerBox(page, 'VELMARO', question, buttons, 'No');
   assert.equal(await page.$eval('#form1', (f) => f.hidden), false);
   assert.deepEqual(await states(page), kStart);
   assert.equal(await editorText(page), '');

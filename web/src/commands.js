@@ -110,6 +110,9 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     if (next.focus) editor.focus();
   }
 
+  // A failure, in a box.
+  const failed = (e) => boxes.box(texts.program, String(e && e.message ? e.message : e));
+
   // Runs a command unless another one is under way (a box is up); a failure
   // shows in a box.
   const command = (fn) => async () => {
@@ -119,7 +122,7 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     try {
       await fn();
     } catch (e) {
-      await boxes.box(texts.program, String(e && e.message ? e.message : e));
+      await failed(e);
     } finally {
       busy = false;
       delete document.body.dataset.busy;
@@ -150,9 +153,10 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     document.body.dataset.opened = String(Number(document.body.dataset.opened || 0) + 1);
   }
 
+  // Answers whether the file was saved (not when its box was cancelled).
   async function save() {
     const name = await boxes.askFileName(fileName);
-    if (!name) return;
+    if (!name) return false;
     const title = name.replace(/^.*[\\/]/, '');
     $('Label1').textContent = title;
     fileName = title;
@@ -166,6 +170,7 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     a.remove();
     unsaved = false;
     setTimeout(() => URL.revokeObjectURL(url), 60000);
+    return true;
   }
 
   // An analysis as the window runs it: the pane as it stood at each box, the
@@ -267,6 +272,16 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
       input.click();
     }),
     mnuguardar: command(save),
+    // "Guardar como..." asked for by the question before the text goes:
+    // answers whether the file was saved; a failure shows in a box.
+    async saveAs() {
+      try {
+        return await save();
+      } catch (e) {
+        await failed(e);
+        return false;
+      }
+    },
     mnulexico: command(() => analyse(Mode.Lexical, 'mnulexico')),
     mnusin: command(() => analyse(Mode.Syntactic, 'mnusin')),
     mnumod: command(() => apply('mnumod')),

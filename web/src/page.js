@@ -13,7 +13,7 @@ import { createEditor } from './editor.js';
 import { createKeeper } from './keep.js';
 import { createNotes } from './notes.js';
 import { createPane } from './pane.js';
-import { kPageTexts, showTexts } from './texts.js';
+import { showTexts } from './texts.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -98,11 +98,12 @@ function startPage(engine, analyser) {
     $('form3').hidden = false;
     $('form3-exit').focus();
   });
-  // A fresh main window in its start state, once the student agrees to
-  // lose a text that was never saved; else the main window as it was.
+  // A fresh main window in its start state, once a text that was never
+  // saved is saved (Sí, then "Guardar como...") or let go (No); else
+  // (Cancelar, or the save cancelled) the main window as it was.
   $('form3-exit').addEventListener('click', async () => {
-    const discard =
-      !commands.unsaved() || (await boxes.box(engine.texts.program, kPageTexts.discard, { question: true }));
+    const answer = commands.unsaved() ? await boxes.askToSaveChanges() : 'discard';
+    const discard = answer === 'discard' || (answer === 'save' && (await commands.saveAs()));
     $('form3').hidden = true;
     if (discard) commands.start();
     $('form1').hidden = false;

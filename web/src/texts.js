@@ -62,12 +62,6 @@ export function showTexts(document, texts) {
   document.title = texts.program;
 }
 
-// The page's own words, for what the window has no need of.
-export const kPageTexts = Object.freeze({
-  // Integrantes -> SALIR with a text that was never saved.
-  discard: 'El texto del editor no se ha guardado. ¿Desea descartarlo?',
-});
-
 // An explanation's paragraphs, each a flowing text: the engine writes them
 // wrapped for a terminal, a blank line between two.
 export const paragraphs = (text) => text.split(/\n\s*\n/).map((p) => p.replace(/\s*\n\s*/g, ' ').trim());
