@@ -24,12 +24,18 @@ export function createNotes(document, { noteKinds, choose }) {
     place.className = 'note-place';
     place.textContent = `Línea ${n.line}, Columna ${n.column}`;
     place.addEventListener('click', () => choose(n));
+    // The explanation folded, so that the notes never push the pane far
+    // down: a student opens the one to read.
+    const explanation = document.createElement('details');
+    const summary = document.createElement('summary');
+    summary.textContent = 'Explicación';
     const body = paragraphs(kind.explanation).map((text) => {
       const p = document.createElement('p');
       p.textContent = text;
       return p;
     });
-    item.append(title, place, ...body);
+    explanation.append(summary, ...body);
+    item.append(title, place, explanation);
     return item;
   }
 
