@@ -292,7 +292,14 @@ test('Abrir: Windows-1252, UTF-8 with a mark, a dropped file; Guardar como... do
   assert.deepEqual(await states(page), { ...kStart, editorShown: true });
 
   await click(page, 'mnunuevo');
+  await typeInEditor(page, 'int b;');
   await openWithDialog(page, fixture('marca.txt', Buffer.from('\uFEFFString s = "日本";\r\n', 'utf8')));
+  assert.equal(await editorText(page), 'String s = "日本";\n');
+  // As in the window, no undo brings the text of before the file back.
+  await page.click('pierce/.cm-content');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyZ');
+  await page.keyboard.up('Control');
   assert.equal(await editorText(page), 'String s = "日本";\n');
   await click(page, 'mnulexico');
   // The foreign characters quoted by the pane, and their places.

@@ -150,12 +150,14 @@ export function createEditor(host, caret, { typed = () => {} } = {}) {
       const doc = view.state.doc;
       for (let from = 0; from < doc.length; from += size) yield doc.sliceString(from, from + size);
     },
-    // A new text, the caret at its start and no finding underlined.
+    // A new text, the caret at its start and no finding underlined. As in
+    // the window, no undo brings the text of before back (nor keeps it).
     setText(text) {
       view.dispatch({
         changes: { from: 0, to: view.state.doc.length, insert: text },
         selection: { anchor: 0 },
         effects: setSubjects.of(new Int32Array(0)),
+        annotations: Transaction.addToHistory.of(false),
       });
     },
     // The same, a part at a time, a task each: a long text never holds the
@@ -176,7 +178,11 @@ export function createEditor(host, caret, { typed = () => {} } = {}) {
         }
         const part = text.slice(from, to);
         if (from === 0) this.setText(part);
-        else view.dispatch({ changes: { from: view.state.doc.length, insert: part } });
+        else
+          view.dispatch({
+            changes: { from: view.state.doc.length, insert: part },
+            annotations: Transaction.addToHistory.of(false),
+          });
         from = to;
         if (from >= text.length) break;
         await new Promise((resolve) => setTimeout(resolve, 0));
