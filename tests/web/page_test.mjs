@@ -554,35 +554,25 @@ test('each outcome said; the selection seen in the held editor; the explanation 
   assert.ok(found > 1);
   assert.deepEqual(await outcome(page), ['status', `Análisis sintáctico: ${found} hallazgos`]);
 
-  // The held editor shows the chosen subject's selection, once the command
-  // has ended (the last box answered, the pane and underlines drawn).
+  // The held editor shows the chosen subject, marked by the update that
+  // selects it, with one click.
   await page.waitForFunction(() => !document.body.dataset.busy);
-  // The editor draws its selection layer in a later frame. On a machine
-  // loaded by other tests a click has been seen to leave no selection now
-  // and then (not yet explained; a person would click again): the click is
-  // given three tries before the test fails.
-  for (let tries = 1; ; ++tries) {
-    await page.click('#txterror a.finding');
-    try {
-      await page.waitForSelector('pierce/.cm-selectionBackground', { timeout: 5000 });
-      break;
-    } catch (e) {
-      if (tries === 3) throw e;
-    }
-  }
-  const selection = await page.$eval('pierce/.cm-selectionBackground', (s) => {
+  await page.click('#txterror a.finding');
+  const selection = await page.$eval('pierce/.cm-chosen', (s) => {
     const style = getComputedStyle(s);
     const editor = s.closest('.cm-editor');
     const content = editor.querySelector('.cm-content');
     return {
+      subject: s.textContent,
       outline: style.outlineColor,
       fill: style.backgroundColor,
       around: getComputedStyle(editor).backgroundColor,
       text: getComputedStyle(content).color,
-      // Nothing painted over the selection's layer.
-      above: [content, content.querySelector('.cm-line')].map((e) => getComputedStyle(e).backgroundColor),
+      // Nothing painted over the mark.
+      above: [content, s.closest('.cm-line')].map((e) => getComputedStyle(e).backgroundColor),
     };
   });
+  assert.equal(selection.subject, 'b', JSON.stringify(selection));
   assert.deepEqual(selection.above, ['rgba(0, 0, 0, 0)', 'rgba(0, 0, 0, 0)']);
   assert.ok(contrast(selection.outline, selection.around) >= 3, JSON.stringify(selection));
   assert.ok(contrast(selection.text, selection.fill) >= 4.5, JSON.stringify(selection));
@@ -979,7 +969,7 @@ test('the notes after a syntactic analysis: under the editor, never in the pane;
   const [place] = await page.$$('#notes .note-place');
   await place.click();
   assert.equal(await caret(page), 'Línea 2, Columna 3');
-  await page.waitForSelector('pierce/.cm-selectionBackground', { timeout: 5000 });
+  assert.equal(await page.$eval('pierce/.cm-chosen', (m) => m.textContent), 'a;');
   assert.deepEqual(await violations(page), []);
   // A new text takes them away.
   await click(page, 'mnunuevo');

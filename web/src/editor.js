@@ -66,6 +66,24 @@ const subjectsDrawn = ViewPlugin.fromClass(
   { decorations: (p) => p.decorations },
 );
 
+// The subject chosen last in the pane or the notes, marked in the text
+// itself: its mark is drawn by the very update that selects it, where the
+// selection's own layer waits for a later frame's measure, which a busy
+// machine has been seen to leave undrawn in the held editor. It goes as
+// soon as the selection moves elsewhere.
+const setChosen = StateEffect.define();
+const chosenMark = Decoration.mark({ class: 'cm-chosen' });
+const chosenField = StateField.define({
+  create: () => Decoration.none,
+  update(marks, tr) {
+    for (const e of tr.effects)
+      if (e.is(setChosen)) return e.value.to > e.value.from ? Decoration.set([chosenMark.range(e.value.from, e.value.to)]) : Decoration.none;
+    if (tr.selection) return Decoration.none;
+    return marks.map(tr.changes);
+  },
+  provide: (field) => EditorView.decorations.from(field),
+});
+
 // The offset in `doc` of a place (line, column counted in code points, from
 // 1), as the editor counts it; a place past a line's end or past the last
 // line stands at that end. (The worker finds the subjects' offsets in one
@@ -101,6 +119,8 @@ const theme = EditorView.theme({
     outline: '2px solid #1a4fa0',
   },
   '.cm-finding': { textDecoration: 'underline wavy #c00000', textDecorationSkipInk: 'none' },
+  // The chosen subject in the held editor: the selection's colours.
+  '&.velmaro-disabled .cm-chosen': { background: '#b3cdf5', outline: '2px solid #1a4fa0' },
 });
 const disabled = [
   EditorView.editable.of(false),
@@ -127,6 +147,7 @@ export function createEditor(host, caret, { typed = () => {} } = {}) {
         drawSelection(),
         subjectsField,
         subjectsDrawn,
+        chosenField,
         theme,
         editable.of([]),
         keymap.of([...defaultKeymap, ...historyKeymap]),
@@ -201,7 +222,11 @@ export function createEditor(host, caret, { typed = () => {} } = {}) {
       const length = view.state.doc.length;
       const a = Math.min(since ? since.mapPos(from, 1) : from, length);
       const b = Math.max(a, Math.min(since ? since.mapPos(to, -1) : to, length));
-      view.dispatch({ selection: { anchor: a, head: b }, scrollIntoView: true });
+      view.dispatch({
+        selection: { anchor: a, head: b },
+        effects: setChosen.of({ from: a, to: b }),
+        scrollIntoView: true,
+      });
     },
     // Underlines the subjects at `offsets` (from and to in pairs, sorted by
     // their starts; none when it is empty).
