@@ -318,7 +318,7 @@ function fakeWorkers(answer) {
   return { made, makeWorker };
 }
 
-test('the analyser: one answer per request, cancel ends the worker and starts another', async () => {
+test('the analyser: one answer per request; cancel, a failure or a grown engine ends the worker, and the next request starts another', async () => {
   const run = { analysis: 'lexical', pane: 'x\r\n', dialogs: [] };
   const packed = (text) => packRun({ ...run, pane: `${text}\r\n`, findings: [] }, text).packed;
   // Answers with the parts of the request joined as its pane.
@@ -329,60 +329,62 @@ test('the analyser: one answer per request, cancel ends the worker and starts an
   const analyser = createAnalyser(wasm, { makeWorker });
   assert.equal(made.length, 1);
   assert.equal(made[0].requests[0].wasm, wasm);
+  const pause = () => new Promise((r) => setTimeout(r, 20));
 
   // The text in parts, each in a task of its own, then the mode.
   const first = analyser.analyse(['u', 'no'], Mode.Lexical);
-  await new Promise((r) => setTimeout(r, 20));
+  await pause();
   assert.deepEqual(made[0].requests.slice(1), [{ id: 1, part: 'u' }, { id: 1, part: 'no' }, { id: 1, mode: Mode.Lexical }]);
   made[0].go();
   assert.equal(paneText((await first).paneBytes), 'uno\r\n');
 
-  // Cancelled while its parts go over: the rest never goes.
+  // Cancelled while its parts go over: the rest never goes, and the worker
+  // is ended.
   const cancelled = analyser.analyse(['d', 'o', 's'], Mode.Syntactic);
   analyser.cancel();
-  await new Promise((r) => setTimeout(r, 20));
+  await pause();
   assert.deepEqual(made[0].requests.slice(-1), [{ id: 2, part: 'd' }]);
-  assert.equal(made[1].requests.length, 1);
   assert.equal(await cancelled, null);
   assert.equal(made[0].terminated, true);
-  assert.equal(made.length, 2);
-  assert.equal(made[1].requests[0].wasm, wasm);
   // An answer to no request under way changes nothing.
   made[0].go();
   analyser.cancel();
-  assert.equal(made.length, 2);
+  assert.equal(made.length, 1);
 
+  // The next request starts a fresh worker with the same WebAssembly.
   const third = analyser.analyse('tres', Mode.Lexical);
-  await new Promise((r) => setTimeout(r, 20));
+  await pause();
+  assert.equal(made.length, 2);
+  assert.equal(made[1].requests[0].wasm, wasm);
   made[1].go();
   assert.equal(paneText((await third).paneBytes), 'tres\r\n');
 
-  // A worker that fails: the request fails with its reason, a fresh worker
-  // takes its place.
+  // A worker that fails: the request fails with its reason, and the worker
+  // is ended.
   const failed = analyser.analyse('cuatro', Mode.Lexical);
-  await new Promise((r) => setTimeout(r, 20));
+  await pause();
   made[1].fail('sin memoria');
   await assert.rejects(failed, /sin memoria/);
   assert.equal(made[1].terminated, true);
-  assert.equal(made.length, 3);
 
   // An answer that says the engine failed: the same.
   const refused = analyser.analyse('cinco', Mode.Lexical);
-  await new Promise((r) => setTimeout(r, 20));
+  await pause();
+  assert.equal(made.length, 3);
   const last = made[2].requests.at(-1);
   made[2].answerWith({ id: last.id, error: 'memory access out of bounds' });
   await assert.rejects(refused, /out of bounds/);
   assert.equal(made[2].terminated, true);
-  assert.equal(made.length, 4);
 
   // An engine that has grown is let go once it has answered; one that has
   // not serves the next request.
-  for (const [memory, workers] of [[kMemoryKept, 4], [kMemoryKept + 1, 5]]) {
+  for (const [memory, terminated] of [[kMemoryKept, false], [kMemoryKept + 1, true]]) {
     const grown = analyser.analyse('seis', Mode.Lexical);
-    await new Promise((r) => setTimeout(r, 20));
+    await pause();
+    assert.equal(made.length, 4);
     made[3].answerWith({ id: made[3].requests.at(-1).id, run: packed('seis'), memory });
     assert.equal((await grown).memory, memory);
-    assert.equal(made.length, workers, String(memory));
+    assert.equal(made[3].terminated, terminated, String(memory));
   }
 });
 

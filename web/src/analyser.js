@@ -5,8 +5,9 @@
 //
 // The engine's memory only ever grows (WebAssembly's memory cannot give
 // back what it once held): a worker whose engine has grown past
-// kMemoryKept is ended once it has answered, and a fresh one takes the
-// next request, so that a long text's analysis leaves no peak behind.
+// kMemoryKept is ended once it has answered, and a fresh one starts with
+// the next request (not at once, where it would compete with the drawing
+// of the answer), so that a long text's analysis leaves no peak behind.
 import { unpackRun } from './records.js';
 
 const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
@@ -46,7 +47,7 @@ export function createAnalyser(wasm, { makeWorker = () => new Worker('velmaro-wo
       if (!pending || e.data.id !== pending.id) return;
       // An engine that failed (out of memory, say) may not be fit for the
       // next request, nor one that has grown big: a fresh worker takes it.
-      if (e.data.error !== undefined || e.data.memory > kMemoryKept) restart();
+      if (e.data.error !== undefined || e.data.memory > kMemoryKept) letGo();
       if (e.data.error !== undefined) settle('reject', new Error(e.data.error));
       else if (e.data.run) settle('resolve', { ...unpackRun(e.data.run), memory: e.data.memory });
       else settle('resolve', e.data.opened ?? e.data.saved);
@@ -58,15 +59,22 @@ export function createAnalyser(wasm, { makeWorker = () => new Worker('velmaro-wo
       e.preventDefault();
       const error = new Error(e.message || 'El motor de análisis se detuvo');
       readyDone.reject(error);
-      restart();
+      letGo();
       settle('reject', error);
     });
     worker.postMessage({ wasm });
   }
 
-  function restart() {
-    worker.terminate();
-    begin();
+  // Ends the worker; the next request starts a fresh one.
+  function letGo() {
+    worker?.terminate();
+    worker = null;
+  }
+
+  // The worker for a request.
+  function current() {
+    if (!worker) begin();
+    return worker;
   }
 
   // Sends the text's parts, a task each, then `last`; answers what the
@@ -79,10 +87,10 @@ export function createAnalyser(wasm, { makeWorker = () => new Worker('velmaro-wo
     (async () => {
       for (const part of typeof parts === 'string' ? [parts] : parts) {
         if (pending?.id !== id) return;
-        worker.postMessage({ id, part });
+        current().postMessage({ id, part });
         await nextTask();
       }
-      if (pending?.id === id) worker.postMessage({ id, ...last });
+      if (pending?.id === id) current().postMessage({ id, ...last });
     })();
     return answer;
   }
@@ -111,13 +119,13 @@ export function createAnalyser(wasm, { makeWorker = () => new Worker('velmaro-wo
       const id = ++lastId;
       return new Promise((resolve, reject) => {
         pending = { id, resolve, reject };
-        worker.postMessage({ id, bytes }, [bytes.buffer]);
+        current().postMessage({ id, bytes }, [bytes.buffer]);
       });
     },
     // Ends the analysis under way, which answers null.
     cancel() {
       if (!pending) return;
-      restart();
+      letGo();
       settle('resolve', null);
     },
   };

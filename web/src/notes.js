@@ -29,11 +29,7 @@ export function createNotes(document, { noteKinds, choose }) {
     const explanation = document.createElement('details');
     const summary = document.createElement('summary');
     summary.textContent = 'Explicación';
-    const body = paragraphs(kind.explanation).map((text) => {
-      const p = document.createElement('p');
-      p.textContent = text;
-      return p;
-    });
+    const body = paragraphs(document, kind.explanation);
     explanation.append(summary, ...body);
     item.append(title, place, explanation);
     return item;

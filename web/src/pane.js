@@ -65,11 +65,7 @@ export function createPane(document, { kindById, choose }) {
       const title = document.createElement('p');
       title.className = 'explanation-title';
       title.textContent = `${kind.kind} ${kind.title}`;
-      const body = paragraphs(kind.explanation).map((text) => {
-        const p = document.createElement('p');
-        p.textContent = text;
-        return p;
-      });
+      const body = paragraphs(document, kind.explanation);
       tip.replaceChildren(title, ...body);
     }
     tip.hidden = at < 0;

@@ -62,9 +62,15 @@ export function showTexts(document, texts) {
   document.title = texts.program;
 }
 
-// An explanation's paragraphs, each a flowing text: the engine writes them
-// wrapped for a terminal, a blank line between two.
-export const paragraphs = (text) => text.split(/\n\s*\n/).map((p) => p.replace(/\s*\n\s*/g, ' ').trim());
+// An explanation's paragraphs as elements of `document`, each a flowing
+// text: the engine writes them wrapped for a terminal, a blank line between
+// two.
+export const paragraphs = (document, text) =>
+  text.split(/\n\s*\n/).map((words) => {
+    const p = document.createElement('p');
+    p.textContent = words.replace(/\s*\n\s*/g, ' ').trim();
+    return p;
+  });
 
 // What an analysis found, for the line under the editor that screen readers
 // announce: "Análisis sintáctico: sin hallazgos", "Análisis léxico: 2
