@@ -236,8 +236,9 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_save(const char* text, std::size_t size
 // "findings", and their numbers in the parts of velmaro_column_part(); its
 // "pane_size" in place of "pane", and the pane's bytes in those of
 // velmaro_pane_part(); a syntactic analysis then gives the text's notes,
-// the first of them in "notes" and how many in "note_count". The text's buffer, from malloc, is the engine's: it
-// is freed as soon as the analyses have their copy of it.
+// the first of them in "notes" and how many in "note_count". The text's
+// buffer, from malloc, is the engine's: it is freed as soon as the analyses
+// have their copy of it.
 EMSCRIPTEN_KEEPALIVE const char* velmaro_analyse(char* text, std::size_t size, int mode) {
   const std::string analysed = bytes::withCrLfLineEnds(web::view(text, size));
   std::free(text);

@@ -330,10 +330,15 @@ test('the analyser: one answer per request; cancel, a failure or a grown engine 
   assert.equal(made.length, 1);
   assert.equal(made[0].requests[0].wasm, wasm);
   const pause = () => new Promise((r) => setTimeout(r, 20));
+  // Until worker `i` has the last message of request `id`, however busy the
+  // machine.
+  const sent = async (i, id) => {
+    while (!made[i]?.requests.some((r) => r.id === id && r.mode !== undefined)) await pause();
+  };
 
   // The text in parts, each in a task of its own, then the mode.
   const first = analyser.analyse(['u', 'no'], Mode.Lexical);
-  await pause();
+  await sent(0, 1);
   assert.deepEqual(made[0].requests.slice(1), [{ id: 1, part: 'u' }, { id: 1, part: 'no' }, { id: 1, mode: Mode.Lexical }]);
   made[0].go();
   assert.equal(paneText((await first).paneBytes), 'uno\r\n');
@@ -353,7 +358,7 @@ test('the analyser: one answer per request; cancel, a failure or a grown engine 
 
   // The next request starts a fresh worker with the same WebAssembly.
   const third = analyser.analyse('tres', Mode.Lexical);
-  await pause();
+  await sent(1, 3);
   assert.equal(made.length, 2);
   assert.equal(made[1].requests[0].wasm, wasm);
   made[1].go();
@@ -362,14 +367,14 @@ test('the analyser: one answer per request; cancel, a failure or a grown engine 
   // A worker that fails: the request fails with its reason, and the worker
   // is ended.
   const failed = analyser.analyse('cuatro', Mode.Lexical);
-  await pause();
+  await sent(1, 4);
   made[1].fail('sin memoria');
   await assert.rejects(failed, /sin memoria/);
   assert.equal(made[1].terminated, true);
 
   // An answer that says the engine failed: the same.
   const refused = analyser.analyse('cinco', Mode.Lexical);
-  await pause();
+  await sent(2, 5);
   assert.equal(made.length, 3);
   const last = made[2].requests.at(-1);
   made[2].answerWith({ id: last.id, error: 'memory access out of bounds' });
@@ -378,9 +383,9 @@ test('the analyser: one answer per request; cancel, a failure or a grown engine 
 
   // An engine that has grown is let go once it has answered; one that has
   // not serves the next request.
-  for (const [memory, terminated] of [[kMemoryKept, false], [kMemoryKept + 1, true]]) {
+  for (const [id, memory, terminated] of [[6, kMemoryKept, false], [7, kMemoryKept + 1, true]]) {
     const grown = analyser.analyse('seis', Mode.Lexical);
-    await pause();
+    await sent(3, id);
     assert.equal(made.length, 4);
     made[3].answerWith({ id: made[3].requests.at(-1).id, run: packed('seis'), memory });
     assert.equal((await grown).memory, memory);
@@ -397,6 +402,7 @@ test("the analyser: the first engine's texts and kinds, or why it did not start"
   const refused = createAnalyser(null, { makeWorker: failing.makeWorker });
   failing.made[0].answerWith({ failed: 'CompileError: no es WebAssembly' });
   await assert.rejects(refused.ready, /no es WebAssembly/);
+  assert.equal(failing.made[0].terminated, true);
 });
 
 // A storage that holds `limit` characters at most, as a full one refuses.

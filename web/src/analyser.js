@@ -40,8 +40,11 @@ export function createAnalyser(wasm, { makeWorker = () => new Worker('velmaro-wo
     worker = makeWorker();
     worker.addEventListener('message', (e) => {
       if (e.data.ready) readyDone.resolve(e.data.ready);
+      // An engine that would not start: the worker goes, the request under
+      // way fails with the reason.
       if (e.data.failed !== undefined) {
         readyDone.reject(new Error(e.data.failed));
+        letGo();
         settle('reject', new Error(e.data.failed));
       }
       if (!pending || e.data.id !== pending.id) return;
@@ -97,9 +100,9 @@ export function createAnalyser(wasm, { makeWorker = () => new Worker('velmaro-wo
 
   begin();
   return {
-    // The windows' texts and the kinds of finding with their explanations,
-    // as the engine has them: { texts, kinds }, once the first engine has
-    // started.
+    // The windows' texts and the kinds of finding and of note with their
+    // explanations, as the engine has them: { texts, kinds, noteKinds },
+    // once the first engine has started.
     ready,
     // The run of the analyses of `mode` on the text made of `parts` (a
     // string, or strings one after another), with the `memory` that the

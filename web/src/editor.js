@@ -76,8 +76,11 @@ const chosenMark = Decoration.mark({ class: 'cm-chosen' });
 const chosenField = StateField.define({
   create: () => Decoration.none,
   update(marks, tr) {
-    for (const e of tr.effects)
-      if (e.is(setChosen)) return e.value.to > e.value.from ? Decoration.set([chosenMark.range(e.value.from, e.value.to)]) : Decoration.none;
+    for (const e of tr.effects) {
+      if (!e.is(setChosen)) continue;
+      const { from, to } = e.value;
+      return to > from ? Decoration.set([chosenMark.range(from, to)]) : Decoration.none;
+    }
     if (tr.selection) return Decoration.none;
     return marks.map(tr.changes);
   },

@@ -47,7 +47,7 @@ export async function startEngine(createModule, wasm) {
     return (n) => {
       const out = new Type(n);
       for (let filled = 0; filled < n; ) {
-        if (part >= count) throw new Error(`el motor dio menos ${which} de los que anunció`);
+        if (part >= count) throw new Error('el motor dio menos datos de los que anunció');
         const from = view(part);
         const piece = from.subarray(at, at + n - filled);
         out.set(piece, filled);
