@@ -24,9 +24,9 @@
 #include <QWindow>
 
 #include "analysis/analyses.h"
+#include "analysis/notes.h"
 #include "app/boxes.h"
 #include "app/code_editor.h"
-#include "app/file_errors.h"
 #include "app/icon.h"
 #include "app/loader.h"
 #include "app/look.h"
@@ -34,6 +34,7 @@
 #include "common/finding_kinds.h"
 #include "common/window_texts.h"
 #include "document/document.h"
+#include "document/file_errors.h"
 #include "document/save.h"
 
 namespace velmaro::app {
@@ -170,6 +171,9 @@ void Form1::showEvent(QShowEvent* event) {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == centralWidget() && event->type() == QEvent::Resize) layoutControls();
+  if (watched == caretLine_ && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+    showNotes();
   if (watched == txterror->viewport()) {
     if (event->type() == QEvent::MouseButtonRelease) {
       const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -190,10 +194,6 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
       if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
           key->modifiers() == Qt::NoModifier) {
         followFinding(line);
-        return true;
-      }
-      if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
-        explainFinding(line, true, {});
         return true;
       }
     } else if (event->type() == QEvent::FocusIn) {
@@ -219,7 +219,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 Form1::~Form1() = default;
 
 // The window's close button, "Salir" and "&Integrantes" close the window
-// through here.
+// through here; "Nuevo" and "Abrir" ask first as well.
 void Form1::closeEvent(QCloseEvent* event) {
   if (!mayDiscardText()) return event->ignore();
   QMainWindow::closeEvent(event);
@@ -261,8 +261,11 @@ void Form1::createControls() {
                            editorColours.color(QPalette::Active, QPalette::HighlightedText));
   }
   txtarchivo->setPalette(editorColours);
-  connect(txtarchivo, &QPlainTextEdit::textChanged, this,
-          [this] { txtarchivo->setExtraSelections({}); });
+  // The underlines and the notes tell of the text that was analysed.
+  connect(txtarchivo, &QPlainTextEdit::textChanged, this, [this] {
+    txtarchivo->setExtraSelections({});
+    notes_.clear();
+  });
   connect(txtarchivo, &QPlainTextEdit::cursorPositionChanged, this, &Form1::showCaretPlace);
 
   caretLine_ = new QLabel(client);
@@ -273,6 +276,8 @@ void Form1::createControls() {
   caretLine_->setFont(namedFont(QStringLiteral("Arial"), 9, false));
   paint(caretLine_, Qt::black, Qt::white);
   caretLine_->hide();
+  // A click on it shows the notes it tells of.
+  caretLine_->installEventFilter(this);
 
   Label2 = captionLabel(client, "Label2", kPaneCaption, kPaneCaptionPlace, QColor(192, 0, 0),
                         QColor(255, 255, 0));
@@ -375,7 +380,11 @@ void Form1::createMenus() {
   find_->setObjectName(QStringLiteral("find"));
   find_->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
   connect(find_, &QAction::triggered, this, &Form1::findText);
-  addActions({goToLine_, find_});
+  explain_ = new QAction(this);
+  explain_->setObjectName(QStringLiteral("explain"));
+  explain_->setShortcut(QKeySequence(Qt::Key_F1));
+  connect(explain_, &QAction::triggered, this, &Form1::explainChosen);
+  addActions({goToLine_, find_, explain_});
 }
 
 void Form1::load() {
@@ -436,10 +445,12 @@ void Form1::mnulexicoClick() {
 
 void Form1::mnusinClick() {
   const QByteArray text = editorText();
-  syntacticAnalysis(std::string_view(text.constData(), std::size_t(text.size())), *this, nullptr,
-                    &findings_);
+  const std::string_view analysed(text.constData(), std::size_t(text.size()));
+  syntacticAnalysis(analysed, *this, nullptr, &findings_);
   flushPane();
   underlineFindings();
+  findNotes(analysed,
+            [this](const NoteRecord& note) { notes_.push_back({note.kind, note.start, note.end}); });
   // An empty pane says nothing: the line below the editor says it.
   announce(QStringLiteral("Análisis sintáctico: "), paneIsEmpty());
 }
@@ -452,12 +463,16 @@ const KeptFinding* Form1::findingOnPaneLine(int line) const {
 void Form1::followFinding(int line) {
   const KeptFinding* finding = findingOnPaneLine(line);
   if (!finding) return;
+  selectInEditor(finding->start, finding->end);
+  markPaneLine(line);
+}
+
+void Form1::selectInEditor(Place start, Place end) {
   QTextCursor subject(txtarchivo->document());
-  subject.setPosition(txtarchivo->positionOf(finding->start));
-  subject.setPosition(txtarchivo->positionOf(finding->end), QTextCursor::KeepAnchor);
+  subject.setPosition(txtarchivo->positionOf(start));
+  subject.setPosition(txtarchivo->positionOf(end), QTextCursor::KeepAnchor);
   txtarchivo->setTextCursor(subject);
   txtarchivo->ensureCursorVisible();
-  markPaneLine(line);
 }
 
 void Form1::markPaneLine(int line) {
@@ -520,6 +535,20 @@ void Form1::explainFinding(int line, bool inBox, QPoint at) {
     QToolTip::showText(at, title + QStringLiteral("\n\n") + explanation, txterror);
 }
 
+void Form1::explainChosen() {
+  if (txterror->hasFocus() && findingOnPaneLine(txterror->textCursor().blockNumber()))
+    return explainFinding(txterror->textCursor().blockNumber(), true, {});
+  showNotes();
+}
+
+void Form1::showNotes() {
+  if (notes_.empty()) return;
+  const int chosen = showNotesBox(this, notes_);
+  if (chosen < 0 || std::size_t(chosen) >= notes_.size()) return;
+  selectInEditor(notes_[std::size_t(chosen)].start, notes_[std::size_t(chosen)].end);
+  if (txtarchivo->isEnabled()) txtarchivo->setFocus();
+}
+
 void Form1::showCaretPlace() {
   const Place caret = txtarchivo->caretPlace();
   caretLine_->setText(QStringLiteral("Línea %1, Columna %2").arg(caret.line).arg(caret.column));
@@ -529,10 +558,15 @@ void Form1::showCaretPlace() {
 // on the line below the editor as well, until the caret moves.
 void Form1::announce(const QString& analysis, bool shown) {
   const std::size_t count = findings_.list.size();
-  const QString outcome =
-      analysis + (count == 0   ? QStringLiteral("sin hallazgos")
-                  : count == 1 ? QStringLiteral("1 hallazgo")
-                               : QStringLiteral("%1 hallazgos").arg(count));
+  QString outcome = analysis + (count == 0   ? QStringLiteral("sin hallazgos")
+                                : count == 1 ? QStringLiteral("1 hallazgo")
+                                             : QStringLiteral("%1 hallazgos").arg(count));
+  // The notes are in no pane: this line tells of them, and F1 shows them.
+  if (!notes_.empty()) {
+    outcome += notes_.size() == 1 ? QStringLiteral(", 1 nota (F1)")
+                                  : QStringLiteral(", %1 notas (F1)").arg(notes_.size());
+    shown = true;
+  }
   if (shown) caretLine_->setText(outcome);
   caretLine_->setAccessibleDescription(outcome);
   QAccessibleEvent changed(caretLine_, QAccessible::DescriptionChanged);
@@ -616,6 +650,8 @@ QString Form1::chooseFile(bool forSaving) {
 }
 
 void Form1::mnuabrirClick() {
+  // The opened text would replace the one in the editor.
+  if (!mayDiscardText()) return;
   showEditor();
   const QString path = chooseFile(false);
   if (path.isEmpty()) return;
@@ -660,7 +696,7 @@ bool Form1::saveAs() {
   const document::Encoded encoded = document::encode(editorText() + "\r\n");
   const document::SaveOutcome saved = document::saveFile(native, encoded.bytes);
   if (saved.status != document::SaveOutcome::Saved) {
-    showFileErrorBox(this, shownPath(native), saveFailureReason(saved));
+    showFileErrorBox(this, shownPath(native), document::saveFailureReason(saved));
     return false;
   }
   knownFiles_.insert(native, saved.identity);
@@ -681,6 +717,7 @@ void Form1::hidePane() {
 }
 
 void Form1::clearPane() {
+  notes_.clear();
   pane_.clear();
   paneShown_ = 0;
   txterror->clear();

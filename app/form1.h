@@ -6,8 +6,10 @@
 #include <QMainWindow>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis/recorder.h"
+#include "app/notes_box.h"
 #include "common/window.h"
 #include "document/save.h"
 
@@ -52,7 +54,7 @@ class Form1 : public QMainWindow, private Window {
 
   // Whether the editor's text may go: true when it has no unsaved changes,
   // or when the user chose to save them (and they were saved) or to drop
-  // them.
+  // them. Asked before every command that replaces or drops the text.
   bool mayDiscardText();
   bool saveAs();  // "Guardar como..."; true once the text is saved
 
@@ -62,6 +64,11 @@ class Form1 : public QMainWindow, private Window {
   void markPaneLine(int line);
   void underlineFindings();
   void explainFinding(int line, bool inBox, QPoint at);
+  // F1: the explanation of the finding on the pane's shaded line, when the
+  // pane has the focus; otherwise the notes of the last syntactic analysis.
+  void explainChosen();
+  void showNotes();
+  void selectInEditor(Place start, Place end);
 
   // The line below the editor: the caret's place, or an analysis' outcome.
   void showCaretPlace();
@@ -107,6 +114,9 @@ class Form1 : public QMainWindow, private Window {
   FindingList findings_;
   int markedLine_ = -1;
   int explainedLine_ = -1;
+  // The notes of the last syntactic analysis, until the text changes or the
+  // pane is cleared.
+  std::vector<KeptNote> notes_;
   // What the file dialogs, made anew at each use, start from: the folder of
   // the last file chosen, and the name of the document last opened or saved.
   QString lastFolder_;
@@ -129,6 +139,7 @@ class Form1 : public QMainWindow, private Window {
   QAction* mnuayuda;
   QAction* goToLine_;
   QAction* find_;
+  QAction* explain_;
 
   std::string pane_;
   std::size_t paneShown_ = 0;  // how much of pane_ the widget shows

@@ -17,8 +17,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "app/file_errors.h"
 #include "document/document.h"
+#include "document/file_errors.h"
 #include "document/shown_name.h"
 
 namespace velmaro::app {
@@ -61,8 +61,6 @@ LoadedDocument load(document::ReadProgress& progress, const QByteArray& path) {
     document::ReadOutcome read = document::readFile(path, kDocumentLimits, &progress);
     if (read.status == document::ReadOutcome::Cancelled) {
       result.status = LoadedDocument::Cancelled;
-    } else if (read.status == document::ReadOutcome::Failed) {
-      result.reason = fileErrorReason(read.error, read.reason());
     } else if (read.status != document::ReadOutcome::Read) {
       result.reason = read.reason();
     } else {
@@ -73,7 +71,7 @@ LoadedDocument load(document::ReadProgress& progress, const QByteArray& path) {
       result.status = LoadedDocument::Loaded;
     }
   } catch (const std::bad_alloc&) {
-    result = {LoadedDocument::Failed, {}, 0, fileErrorReason(ENOMEM, qt_error_string(ENOMEM))};
+    result = {LoadedDocument::Failed, {}, 0, document::fileErrorReason(ENOMEM)};
   }
   return result;
 }

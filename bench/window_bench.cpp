@@ -102,6 +102,12 @@ void BM_Syntactic(benchmark::State& state) {
 }
 BENCHMARK(BM_Syntactic)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// 1 MB of statements without an operator: no finding, a note for each.
+void BM_SyntacticNotes(benchmark::State& state) {
+  runCommand(state, QStringLiteral("int a;\n") + bigText("a;\n", 1'000'000), "mnusin");
+}
+BENCHMARK(BM_SyntacticNotes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Both analyses on 10 MB: the clean lexical check, then the syntactic one.
 void BM_Lexical10MB(benchmark::State& state) {
   runCommand(state, program(10'000'000), "mnulexico");

@@ -44,17 +44,18 @@ bool isAscii(QByteArrayView name) {
 
 // What a name in a folder stands for, from the type that the listing gives,
 // asked of the system only where it gives none or the name is a link: a
-// document, a folder to follow, a FIFO, device or socket to skip, or nothing.
-enum class Kind { None, Document, Folder, Special };
+// document, a folder, a FIFO, device or socket to skip, with `others` any
+// other file, or nothing.
+enum class Kind { None, Document, Folder, Special, Other };
 
-Kind kindOf(int folder, const dirent& entry, bool recursive) {
+Kind kindOf(int folder, const dirent& entry, bool others) {
   unsigned char type = entry.d_type;
   struct stat status;
   if (type == DT_UNKNOWN && ::fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0)
     type = IFTODT(status.st_mode);
   // Folders are followed only where they are, not through links: no loops.
-  if (type == DT_DIR) return recursive ? Kind::Folder : Kind::None;
-  if (!isDocumentName(entry.d_name)) return Kind::None;
+  if (type == DT_DIR) return Kind::Folder;
+  if (!isDocumentName(entry.d_name)) return others ? Kind::Other : Kind::None;
   // A link stands for what it leads to; one that leads nowhere, or to a
   // folder, is a document that the read says cannot be read.
   if (type == DT_LNK && ::fstatat(folder, entry.d_name, &status, 0) == 0)
@@ -87,6 +88,7 @@ struct Listing {
   std::vector<Entry> entries;
   std::vector<Place> sorted;  // the places of `entries`, which stay where they are
   std::size_t next = 0;       // in `sorted`
+  bool holdsFolders = false;
 
   // Moved, which keeps the places good, and never copied.
   Listing() = default;
@@ -96,8 +98,10 @@ struct Listing {
 
 // Read with the system's own calls: a folder of thousands of files is listed
 // without a path object or a look at each file. A folder that cannot be
-// listed goes into `inputs` with the reason, and gives no listing.
-std::optional<Listing> list(const QByteArray& folder, bool recursive, std::vector<Input>& inputs) {
+// listed goes into `inputs` with the reason, and gives no listing. Folders
+// are in the listing with `recursive`, the other files with `others`.
+std::optional<Listing> list(const QByteArray& folder, bool recursive, bool others,
+                            std::vector<Input>& inputs) {
   // Opened by the path in pieces, so that a folder deeper than the path
   // limit is listed too.
   const int fd = document::openPath(folder, O_RDONLY | O_DIRECTORY);
@@ -121,8 +125,9 @@ std::optional<Listing> list(const QByteArray& folder, bool recursive, std::vecto
     }
     const QByteArrayView name(entry->d_name);
     if (name.startsWith('.')) continue;  // hidden, and the folder itself and its parent
-    const Kind kind = kindOf(fd, *entry, recursive);
-    if (kind == Kind::None) continue;
+    const Kind kind = kindOf(fd, *entry, others);
+    if (kind == Kind::Folder) out.holdsFolders = true;
+    if (kind == Kind::None || (kind == Kind::Folder && !recursive)) continue;
     entries.push_back({joined(folder, name), name.size(), kind, {}});
     ascii = ascii && isAscii(name);
   }
@@ -171,25 +176,57 @@ bool isFolder(const QByteArray& argument) {
   return true;
 }
 
-std::vector<Input> folderInputs(const QByteArray& folder, bool recursive) {
-  std::vector<Input> inputs;
+FolderContents folderInputs(const QByteArray& folder, bool recursive, bool handIns) {
+  FolderContents out;
+  std::vector<Input>& inputs = out.inputs;
+  handIns = handIns && recursive;
   // The folders being walked, outermost first: a loop, not a call for each
   // level, so that no depth of folders runs out of stack.
   std::vector<Listing> open;
-  if (std::optional<Listing> top = list(folder, recursive, inputs)) open.push_back(*std::move(top));
+  if (std::optional<Listing> top = list(folder, recursive, false, inputs)) {
+    out.holdsFolders = top->holdsFolders;
+    open.push_back(*std::move(top));
+  }
+  // With `handIns`: the folder right under `folder` being walked, and the
+  // inputs before it.
+  EmptyFolder student;
+  std::size_t before = 0;
   while (!open.empty()) {
     Listing& current = open.back();
     if (current.next == current.sorted.size()) {
       open.pop_back();
+      if (handIns && open.size() == 1 && inputs.size() == before)
+        out.emptyFolders.push_back(std::move(student));
       continue;
     }
     const Entry& entry = *current.sorted[current.next++].entry;
-    if (entry.kind != Kind::Folder)
+    if (entry.kind == Kind::Other) {
+      if (student.otherCount++ < kNamedOthers)
+        student.others.push_back(entry.path.sliced(student.name.size() + 1));
+    } else if (entry.kind != Kind::Folder) {
       inputs.push_back({entry.path, {}, entry.kind == Kind::Special});
-    else if (std::optional<Listing> inner = list(entry.path, recursive, inputs))
-      open.push_back(*std::move(inner));
+    } else {
+      if (handIns && open.size() == 1) {
+        student = {entry.path, {}, 0};
+        before = inputs.size();
+      }
+      // A folder that cannot be listed stands in `inputs`, and so is no
+      // empty one.
+      if (std::optional<Listing> inner = list(entry.path, recursive, handIns, inputs))
+        open.push_back(*std::move(inner));
+    }
   }
-  return inputs;
+  return out;
+}
+
+QByteArrayView studentOf(const QByteArray& folder, const Input& input) {
+  const qsizetype start = folder.size() + (folder.endsWith('/') ? 0 : 1);
+  if (input.name.size() <= start) return {};  // the folder given, which could not be listed
+  const QByteArrayView below = QByteArrayView(input.name).sliced(start);
+  const qsizetype slash = below.indexOf('/');
+  // A folder that could not be listed is named without a "/" after it.
+  if (slash < 0) return input.unreadable.isEmpty() ? QByteArrayView() : below;
+  return below.first(slash);
 }
 
 }  // namespace velmaro::cli

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "document/file_errors.h"
+
 namespace velmaro::cli {
 
 QStringList commandLine(int argc, char* argv[]) {
@@ -26,7 +28,7 @@ void fail(const std::string& message) {
 namespace {
 
 [[noreturn]] void writeFailed(int error) {
-  fail("write error: " + qt_error_string(error).toStdString());
+  fail("error de escritura: " + document::fileErrorReason(error).toStdString());
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ inline QByteArray fileName(const QString& argument) {
 }
 
 // Standard output. A write or flush that fails is said once on standard
-// error with the system's reason ("velmaro-check: write error: No space left
-// on device") and ends the program at once with status 2, from any thread;
+// error with the system's reason ("velmaro-check: error de escritura: No
+// queda espacio en el disco") and ends the program at once with status 2, from any thread;
 // so does EPIPE when SIGPIPE is ignored. Whatever is still buffered is
 // flushed and checked when the program exits, --help and --version included.
 void checkOutputAtExit();

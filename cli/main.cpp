@@ -1,6 +1,7 @@
 // velmaro-check: the window's two analyses on files, for scripts and CI.
-#include <QCommandLineParser>
+#include <QCommandLineOption>
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "cli/arguments.h"
 #include "cli/inputs.h"
 #include "cli/io.h"
 #include "cli/report.h"
@@ -21,6 +23,7 @@
 #include "cli/visible_lines.h"
 #include "document/descriptors.h"
 #include "document/document.h"
+#include "document/file_errors.h"
 #include "document/files.h"
 #include "document/shown_name.h"
 
@@ -39,76 +42,133 @@ struct Options {
   std::vector<QByteArray> files;  // the system's bytes; "-" is standard input
   Mode mode = Mode::Both;
   Format format = Format::Text;
-  bool tables = false, keepLineEnds = false, recursive = false, summary = false;
+  bool tables = false, keepLineEnds = false, recursive = false, summary = false, csvBom = false;
 };
 
-int usageError(const QString& message) {
-  std::fprintf(stderr, "velmaro-check: %s\nTry 'velmaro-check --help' for more information.\n",
-               velmaro::document::shownName(message.toLatin1()).c_str());
+// Why the system refused, in Spanish where the window has the words.
+QString systemReason(const std::system_error& e) {
+  return velmaro::document::fileErrorReason(e.code().value(),
+                                            QString::fromLocal8Bit(e.code().message()));
+}
+
+// A usage error in GNU's form: what is wrong, then where to read more.
+int usageError(const QByteArray& message) {
+  std::fprintf(stderr, "velmaro-check: %s\nPruebe «velmaro-check --help» para más información.\n",
+               velmaro::document::shownName(message).c_str());
+  return kTrouble;
+}
+
+constexpr const char* kHelpStart =
+    "Uso: velmaro-check [OPCIÓN]... ARCHIVO...\n"
+    "  o: velmaro-check --explain [ID]\n"
+    "Ejecuta sobre cada ARCHIVO los análisis léxico y sintáctico de VELMARO y muestra\n"
+    "el panel de resultados de la ventana. Sin opciones, el análisis léxico va\n"
+    "primero y, cuando no encuentra nada, le sigue el sintáctico. El ARCHIVO - es la\n"
+    "entrada estándar; una carpeta vale por sus archivos .txt y .doc.\n"
+    "\n"
+    "Opciones:\n";
+constexpr const char* kHelpEnd =
+    "\n"
+    "Estado de salida: 0 si ningún análisis mostró un cuadro «Error», 1 si alguno lo\n"
+    "mostró, 2 ante un error de uso, un archivo ilegible, la memoria agotada o una\n"
+    "escritura fallida.\n"
+    "\n"
+    "El manual lo cuenta todo: man velmaro-check (packaging/velmaro-check.1).\n";
+
+constexpr const char* kVersion =
+    "velmaro-check " VELMARO_VERSION
+    "\n"
+    "Copyright (C) " VELMARO_COPYRIGHT
+    ".\n"
+    "VELMARO aún no tiene una licencia publicada: los titulares del copyright se\n"
+    "reservan todos los derechos que la ley no concede.\n";
+
+// --explain: a kind's explanation, by its id or name; the list of every kind
+// when none is asked for (status 0) or none has that id (on standard error,
+// status 2).
+int explain(const QString& idOrName) {
+  if (idOrName.isEmpty()) {
+    velmaro::cli::writeOut(velmaro::cli::kindsList());
+    return kClean;
+  }
+  if (const std::optional<std::string> text = velmaro::cli::explanation(idOrName)) {
+    velmaro::cli::writeOut(*text);
+    return kClean;
+  }
+  std::fprintf(stderr, "velmaro-check: ningún tipo se llama %s\n%s",
+               velmaro::document::shownName(velmaro::cli::quoted(idOrName)).c_str(),
+               velmaro::cli::kindsList().c_str());
   return kTrouble;
 }
 
 // The options, or the status to end with: after --help, --version or
 // --explain, which say all there is, or after a usage error, said.
 std::variant<Options, int> parseOptions(int argc, char* argv[]) {
-  QCommandLineParser parser;
-  parser.setApplicationDescription(
-      "Runs VELMARO's lexical and syntactic analyses on files and prints the results pane.\n"
-      "By default the lexical check runs, and the syntactic analysis follows when the\n"
-      "lexical check is clean. FILE - is standard input; a folder stands for its *.txt and\n"
-      "*.doc files.\n"
-      "Exit status: 0 no error box, 1 an analysis showed an error box, 2 usage error, a\n"
-      "file could not be read, memory ran out or a write failed.\n"
-      "The manual page tells the whole: man velmaro-check (packaging/velmaro-check.1).");
-  parser.addHelpOption();
-  parser.addVersionOption();
-  const QCommandLineOption lexical("lexical", "Run the lexical check alone.");
-  const QCommandLineOption syntactic("syntactic", "Run the syntactic analysis alone.");
+  velmaro::cli::CommandLine parser;
+  const QCommandLineOption lexical("lexical", "Ejecuta solo el análisis léxico.");
+  const QCommandLineOption syntactic("syntactic", "Ejecuta solo el análisis sintáctico.");
   const QCommandLineOption allAnalyses(
-      "all-analyses", "Run the lexical check, then the syntactic analysis whatever it found.");
-  const QCommandLineOption format("format", "Output format: " + velmaro::cli::formatNames() + ".",
-                                  "FMT", "text");
-  const QCommandLineOption json("json", "Same as --format=json.");
-  const QCommandLineOption tables("tables", "With JSON: add the syntactic analysis tables.");
+      "all-analyses",
+      "Ejecuta el léxico y después el sintáctico, sea cual sea el resultado "
+      "del léxico.");
+  const QCommandLineOption format(
+      "format", "Formato: " + velmaro::cli::formatNames().join('|') + ".", "FORMATO", "text");
+  const QCommandLineOption json("json", "Lo mismo que --format=json.");
+  const QCommandLineOption tables("tables", "Con JSON: añade las tablas del análisis sintáctico.");
   const QCommandLineOption keepLineEnds(
-      "keep-line-ends",
-      "Analyse the decoded text as it stands, without turning LF and CR into CR LF.");
-  const QCommandLineOption recursive("recursive", "Check the folders inside folders too.");
+      "keep-line-ends", "Analiza el texto tal como se decodifica, sin convertir LF y CR en CR LF.");
+  const QCommandLineOption recursive("recursive",
+                                     "Comprueba también las carpetas dentro de las carpetas.");
   const QCommandLineOption summary(
-      "summary", "After all files, one line on standard error: how many were clean, and so on.");
-  const QCommandLineOption explainKind("explain", "Explain a kind of finding, such as VM403.",
-                                       "ID");
+      "summary",
+      "Al final, una línea en la salida de errores: cuántos archivos hay sin "
+      "hallazgos, con ellos e ilegibles, y cuántas carpetas de alumnos sin entrega.");
+  const QCommandLineOption csvBom(
+      "csv-bom",
+      "Con --format=csv: la marca de orden de bytes UTF-8 al principio, que algunas hojas de "
+      "cálculo necesitan para leer bien los acentos.");
+  const QCommandLineOption explainKind(
+      "explain", "Explica un tipo de hallazgo o de nota, como VM403; sin ID, los lista todos.",
+      "ID");
+  const QCommandLineOption help({"h", "help"}, "Muestra esta ayuda y termina.");
+  const QCommandLineOption version({"v", "version"}, "Muestra la versión y termina.");
   parser.addOptions({lexical, syntactic, allAnalyses, format, json, tables, keepLineEnds, recursive,
-                     summary, explainKind});
-  parser.addPositionalArgument("FILE", "Files or folders to check; - is standard input.",
-                               "FILE...");
+                     summary, csvBom, explainKind, help, version});
+  parser.setValueOptional(explainKind);
 
-  if (!parser.parse(velmaro::cli::commandLine(argc, argv))) return usageError(parser.errorText());
-  // A plain command-line program has no options of the toolkit's own: --help-all
-  // shows the same help as --help.
-  if (parser.isSet("help") || parser.isSet("help-all")) parser.showHelp(kClean);
-  if (parser.isSet("version")) parser.showVersion();
-  if (parser.isSet(explainKind)) {
-    const std::optional<std::string> text = velmaro::cli::explanation(parser.value(explainKind));
-    if (!text) return usageError("no kind of finding is called " + parser.value(explainKind));
-    velmaro::cli::writeOut(*text);
+  if (const QByteArray error = parser.parse(velmaro::cli::commandLine(argc, argv));
+      !error.isEmpty())
+    return usageError(error);
+  if (parser.isSet(help)) {
+    velmaro::cli::writeOut(QString(kHelpStart + parser.optionsHelp() + kHelpEnd).toStdString());
     return kClean;
   }
+  if (parser.isSet(version)) {
+    velmaro::cli::writeOut(kVersion);
+    return kClean;
+  }
+  if (parser.isSet(explainKind)) return explain(parser.value(explainKind));
   Options options;
   for (const QString& argument : parser.positionalArguments())
     options.files.push_back(velmaro::cli::fileName(argument));
-  if (options.files.empty()) return usageError("no FILE given");
   if (int(parser.isSet(lexical)) + parser.isSet(syntactic) + parser.isSet(allAnalyses) > 1)
-    return usageError("--lexical, --syntactic and --all-analyses exclude each other");
-  const std::optional<Format> chosen =
-      parser.isSet(json) ? Format::Json : velmaro::cli::formatNamed(parser.value(format));
-  if (!chosen) return usageError("unknown format " + parser.value(format));
-  if (parser.isSet(json) && parser.isSet(format) && parser.value(format) != "json")
-    return usageError("--json and --format=" + parser.value(format) + " exclude each other");
-  if (parser.isSet(tables) && *chosen != Format::Json)
-    return usageError("--tables goes with --json");
+    return usageError("--lexical, --syntactic y --all-analyses se excluyen entre sí");
+  const std::optional<Format> named = velmaro::cli::formatNamed(parser.value(format));
+  if (!named)
+    return usageError("formato desconocido " + velmaro::cli::quoted(parser.value(format)) +
+                      " en --format; los formatos son " +
+                      velmaro::cli::spanishList(velmaro::cli::formatNames()).toUtf8());
+  if (parser.isSet(json) && parser.isSet(format) && *named != Format::Json)
+    return usageError("--json y --format=" + parser.value(format).toLatin1() +
+                      " se excluyen entre sí");
+  const Format chosen = parser.isSet(json) ? Format::Json : *named;
+  if (parser.isSet(tables) && chosen != Format::Json)
+    return usageError("--tables solo va con --json o --format=json");
+  if (parser.isSet(csvBom) && chosen != Format::Csv)
+    return usageError("--csv-bom solo va con --format=csv");
+  if (options.files.empty()) return usageError("falta el ARCHIVO que comprobar");
 
-  options.format = *chosen;
+  options.format = chosen;
   options.mode = parser.isSet(lexical)       ? Mode::LexicalOnly
                  : parser.isSet(syntactic)   ? Mode::SyntacticOnly
                  : parser.isSet(allAnalyses) ? Mode::All
@@ -117,6 +177,7 @@ std::variant<Options, int> parseOptions(int argc, char* argv[]) {
   options.keepLineEnds = parser.isSet(keepLineEnds);
   options.recursive = parser.isSet(recursive);
   options.summary = parser.isSet(summary);
+  options.csvBom = parser.isSet(csvBom);
   return options;
 }
 
@@ -147,16 +208,18 @@ class Run {
             options.format, printer_,
             {.tables = options.tables,
              .prefix = options.files.size() > 1 ||
-                       (options.files[0] != "-" && velmaro::cli::isFolder(options.files[0]))})) {}
+                       (options.files[0] != "-" && velmaro::cli::isFolder(options.files[0])),
+             .csvBom = options.csvBom})) {}
 
   // One file: read, then checked, said to be unreadable or, found in a
   // folder (`listed`) and not a regular file, said to be skipped, as grep
   // does. `mayBeFolder`: an argument, read as a file straight away, so that
   // naming a file costs no look at it of its own; only when that read fails
   // is it asked whether it is a folder, which it then answers with Folder,
-  // unsaid.
-  Next checkFile(const QByteArray& native, const Input* listed, bool mayBeFolder) {
-    const FileName name{native, velmaro::document::shownName(native)};
+  // unsaid. `student`: the folder under the folder given that it is in.
+  Next checkFile(const QByteArray& native, const Input* listed, bool mayBeFolder,
+                 QByteArrayView student = {}) {
+    const FileName name{native, velmaro::document::shownName(native), shown(student)};
     bool started = false;  // the report has heard of the file
     try {
       if (listed && !listed->unreadable.isEmpty()) return unreadableFile(name, listed->unreadable);
@@ -174,18 +237,38 @@ class Run {
       }
       check(name, std::move(input.bytes), started);
     } catch (const std::bad_alloc&) {
-      return ranOut(name, qt_error_string(ENOMEM), started);
+      return ranOut(name, velmaro::document::fileErrorReason(ENOMEM), started);
     } catch (const std::system_error& e) {  // no thread where no fewer will do
-      return ranOut(name, QString::fromLocal8Bit(e.code().message()), started);
+      return ranOut(name, systemReason(e), started);
     }
     return Next::Go;
   }
 
-  // The files that a folder stands for, until one stops the run.
+  // The files that a folder stands for, until one stops the run. A folder
+  // with none is no success: it is said, as a usage error, and so, with
+  // --recursive and --summary, is each folder right under it that holds
+  // none, where a student handed nothing in.
   Next checkFolder(const QByteArray& folder) {
-    for (const Input& item : velmaro::cli::folderInputs(folder, options_.recursive))
-      if (checkFile(item.name, &item, false) == Next::Stop) return Next::Stop;
+    const velmaro::cli::FolderContents contents = velmaro::cli::folderInputs(
+        folder, options_.recursive, options_.recursive && options_.summary);
+    for (const Input& item : contents.inputs)
+      if (checkFile(item.name, &item, false, velmaro::cli::studentOf(folder, item)) == Next::Stop)
+        return Next::Stop;
+    for (const velmaro::cli::EmptyFolder& empty : contents.emptyFolders) nothingHandedIn(empty);
+    if (contents.inputs.empty()) {
+      printer_.drain();
+      std::fprintf(stderr, "velmaro-check: no hay archivos .txt ni .doc en %s%s\n",
+                   velmaro::document::shownName(folder).c_str(),
+                   contents.holdsFolders && !options_.recursive ? "; ¿falta --recursive?" : "");
+      status_ = kTrouble;
+    }
     return Next::Go;
+  }
+
+  // The end of a run that a file cut short.
+  int stop() {
+    report_->cutShort();
+    return kTrouble;
   }
 
   // The report's end, and the summary when asked for; answers the status.
@@ -195,7 +278,8 @@ class Run {
     velmaro::cli::flushOut();  // before the summary, on a terminal shared with it
     if (options_.summary)
       std::fprintf(stderr, "velmaro-check: %s\n",
-                   qUtf8Printable(velmaro::cli::summaryLine(clean_, withFindings_, unreadable_)));
+                   qUtf8Printable(velmaro::cli::summaryLine(clean_, withFindings_, unreadable_,
+                                                            nothingHandedIn_)));
     return status_;
   }
 
@@ -205,8 +289,8 @@ class Run {
   void check(const FileName& name, QByteArray bytes, bool& started) {
     // The text may view the input's storage: both live to the end of the check.
     velmaro::document::Decoded decoded = velmaro::document::decode(std::move(bytes));
-    const velmaro::cli::FileFacts facts{name, decoded.encoding,
-                                        velmaro::document::lineEndsOf(decoded.text)};
+    const velmaro::cli::FileFacts facts{
+        name, decoded.encoding, velmaro::document::lineEndsOf(decoded.text), decoded.binary};
     QByteArray text = std::move(decoded.text);
     if (!options_.keepLineEnds && facts.lineEnds != velmaro::document::LineEnds::CrLf &&
         facts.lineEnds != velmaro::document::LineEnds::None)
@@ -226,6 +310,33 @@ class Run {
     report_->endFile(tally.totals);
     (tally.totals.clean() ? clean_ : withFindings_) += 1;
     if (errorBox && status_ == kClean) status_ = kFindings;
+  }
+
+  static std::string shown(QByteArrayView native) {
+    return native.isEmpty() ? std::string() : velmaro::document::shownName(native.toByteArray());
+  }
+
+  // A student's folder that holds no file to check, named with the other
+  // files in it: in the roster, a student who handed in nothing to check,
+  // which leaves the run with findings, not failed.
+  void nothingHandedIn(const velmaro::cli::EmptyFolder& empty) {
+    const QByteArrayView name(empty.name);
+    const FileName folder{empty.name, shown(name),
+                          shown(name.sliced(name.lastIndexOf('/') + 1))};
+    QString reason = QString::fromUtf8(velmaro::cli::kNothingHandedIn);
+    if (empty.otherCount > 0) {
+      QStringList others;
+      for (const QByteArray& other : empty.others)
+        others << QString::fromStdString(velmaro::document::shownName(other));
+      reason += " (" + others.join(", ");
+      if (empty.otherCount > empty.others.size())
+        reason += " y " + QString::number(empty.otherCount - empty.others.size()) + " más";
+      reason += ')';
+    }
+    tell(folder, reason);
+    report_->nothingHandedIn(folder);
+    ++nothingHandedIn_;
+    if (status_ == kClean) status_ = kFindings;
   }
 
   // A word on standard error about a file, after what is already printed.
@@ -258,7 +369,7 @@ class Run {
   velmaro::cli::StandardOutput printer_;
   const std::unique_ptr<velmaro::cli::Report> report_;  // after the printer: gone before it
   int status_ = kClean;
-  qsizetype clean_ = 0, withFindings_ = 0, unreadable_ = 0;
+  qsizetype clean_ = 0, withFindings_ = 0, unreadable_ = 0, nothingHandedIn_ = 0;
 };
 
 int run(int argc, char* argv[]) {
@@ -272,7 +383,7 @@ int run(int argc, char* argv[]) {
   for (const QByteArray& file : options.files) {
     Next next = run.checkFile(file, nullptr, file != "-");
     if (next == Next::Folder) next = run.checkFolder(file);
-    if (next == Next::Stop) return kTrouble;
+    if (next == Next::Stop) return run.stop();
   }
   return run.finish();
 }
@@ -285,8 +396,8 @@ int main(int argc, char* argv[]) {
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {
-    velmaro::cli::fail(qt_error_string(ENOMEM).toStdString());
+    velmaro::cli::fail(velmaro::document::fileErrorReason(ENOMEM).toStdString());
   } catch (const std::system_error& e) {
-    velmaro::cli::fail(e.code().message());
+    velmaro::cli::fail(systemReason(e).toStdString());
   }
 }

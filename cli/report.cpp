@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <span>
+
 #include "cli/reports.h"
 #include "cli/visible_lines.h"
 #include "common/text.h"
@@ -24,14 +26,21 @@ constexpr Named kFormats[] = {
 
 std::optional<Format> formatNamed(const QString& name) {
   for (const Named& f : kFormats)
-    if (name == QLatin1StringView(f.name.data(), qsizetype(f.name.size()))) return f.format;
+    if (name.compare(QLatin1StringView(f.name.data(), qsizetype(f.name.size())),
+                     Qt::CaseInsensitive) == 0)
+      return f.format;
   return std::nullopt;
 }
 
-QString formatNames() {
+QStringList formatNames() {
   QStringList names;
   for (const Named& f : kFormats) names << QString::fromLatin1(f.name.data(), f.name.size());
-  return names.join('|');
+  return names;
+}
+
+QString spanishList(const QStringList& words) {
+  if (words.size() < 2) return words.join(QString());
+  return words.first(words.size() - 1).join(", ") + " y " + words.constLast();
 }
 
 std::unique_ptr<Report> makeReport(Format format, Output& out, const ReportOptions& options) {
@@ -49,7 +58,7 @@ std::unique_ptr<Report> makeReport(Format format, Output& out, const ReportOptio
     case Format::Github:
       return makeGithubReport(out);
     case Format::Csv:
-      return makeCsvReport(out);
+      return makeCsvReport(out, options);
   }
   return nullptr;
 }
@@ -61,26 +70,63 @@ std::string visibleLine(std::string_view line) {
   return out;
 }
 
-std::optional<std::string> explanation(const QString& idOrName) {
-  const KindInfo* kind = kindById(idOrName.toUpper().toStdString());
-  for (const KindInfo& k : findingKinds())
-    if (idOrName.toStdString() == k.name) kind = &k;
-  if (!kind) return std::nullopt;
-  std::string text;
-  text.append(kind->id).append(" ").append(kind->name).append(": ").append(kind->title);
-  text.append("\n\n").append(explanationFor(*kind, Reader::Checker)).append("\n");
-  return text;
+namespace {
+
+// "VM403 undeclared: Operando no declarado", the first line of an
+// explanation, for a finding's kind (KindInfo) or a note's (NoteInfo).
+template <typename Info>
+std::string headingOf(const Info& kind) {
+  return std::string(kind.id).append(" ").append(kind.name).append(": ").append(kind.title);
 }
 
-QString summaryLine(qsizetype clean, qsizetype withFindings, qsizetype unreadable) {
+// The explanation of the kind among `kinds` whose id or name is asked for.
+template <typename Info>
+std::optional<std::string> explanationAmong(std::span<const Info> kinds, const QString& asked) {
+  for (const Info& kind : kinds)
+    if (asked.compare(QString::fromUtf8(kind.id.data(), qsizetype(kind.id.size())),
+                      Qt::CaseInsensitive) == 0 ||
+        asked.compare(QString::fromUtf8(kind.name.data(), qsizetype(kind.name.size())),
+                      Qt::CaseInsensitive) == 0)
+      return headingOf(kind) + "\n\n" + explanationFor(kind, Reader::Checker) + "\n";
+  return std::nullopt;
+}
+
+template <typename Info>
+void appendHeadings(std::string& list, std::span<const Info> kinds) {
+  for (const Info& kind : kinds) list.append("  ").append(headingOf(kind)).append("\n");
+}
+
+}  // namespace
+
+std::optional<std::string> explanation(const QString& idOrName) {
+  if (std::optional<std::string> text = explanationAmong(findingKinds(), idOrName)) return text;
+  return explanationAmong(noteKinds(), idOrName);
+}
+
+std::string kindsList() {
+  std::string list = "Tipos de hallazgo:\n";
+  appendHeadings(list, findingKinds());
+  list += "Tipos de nota:\n";
+  appendHeadings(list, noteKinds());
+  list += "Cada uno se explica con: velmaro-check --explain ID\n";
+  return list;
+}
+
+QString summaryLine(qsizetype clean, qsizetype withFindings, qsizetype unreadable,
+                    qsizetype nothingHandedIn) {
   const auto words = [](std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
   };
   const qsizetype files = clean + withFindings + unreadable;
-  return QString::number(files) + (files == 1 ? " archivo: " : " archivos: ") +
-         QString::number(clean) + ' ' + words(kNoFindings) + ", " + QString::number(withFindings) +
-         ' ' + words(kWithFindings) + ", " + QString::number(unreadable) + ' ' +
-         words(kUnreadable) + (unreadable == 1 ? "" : "s");
+  QString line = QString::number(files) + (files == 1 ? " archivo: " : " archivos: ") +
+                 QString::number(clean) + ' ' + words(kNoFindings) + ", " +
+                 QString::number(withFindings) + ' ' + words(kWithFindings) + ", " +
+                 QString::number(unreadable) + ' ' + words(kUnreadable) +
+                 (unreadable == 1 ? "" : "s");
+  if (nothingHandedIn > 0)
+    line += "; " + QString::number(nothingHandedIn) +
+            (nothingHandedIn == 1 ? " carpeta " : " carpetas ") + words(kNothingHandedIn);
+  return line;
 }
 
 bool startsWorkflowCommand(std::string_view text) {

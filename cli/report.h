@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <memory>
@@ -32,15 +33,19 @@ class Output {
 
 enum class Format { Text, Json, Gcc, Sarif, Junit, Github, Csv };
 
-// "text", "json", … ; empty when the name is none of them.
+// "text", "json", … in any letter case; empty when the name is none of them.
 std::optional<Format> formatNamed(const QString& name);
-QString formatNames();  // "text|json|gcc|…", for the help
+QStringList formatNames();  // "text", "json", "gcc", …
+
+// Words joined as Spanish lists them: "a, b y c".
+QString spanishList(const QStringList& words);
 
 // A file's name as the system's bytes, as given or as found in a folder,
 // and as every output shows it (document::shownName()).
 struct FileName {
   QByteArray native;
   std::string shown;
+  std::string student;  // shown: the first folder under the folder given, if any
 };
 
 // What the checker knows of a file before its analyses run.
@@ -48,6 +53,7 @@ struct FileFacts {
   FileName name;
   document::Encoding encoding;
   document::LineEnds lineEnds;
+  bool binary = false;  // NUL bytes in its first 8 KiB, and not UTF-16
 };
 
 // How the file's analyses went, for the reports that sum them up.
@@ -56,7 +62,7 @@ struct FileTotals {
   bool ran[2] = {false, false};
   std::size_t findings[2] = {0, 0};
   std::size_t errorBoxes = 0;
-  std::optional<std::uint64_t> firstLine;  // of the first finding
+  std::size_t notes = 0;
   bool clean() const { return errorBoxes == 0; }
 };
 
@@ -70,8 +76,13 @@ class Report : public FindingSink {
   virtual void endAnalysis(const AnalysisRun& run) = 0;
   virtual void endFile(const FileTotals& totals) = 0;
   virtual void unreadable(const FileName& name, const QString& reason) = 0;
+  // A student's folder that holds no file to check (see EmptyFolder).
+  virtual void nothingHandedIn(const FileName& /*folder*/) {}
   // After the last file.
   virtual void finish() {}
+  // Instead, when the run ends early after a file cut short, which the report
+  // never hears the end of: one that holds its output back writes what it has.
+  virtual void cutShort() {}
   // Whether the report reads the finding records; without them the analyses
   // take their pane-only paths.
   virtual bool readsRecords() const { return true; }
@@ -83,7 +94,6 @@ class Tally : public FindingSink {
   explicit Tally(Report& report) : report_(report) {}
   void finding(AnalysisName analysis, const FindingRecord& record) override {
     ++totals.findings[static_cast<std::size_t>(analysis)];
-    if (!totals.firstLine) totals.firstLine = record.start.line;
     report_.finding(analysis, record);
   }
   FileTotals totals;
@@ -95,20 +105,28 @@ class Tally : public FindingSink {
 struct ReportOptions {
   bool tables = false;  // JSON: the analysis tables too
   bool prefix = false;  // text: each line behind its file's name
+  bool csvBom = false;  // CSV: the UTF-8 byte-order mark first
 };
 
 std::unique_ptr<Report> makeReport(Format format, Output& out, const ReportOptions& options);
 
-// What --explain prints for a kind given by its id (any letter case) or its
-// name; empty for no kind.
+// What --explain prints for a kind of finding or of note given by its id or
+// its name, in any letter case; empty for no kind.
 std::optional<std::string> explanation(const QString& idOrName);
 
-// The line of --summary: how many files, clean, with findings, unreadable.
-QString summaryLine(qsizetype clean, qsizetype withFindings, qsizetype unreadable);
+// What --explain prints when no kind is asked for: every kind of finding,
+// then every kind of note, one to a line with its id, name and title.
+std::string kindsList();
+
+// The line of --summary: how many files, clean, with findings, unreadable,
+// and how many students' folders held none.
+QString summaryLine(qsizetype clean, qsizetype withFindings, qsizetype unreadable,
+                    qsizetype nothingHandedIn = 0);
 
 // The checker's own words beside the pane's.
 inline constexpr std::string_view kNoFindings = "sin hallazgos";
 inline constexpr std::string_view kWithFindings = "con hallazgos";
 inline constexpr std::string_view kUnreadable = "ilegible";
+inline constexpr std::string_view kNothingHandedIn = "sin entrega";
 
 }  // namespace velmaro::cli

@@ -17,7 +17,7 @@ std::unique_ptr<Report> makeGccReport(Output& out);
 std::unique_ptr<Report> makeSarifReport(Output& out);
 std::unique_ptr<Report> makeJunitReport(Output& out);
 std::unique_ptr<Report> makeGithubReport(Output& out);
-std::unique_ptr<Report> makeCsvReport(Output& out);
+std::unique_ptr<Report> makeCsvReport(Output& out, const ReportOptions& options);
 
 // Output in blocks: a report appends to `text` and calls flushIfFull() after
 // each piece, and flush() at the end of what it writes.

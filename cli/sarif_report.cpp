@@ -129,8 +129,10 @@ class SarifReport : public Report {
         .endObject();
     records_.setContext(std::move(location));
     json::Writer a(artifacts_, artifactCount_++ != 0);
-    a.object().member("encoding",
-                      facts.encoding == document::Encoding::Windows1252 ? "windows-1252" : "utf-8");
+    // The charset by its IANA name: a UTF-8 mark is no charset of its own.
+    const bool utf8 = facts.encoding == document::Encoding::Utf8 ||
+                      facts.encoding == document::Encoding::Utf8WithMark;
+    a.object().member("encoding", utf8 ? "utf-8" : bytes::nameOf(facts.encoding));
     a.key("location").object().member("uri", uri).endObject();
     a.key("properties").object();
     a.member("encoding", bytes::nameOf(facts.encoding));

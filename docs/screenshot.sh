@@ -3,7 +3,8 @@
 # the openbox window manager: docs/velmaro-lexical.png after a lexical
 # analysis that finds a foreign character, docs/velmaro.png after the
 # syntactic analysis of the corrected program, docs/velmaro-finding.png with a
-# pane line clicked and its explanation shown. Needs a release build and the
+# pane line clicked and its explanation shown, docs/velmaro-notes.png with the
+# notes of a statement that does nothing. Needs a release build and the
 # xvfb, openbox, xdotool, x11-utils and imagemagick packages; xvfb-run starts
 # the display:
 #
@@ -37,6 +38,16 @@ key() {
   xdotool key "$@"
   sleep 0.8
 }
+# The clean lexical check, then the syntactic analysis, whose correction
+# prompt is answered No.
+both_analyses() {
+  click 95 9      # Compilar
+  click 130 30 1  # Análisis Léxico: clean
+  click 95 9      # Compilar
+  click 130 52 1  # Análisis Sintáctico: an Error box, then the correction prompt
+  key Return
+  key Escape      # No
+}
 click 32 9      # Archivo
 click 45 30     # Nuevo
 click 250 140   # the editor
@@ -51,12 +62,7 @@ click 95 9      # Compilar
 click 130 74    # Modificar
 key ctrl+Home Down Down End BackSpace BackSpace BackSpace BackSpace BackSpace
 xdotool type ";"  # line 3 is now a = a + c;
-click 95 9      # Compilar
-click 130 30 1  # Análisis Léxico: clean
-click 95 9      # Compilar
-click 130 52 1  # Análisis Sintáctico: an Error box, then the correction prompt
-key Return
-key Escape      # No
+both_analyses
 import -window "$win" "docs/velmaro$suffix.png"
 
 # A pane line clicked: its subject selected in the held editor, and its
@@ -69,3 +75,22 @@ W=$(xwininfo -id "$win" | awk '/Width:/ {print $2}')
 H=$(xwininfo -id "$win" | awk '/Height:/ {print $2}')
 import -window root -crop "$((W + 200 * scale))x$((H + 300 * scale))+$X+$Y" \
   "docs/velmaro-finding$suffix.png"
+
+# A statement without an operator added: after the syntactic analysis the
+# line below the editor tells of its note, and a click on it shows the notes.
+click 95 9      # Compilar
+click 130 74    # Modificar
+key ctrl+End
+xdotool type "$(printf '\ra;')"
+both_analyses
+click 150 265 1.5  # the line below the editor
+notes=$(xdotool search --sync --onlyvisible --name '^Notas$' | head -n 1)
+NX=$(xwininfo -id "$notes" | awk '/Absolute upper-left X/ {print $4}')
+NY=$(xwininfo -id "$notes" | awk '/Absolute upper-left Y/ {print $4}')
+NW=$(xwininfo -id "$notes" | awk '/Width:/ {print $2}')
+NH=$(xwininfo -id "$notes" | awk '/Height:/ {print $2}')
+# The main window and the box over it, frames left out.
+left=$((X < NX ? X : NX)) top=$((Y < NY ? Y : NY))
+right=$((X + W > NX + NW ? X + W : NX + NW)) bottom=$((Y + H > NY + NH ? Y + H : NY + NH))
+import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" \
+  "docs/velmaro-notes$suffix.png"

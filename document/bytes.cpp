@@ -87,16 +87,59 @@ bool windows1252Byte(char32_t c, char& byte) {
   return false;
 }
 
+// UTF-16 behind its mark. A surrogate without its other half and an odd
+// last byte each become one U+FFFD: nothing is dropped unsaid.
+std::string fromUtf16(std::string_view s, bool bigEndian) {
+  const auto unit = [&](std::size_t at) -> char32_t {
+    const auto first = static_cast<unsigned char>(s[at]);
+    const auto second = static_cast<unsigned char>(s[at + 1]);
+    return bigEndian ? (first << 8 | second) : (second << 8 | first);
+  };
+  const auto isHigh = [](char32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+  const auto isLow = [](char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+  std::string out;
+  out.reserve(s.size());
+  std::size_t pos = 0;
+  for (; pos + 2 <= s.size(); pos += 2) {
+    const char32_t u = unit(pos);
+    if (isHigh(u) && pos + 4 <= s.size() && isLow(unit(pos + 2))) {
+      appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (unit(pos + 2) - 0xDC00));
+      pos += 2;
+    } else {
+      appendUtf8(out, isHigh(u) || isLow(u) ? 0xFFFD : u);
+    }
+  }
+  if (pos < s.size()) appendUtf8(out, 0xFFFD);
+  return out;
+}
+
 }  // namespace
 
+std::optional<Encoding> utf16Mark(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE")) return Encoding::Utf16Le;
+  if (bytes.starts_with("\xFE\xFF")) return Encoding::Utf16Be;
+  return std::nullopt;
+}
+
+bool looksBinary(std::string_view bytes) {
+  return !utf16Mark(bytes) && bytes.substr(0, kBinaryProbe).find('\0') != std::string_view::npos;
+}
+
 Decoded decode(std::string_view bytes) {
+  Decoded decoded;
   if (bytes.starts_with(kByteOrderMark)) {
-    bytes.remove_prefix(kByteOrderMark.size());
-    return {isValidUtf8(bytes) ? std::string(bytes) : withReplacements(bytes),
-            Encoding::Utf8WithMark};
+    const std::string_view rest = bytes.substr(kByteOrderMark.size());
+    decoded = {isValidUtf8(rest) ? std::string(rest) : withReplacements(rest),
+               Encoding::Utf8WithMark};
+  } else if (const std::optional<Encoding> utf16 = utf16Mark(bytes)) {
+    decoded = {fromUtf16(bytes.substr(2), *utf16 == Encoding::Utf16Be), *utf16};
+  } else if (isValidUtf8(bytes)) {
+    decoded = {std::string(bytes), Encoding::Utf8};
+  } else {
+    decoded = {fromWindows1252(bytes), Encoding::Windows1252};
   }
-  if (isValidUtf8(bytes)) return {std::string(bytes), Encoding::Utf8};
-  return {fromWindows1252(bytes), Encoding::Windows1252};
+  decoded.binary = looksBinary(bytes);
+  return decoded;
 }
 
 std::string withCrLfLineEnds(std::string_view text) {
@@ -143,7 +186,7 @@ Encoded encode(std::string_view text) {
     if (encodable) bytes += byte;
     pos += length;
   }
-  if (encodable && (bytes == text || !isValidUtf8(bytes)))
+  if (encodable && (bytes == text || !isValidUtf8(bytes)) && !utf16Mark(bytes))
     return {std::move(bytes), Encoding::Windows1252};
   std::string marked(kByteOrderMark);
   marked.append(text);
@@ -156,6 +199,10 @@ std::string_view nameOf(Encoding encoding) {
       return "utf-8";
     case Encoding::Utf8WithMark:
       return "utf-8-bom";
+    case Encoding::Utf16Le:
+      return "utf-16le";
+    case Encoding::Utf16Be:
+      return "utf-16be";
     case Encoding::Windows1252:
       break;
   }

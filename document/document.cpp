@@ -9,6 +9,8 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "common/parallel.h"
@@ -45,6 +47,38 @@ QByteArray toUtf8(QStringDecoder&& decoder, QByteArrayView bytes) {
 }
 
 constexpr auto kFlags = QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+
+// UTF-16 behind its mark, in slices as above, each of an even length and
+// never ending between the halves of a pair. The toolkit's decoder keeps a
+// lone surrogate, which QString::toUtf8() would write as "?", and drops an
+// odd last byte when it is all there is: both become U+FFFD here.
+QByteArray fromUtf16(QByteArrayView bytes, Encoding encoding) {
+  const bool oddLastByte = bytes.size() % 2 != 0;
+  if (oddLastByte) bytes.chop(1);
+  constexpr qsizetype kSlice = qsizetype(tuning::kDecodingSlice);
+  const bool bigEndian = encoding == Encoding::Utf16Be;
+  QStringDecoder decoder(bigEndian ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE, kFlags);
+  const auto isHighAt = [&](qsizetype at) {
+    return (uchar(bytes[bigEndian ? at : at + 1]) & 0xFC) == 0xD8;
+  };
+  QByteArray out;
+  out.reserve(bytes.size());
+  for (qsizetype pos = 0; pos < bytes.size();) {
+    qsizetype end = qMin(pos + kSlice, bytes.size());
+    if (end < bytes.size() && end - 2 > pos && isHighAt(end - 2)) end -= 2;
+    QString part = decoder.decode(bytes.sliced(pos, end - pos));
+    for (qsizetype i = 0; i < part.size(); ++i) {
+      if (part[i].isHighSurrogate() && i + 1 < part.size() && part[i + 1].isLowSurrogate())
+        ++i;
+      else if (part[i].isSurrogate())
+        part[i] = QChar::ReplacementCharacter;
+    }
+    out.append(part.toUtf8());
+    pos = end;
+  }
+  if (oddLastByte) out.append("\xEF\xBF\xBD");
+  return out;
+}
 
 #if defined(__SSE2__)
 // The length of the leading part of the text in which every line end is CR LF,
@@ -143,13 +177,18 @@ bool everyLineEndIsCrLf(QByteArrayView text, qsizetype partSize) {
 }  // namespace
 
 Decoded decode(QByteArray bytes, qsizetype partSize) {
+  const std::string_view raw(bytes.constData(), std::size_t(bytes.size()));
+  const bool binary = bytes::looksBinary(raw);
   if (bytes.startsWith(kByteOrderMark)) {
     bytes.remove(0, kByteOrderMark.size());
-    if (isValidUtf8(bytes, partSize)) return {std::move(bytes), Encoding::Utf8WithMark};
-    return {toUtf8(QStringDecoder(QStringDecoder::Utf8, kFlags), bytes), Encoding::Utf8WithMark};
+    if (isValidUtf8(bytes, partSize)) return {std::move(bytes), Encoding::Utf8WithMark, binary};
+    return {toUtf8(QStringDecoder(QStringDecoder::Utf8, kFlags), bytes), Encoding::Utf8WithMark,
+            binary};
   }
-  if (isValidUtf8(bytes, partSize)) return {std::move(bytes), Encoding::Utf8};
-  return {toUtf8(QStringDecoder("windows-1252", kFlags), bytes), Encoding::Windows1252};
+  if (const std::optional<Encoding> utf16 = bytes::utf16Mark(raw))
+    return {fromUtf16(QByteArrayView(bytes).sliced(2), *utf16), *utf16, binary};
+  if (isValidUtf8(bytes, partSize)) return {std::move(bytes), Encoding::Utf8, binary};
+  return {toUtf8(QStringDecoder("windows-1252", kFlags), bytes), Encoding::Windows1252, binary};
 }
 
 QByteArray withCrLfLineEnds(QByteArray text, qsizetype partSize) {
@@ -198,8 +237,10 @@ Encoded encode(QByteArrayView text) {
   QStringEncoder encoder("windows-1252");
   QByteArray bytes = encoder.encode(unicode);
   const bool isAscii = bytes.size() == text.size() && bytes == text;
-  if (!encoder.hasError() && (isAscii || !QByteArrayView(bytes).isValidUtf8()))
-    return {std::move(bytes), Encoding::Windows1252};
+  const bool readsBack =
+      (isAscii || !QByteArrayView(bytes).isValidUtf8()) &&
+      !bytes::utf16Mark(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+  if (!encoder.hasError() && readsBack) return {std::move(bytes), Encoding::Windows1252};
   QByteArray marked;
   marked.reserve(kByteOrderMark.size() + text.size());
   marked.append(kByteOrderMark).append(text);

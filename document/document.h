@@ -17,11 +17,14 @@ using LineEnds = bytes::LineEnds;
 struct Decoded {
   QByteArray text;  // UTF-8, without a byte-order mark
   Encoding encoding;
+  bool binary = false;  // bytes::looksBinary(): NUL bytes early on, and not UTF-16
 };
 
-// A UTF-8 byte-order mark means UTF-8 (bad sequences become U+FFFD); otherwise
-// valid UTF-8 is UTF-8; anything else is Windows-1252, where every byte maps to
-// a character, so nothing is lost.
+// A UTF-8 byte-order mark means UTF-8 (bad sequences become U+FFFD); a UTF-16
+// one (FF FE or FE FF) means UTF-16, little- or big-endian (a surrogate
+// without its other half and an odd last byte become U+FFFD); otherwise
+// valid UTF-8 is UTF-8; anything else is Windows-1252, where every byte maps
+// to a character, so nothing is lost.
 //
 // Big texts are tested for valid UTF-8 and for their line ends in parts of
 // about `partSize` bytes, several at once; 0 tests the text as one part.
@@ -53,8 +56,9 @@ struct Encoded {
 
 // A text (UTF-8) as a document file's bytes: Windows-1252 when every
 // character has a byte there, else UTF-8 with a byte-order mark, so nothing is
-// lost. Windows-1252 bytes that would read back as other UTF-8 characters are
-// written as UTF-8 with a mark too: decode() must give the same text back.
+// lost. Windows-1252 bytes that would read back as other UTF-8 characters, or
+// that start with a UTF-16 mark ("ÿþ", "þÿ"), are written as UTF-8 with a mark
+// too: decode() must give the same text back.
 Encoded encode(QByteArrayView text);
 
 // The line ends that a decoded file holds, before withCrLfLineEnds: all CR LF,

@@ -19,6 +19,7 @@
 #include "common/huge_pages.h"
 #include "common/parallel.h"
 #include "document/descriptors.h"
+#include "document/file_errors.h"
 #include "document/file_identity.h"
 
 namespace velmaro::document {
@@ -310,7 +311,7 @@ QString ReadOutcome::reason() const {
     case Read:
       return {};
     case Failed:
-      return qt_error_string(error);
+      return fileErrorReason(error);
     case TooBig:
       return QStringLiteral("el archivo supera el límite de %1 (%2 bytes)")
           .arg(sizeInWords(limit))

@@ -35,7 +35,7 @@ struct ReadOutcome {
   std::shared_ptr<const char> storage;
   int error = 0;           // the system's error number, when Failed
   qint64 limit = 0;        // the limit passed, when TooBig
-  QString reason() const;  // what went wrong, in words; empty when Read
+  QString reason() const;  // what went wrong, in Spanish; empty when Read
 };
 
 // The whole file `nativePath` (the system's bytes) as it stood at one moment.

@@ -54,6 +54,16 @@ void checkDecoded(std::string_view bytes) {
       require(text == rest, "valid UTF-8 behind the mark comes back as it is", text);
     else  // a bad sequence becomes U+FFFD and never swallows the ASCII after it
       require(asciiOnly(text) == asciiOnly(rest), "bad sequences keep the ASCII around them", text);
+  } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    require(decoded.encoding == (bytes[0] == '\xFF' ? Encoding::Utf16Le : Encoding::Utf16Be),
+            "a UTF-16 mark means UTF-16 of that byte order");
+    // Every two bytes give at least a character, and at most one of four UTF-8 bytes.
+    const auto points = utf8CodePoints(text);
+    const std::size_t units = (bytes.size() - 1) / 2;
+    require(
+        points->size() <= units && points->size() >= units - units / 2 && text.size() <= 3 * units,
+        "UTF-16 gives a character for each unit or pair", text);
+    require(!decoded.binary, "a UTF-16 file is not binary");
   } else if (isUtf8(bytes)) {
     require(decoded.encoding == Encoding::Utf8, "valid UTF-8 is read as UTF-8");
     require(text == bytes, "valid UTF-8 without a mark comes back unchanged", text);
@@ -70,7 +80,10 @@ void checkDecoded(std::string_view bytes) {
 // The same bytes behind enough ASCII to put them across the first slice
 // boundary: the slicing must not change how they decode.
 void checkAcrossSlices(std::string_view body, bool marked, std::size_t shift) {
-  if (!marked && body.substr(0, 3) == kMark) return;  // the padding would hide the mark
+  // The padding would hide a mark.
+  if (!marked &&
+      (body.substr(0, 3) == kMark || body.starts_with("\xFF\xFE") || body.starts_with("\xFE\xFF")))
+    return;
   std::string plain(marked ? kMark : "");
   plain += body;
   std::string big(marked ? kMark : "");

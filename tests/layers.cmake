@@ -1,8 +1,9 @@
 # The layers, each using only those below it:
-#   common/  <-  lexer/, syntax/, document/  <-  expr/  <-  analysis/  <-  app/, cli/
+#   common/  <-  lexer/, syntax/, document/  <-  expr/  <-  analysis/  <-  app/, cli/, lsp/, web/
 # Fails when a file includes a header of its own layer's other folders or of
-# a layer above, or when the analyses (all but document/, app/ and cli/)
-# include anything of Qt.
+# a layer above, or when the analyses (all but document/, app/, cli/ and
+# lsp/) include anything of Qt; the page's engine (web/) is built without Qt.
+# Only a layer's own files are read, not the npm packages beside them.
 #
 #   cmake -DSOURCE_DIR=. -P tests/layers.cmake
 set(rank_common 0)
@@ -13,8 +14,10 @@ set(rank_expr 2)
 set(rank_analysis 3)
 set(rank_app 4)
 set(rank_cli 4)
-set(layers common lexer syntax document expr analysis app cli)
-set(qt_allowed document app cli)
+set(rank_lsp 4)
+set(rank_web 4)
+set(layers common lexer syntax document expr analysis app cli lsp web)
+set(qt_allowed document app cli lsp)
 
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
@@ -22,6 +25,7 @@ set(faults "")
 set(files_seen 0)
 foreach(layer IN LISTS layers)
   file(GLOB_RECURSE files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+  list(FILTER files EXCLUDE REGEX "/node_modules/")
   foreach(path IN LISTS files)
     math(EXPR files_seen "${files_seen} + 1")
     file(RELATIVE_PATH name "${SOURCE_DIR}" "${path}")
@@ -37,7 +41,7 @@ foreach(layer IN LISTS layers)
           endif()
         endif()
       elseif(line MATCHES "<Q[A-Za-z]*>" AND NOT layer IN_LIST qt_allowed)
-        list(APPEND faults "${name}: ${line}: the analyses use the standard library alone")
+        list(APPEND faults "${name}: ${line}: this layer is built without Qt")
       endif()
     endforeach()
   endforeach()

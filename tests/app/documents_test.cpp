@@ -12,10 +12,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "app/file_errors.h"
+#include "document/file_errors.h"
 #include "driver.h"
 #include "fixture.h"
 #include "suites.h"
+#include "tests/support/utf16.h"
 
 namespace velmaro::test {
 
@@ -83,6 +84,42 @@ class DocumentTest : public QObject {
     QTest::newRow("UTF-8, LF line ends") << QByteArray("ñ\nb\n") << QByteArray("ñ\r\nb\r\n");
     QTest::newRow("CR line ends") << QByteArray("a\rb") << QByteArray("a\r\nb");
     QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("UTF-16 LE") << utf16("int año;\r\n\U0001D11E", false)
+                               << QByteArray("int año;\r\n\xF0\x9D\x84\x9E");
+    QTest::newRow("UTF-16 BE, LF line ends")
+        << utf16("a;\nb;\n", true) << QByteArray("a;\r\nb;\r\n");
+    // Never a lost character: what is no UTF-16 shows as U+FFFD.
+    QTest::newRow("UTF-16 LE, a surrogate alone and an odd last byte")
+        << utf16(QString("a") + QChar(0xD800) + "b", false) + "c" << QByteArray("a\uFFFDb\uFFFD");
+  }
+
+  // A UTF-16 file opened and saved under another name: its text in
+  // Windows-1252 when every character has a byte there, else in UTF-8 with
+  // a mark, as any text is saved; one more CR LF at its end.
+  void utf16OpenedAndSavedAgain_data() {
+    QTest::addColumn<QByteArray>("opened");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("LE, Windows-1252 characters")
+        << utf16("int año;\r\n", false) << QByteArray("int a\xF1o;\r\n\r\n");
+    QTest::newRow("BE, a character beyond Windows-1252") << utf16("a = \u0101;", true)
+                                                         << QByteArray(
+                                                                "\xEF\xBB\xBF"
+                                                                "a = \xC4\x81;\r\n");
+  }
+
+  void utf16OpenedAndSavedAgain() {
+    QFETCH(QByteArray, opened);
+    QFETCH(QByteArray, saved);
+    QVERIFY(writeBytes(folder_->filePath("unicode.txt"), opened));
+    action(form_, "mnunuevo")->trigger();
+    ModalDriver dialogs;
+    dialogs.expectFileDialog(folder_->path(), "unicode.txt");
+    action(form_, "mnuabrir")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    dialogs.expectFileDialog(folder_->path(), "again.txt");
+    action(form_, "mnuguardar")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(readBytes(folder_->filePath("again.txt")), saved);
   }
 
   // The file is read by its full path whatever the current folder is, and
@@ -221,7 +258,12 @@ class DocumentTest : public QObject {
     QTest::newRow("EROFS") << EROFS << "El sistema de archivos es de solo lectura";
     QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << "El nombre es demasiado largo";
     QTest::newRow("EFBIG") << EFBIG << "El archivo es demasiado grande";
-    QTest::newRow("EIO, the platform's words") << EIO << QString();
+    QTest::newRow("ENOMEM") << ENOMEM << "No queda memoria";
+    QTest::newRow("EBADF") << EBADF << "Descriptor de archivo no válido";
+    QTest::newRow("EPIPE") << EPIPE << "Tubería rota";
+    QTest::newRow("EMFILE") << EMFILE << "Demasiados archivos abiertos";
+    QTest::newRow("EIO") << EIO << "Error de entrada/salida";
+    QTest::newRow("EXDEV, the platform's words") << EXDEV << QString();
   }
 
   // By the error's number, or by the platform's words for it in the C and
@@ -235,11 +277,11 @@ class DocumentTest : public QObject {
       if (!setlocale(LC_MESSAGES, locale)) continue;
       const QString platform = QString::fromLocal8Bit(std::strerror(errorNumber));
       const QString expected = reason.isEmpty() ? platform : reason;
-      QCOMPARE(app::fileErrorReason(errorNumber, platform), expected);
-      QCOMPARE(app::fileErrorReason(0, platform), expected);
+      QCOMPARE(document::fileErrorReason(errorNumber, platform), expected);
+      QCOMPARE(document::fileErrorReason(0, platform), expected);
     }
     setlocale(LC_MESSAGES, saved.constData());
-    QCOMPARE(app::fileErrorReason(0, "Something else"), QString("Something else"));
+    QCOMPARE(document::fileErrorReason(0, "Something else"), QString("Something else"));
   }
 
   // The descriptions as the program has always worded them; the patterns as

@@ -81,6 +81,13 @@ void ModalDriver::poll() {
   if (steps_.front()(modal)) steps_.pop_front();
 }
 
+void ModalDriver::expectModal(std::function<void(QWidget*)> answer) {
+  steps_.push_back([answer](QWidget* modal) {
+    answer(modal);
+    return true;
+  });
+}
+
 void ModalDriver::expectBox(const ExpectedBox& expected, QString* paneAtBox) {
   steps_.push_back([this, expected, paneAtBox](QWidget* modal) {
     auto* box = qobject_cast<QMessageBox*>(modal);

@@ -51,6 +51,10 @@ class ModalDriver : public QObject {
   // completions for them (or after a second), the dialog is cancelled.
   void expectFileDialogTypedAndCancelled(const QString& keys);
 
+  // The next modal widget is handed to `answer`, which reads it and closes
+  // it as a person would.
+  void expectModal(std::function<void(QWidget*)> answer);
+
   // The next modal widget must be a progress dialog saying `label`: it is
   // left to close by itself, or its "Cancelar" button is clicked, or Escape
   // is pressed in it.

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <memory>
 #include <optional>
 
@@ -223,26 +224,36 @@ class FindingsTest : public QObject {
   void unsavedTextIsAskedFor_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QMessageBox::StandardButton>("answer");
-    for (const char* command : {"Nuevo", "cerrar", "Integrantes"}) {
-      QTest::addRow("%s, Sí", command) << command << QMessageBox::Yes;
-      QTest::addRow("%s, No", command) << command << QMessageBox::No;
-      QTest::addRow("%s, Cancelar", command) << command << QMessageBox::Cancel;
+    QTest::addColumn<QString>("savedAs");  // empty: the save dialog cancelled
+    for (const char* command : {"Nuevo", "Abrir", "cerrar", "Integrantes"}) {
+      QTest::addRow("%s, Sí", command) << command << QMessageBox::Yes << "guardado.txt";
+      QTest::addRow("%s, No", command) << command << QMessageBox::No << "";
+      QTest::addRow("%s, Cancelar", command) << command << QMessageBox::Cancel << "";
     }
+    QTest::addRow("Abrir, Sí, guardar cancelado") << "Abrir" << QMessageBox::Yes << "";
   }
 
-  // Sí saves and goes on, No goes on, Cancelar leaves the text where it is.
+  // Sí saves and goes on once saved, No goes on, Cancelar leaves the text
+  // where it is; "Abrir" then shows its dialog only when it goes on.
   void unsavedTextIsAskedFor() {
     QFETCH(QString, command);
     QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, savedAs);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
+    QVERIFY(writeBytes(folder.filePath("otro.txt"), "b = 1;"));
     type(form_, "int a;");
     ModalDriver boxes;
     boxes.expectBox(unsavedQuestion(answer));
-    if (answer == QMessageBox::Yes) boxes.expectFileDialog(folder.path(), "guardado.txt");
+    if (answer == QMessageBox::Yes) boxes.expectFileDialog(folder.path(), savedAs);
+    const bool wentOn =
+        answer == QMessageBox::No || (answer == QMessageBox::Yes && !savedAs.isEmpty());
+    if (command == "Abrir" && wentOn) boxes.expectFileDialog(folder.path(), "otro.txt");
     QPointer<app::Form1> form = form_;
     if (command == "Nuevo")
       action(form_, "mnunuevo")->trigger();
+    else if (command == "Abrir")
+      action(form_, "mnuabrir")->trigger();
     else if (command == "cerrar")
       form_->close();
     else
@@ -251,17 +262,94 @@ class FindingsTest : public QObject {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     const QString saved = folder.filePath("guardado.txt");
-    QCOMPARE(QFile::exists(saved), answer == QMessageBox::Yes);
-    if (answer == QMessageBox::Yes) QCOMPARE(readBytes(saved), QByteArray("int a;\r\n"));
-    const bool wentOn = answer != QMessageBox::Cancel;
+    QCOMPARE(QFile::exists(saved), !savedAs.isEmpty());
+    if (!savedAs.isEmpty()) QCOMPARE(readBytes(saved), QByteArray("int a;\r\n"));
     if (command == "Nuevo") {
       QCOMPARE(form_->editorText().isEmpty(), wentOn);
       if (wentOn) QTRY_VERIFY(editorHasFocus(form_));
+    } else if (command == "Abrir") {
+      if (wentOn) QCOMPARE(form_->editorText(), QByteArray("b = 1;"));
+      QCOMPARE(label(form_, "Label1")->text(),
+               QString(wentOn ? "otro.txt" : "INTRODUZCA  CADENAS A ANALIZAR"));
+      QCOMPARE(statesOf(form_), kNewStates);
     } else {
       QCOMPARE(form.isNull() || !form->isVisible(), wentOn);
       if (command == "Integrantes") QCOMPARE(program_->membersWindow() != nullptr, wentOn);
     }
     if (!wentOn) QCOMPARE(form_->editorText(), QByteArray("int a;"));
+  }
+
+  void notesAfterTheSyntacticAnalysis_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("paneText");  // empty: no finding, and no box
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QStringList>("notesShown");  // headings and places, in order
+    QTest::addColumn<QString>("chosen");          // the first place's subject, selected
+    QTest::newRow("sin hallazgos")
+        << "int a;\na;\nb c;" << ""
+        << "Análisis sintáctico: sin hallazgos, 2 notas (F1)"
+        << QStringList{"VM904: Instrucción sin operador", "Línea 2, columna 1",
+                       "Línea 3, columna 1"}
+        << "a;";
+    QTest::newRow("con hallazgos")
+        << "int a;\nInt b;\nb = a;" << "Asignación: Variable no declarada b\n"
+        << "Análisis sintáctico: 1 hallazgo, 1 nota (F1)"
+        << QStringList{"VM902: Tipo escrito con otras mayúsculas", "Línea 2, columna 1"}
+        << "Int";
+  }
+
+  // The notes are told on the line below the editor and shown with F1, never
+  // in the pane or its boxes, nor in the command states; a place chosen
+  // selects the note's subject, and a change of the text takes them away.
+  void notesAfterTheSyntacticAnalysis() {
+    QFETCH(QString, text);
+    QFETCH(QString, paneText);
+    QFETCH(QString, outcome);
+    QFETCH(QStringList, notesShown);
+    QFETCH(QString, chosen);
+    type(form_, text);
+    action(form_, "mnulexico")->trigger();
+    const CommandStates held = statesOf(form_);
+    ModalDriver boxes;
+    if (!paneText.isEmpty()) {
+      boxes.expectBox(errorBox("Existen expresiones invalidas"));
+      boxes.expectBox(question("¿Desea Corregirlos?"));
+    }
+    QTest::keyClick(form_, Qt::Key_F8);
+    QVERIFY2(boxes.finished(), qPrintable(boxes.report()));
+    QCOMPARE(pane(form_)->toPlainText(), paneText);
+    QCOMPARE(statesOf(form_), held);
+    QCOMPARE(label(form_, "caretLine")->text(), outcome);
+    QCOMPARE(label(form_, "caretLine")->accessibleDescription(), outcome);
+
+    QString seen;
+    boxes.expectModal([&](QWidget* box) {
+      seen = box->windowTitle();
+      auto* notes = box->findChild<QTextBrowser*>();
+      int at = 0;
+      for (const QString& piece : notesShown) {
+        const int found = notes->toPlainText().indexOf(piece, at);
+        if (found < 0) seen += " without " + piece;
+        at = std::max(at, found);
+      }
+      // Tab reaches the first place, Enter chooses it.
+      QTest::keyClick(notes, Qt::Key_Tab);
+      QTest::keyClick(notes, Qt::Key_Return);
+    });
+    // As the window manager gives the window back after the boxes.
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+    QTest::keyClick(form_, Qt::Key_F1);
+    QVERIFY2(boxes.finished(), qPrintable(boxes.report()));
+    QCOMPARE(seen, QString("Notas"));
+    QCOMPARE(editor(form_)->textCursor().selectedText(), chosen);
+    QCOMPARE(statesOf(form_), held);
+
+    action(form_, "mnumod")->trigger();
+    type(form_, " ");
+    QTest::keyClick(form_, Qt::Key_F1);
+    QVERIFY2(boxes.finished(), qPrintable(boxes.report()));
+    QVERIFY(label(form_, "caretLine")->text().startsWith("Línea "));
   }
 
   // Once saved or opened, a text goes without a question.

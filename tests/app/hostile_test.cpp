@@ -160,6 +160,8 @@ class HostileFileTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(form_));
     action(form_, "mnunuevo")->trigger();
     type(form_, "int a;");
+    // As if just saved: "Abrir" goes to its dialog without the question.
+    editor(form_)->document()->setModified(false);
   }
 
   void cleanup() {

@@ -8,12 +8,11 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include <cerrno>
-#include <cstring>
 #include <initializer_list>
 #include <ostream>
 #include <vector>
 
+#include "common/finding_kinds.h"
 #include "tests/checker/process.h"
 
 // Readable failure messages.
@@ -402,44 +401,135 @@ TEST_F(checker, ExitStatus) {
   }
 }
 
-TEST_F(checker, UsageErrorsSayWhyOnStandardErrorAlone) {
+// Each mistake on the command line is named in GNU's words, in Spanish, on
+// standard error alone, with the pointer to --help, and ends with status 2.
+TEST_F(checker, UsageErrorsSayWhatIsWrongInSpanish) {
   const QString clean = write("clean.txt", "int a;");
-  const QStringList cases[] = {
-      {"--lexical", "--syntactic", clean},
-      {},
-      {"--json"},
-      {"--no-such-option", clean},
-      {"--tables", clean},
-      {"--format=xml", clean},
-      {"--json", "--format=csv", clean},
-      {"--format=gcc", "--tables", clean},
-      {"--all-analyses", "--syntactic", clean},
-      {"--explain"},
-      {"--explain", "VM999"},
+  struct Case {
+    QStringList args;
+    QByteArray said;  // the first line, after "velmaro-check: "
   };
-  for (const QStringList& args : cases) {
-    SCOPED_TRACE(args.join(' ').toStdString());
-    const Result result = run(args);
+  const Case cases[] = {
+      {{"--frobnicate", clean}, "opción no reconocida «--frobnicate»"},
+      {{"--frobnicate=3", clean}, "opción no reconocida «--frobnicate=3»"},
+      {{"--help-all"}, "opción no reconocida «--help-all»"},
+      {{"--h", clean}, "opción no reconocida «--h»"},
+      {{"-x", clean}, "opción no válida -- «x»"},
+      {{"-hx"}, "opción no válida -- «x»"},
+      {{"--json=yes", clean}, "la opción «--json» no admite ningún argumento"},
+      {{clean, "--format"}, "la opción «--format» requiere un argumento"},
+      // The file taken for the format's value: the format is what is wrong.
+      {{"--format", "tarea.txt"},
+       "formato desconocido «tarea.txt» en --format; los formatos son text, json, gcc, sarif, "
+       "junit, github y csv"},
+      {{"--format=xml", clean},
+       "formato desconocido «xml» en --format; los formatos son text, json, gcc, sarif, junit, "
+       "github y csv"},
+      {{}, "falta el ARCHIVO que comprobar"},
+      {{"--json"}, "falta el ARCHIVO que comprobar"},
+      {{"--lexical", "--syntactic", clean},
+       "--lexical, --syntactic y --all-analyses se excluyen entre sí"},
+      {{"--all-analyses", "--syntactic", clean},
+       "--lexical, --syntactic y --all-analyses se excluyen entre sí"},
+      {{"--json", "--format=csv", clean}, "--json y --format=csv se excluyen entre sí"},
+      {{"--tables", clean}, "--tables solo va con --json o --format=json"},
+      {{"--format=gcc", "--tables", clean}, "--tables solo va con --json o --format=json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const Result result = run(c.args);
     EXPECT_EQ(result.status, 2);
-    EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
-    EXPECT_FALSE(result.err.isEmpty());
+    EXPECT_EQ(result.out, QByteArray());
+    EXPECT_EQ(result.err, "velmaro-check: " + c.said +
+                              "\nPruebe «velmaro-check --help» para más información.\n");
   }
+}
+
+// Option values are read in any letter case where the ids are: the formats
+// and the kinds' ids and names; a file after "--" may start with "-".
+TEST_F(checker, OptionValuesInAnyLetterCase) {
+  const QString statement = write("statement.txt", "int a;\r\na = b;");
+  const Result gcc = run({"--format=GCC", statement});
+  EXPECT_EQ(gcc.status, 1);
+  EXPECT_EQ(gcc.out, run({"--format", "gcc", statement}).out);
+  EXPECT_TRUE(gcc.out.startsWith("statement.txt:2:5: error: ")) << gcc.out.toStdString();
+  EXPECT_EQ(run({"--json", "--format=JSON", statement}).out, run({"--json", statement}).out);
+  for (const char* asked : {"vm403", "Vm403", "UNDECLARED"})
+    EXPECT_EQ(run({"--explain", asked}).out, run({"--explain=VM403"}).out) << asked;
+
+  write("-dash.txt", "int a;");
+  const Result dashed = run({"--lexical", "--", "-dash.txt"});
+  EXPECT_EQ(dashed.status, 0);
+  EXPECT_EQ(dashed.out, "Análisis de Léxico Correcto\n");
+}
+
+// --explain alone lists every kind of finding and of note with its title
+// (status 0, standard output); an id no kind has gets the same list on
+// standard error (status 2).
+TEST_F(checker, ExplainWithoutAKnownIdListsTheKinds) {
+  const auto bytes = [](std::string_view s) { return QByteArray(s.data(), qsizetype(s.size())); };
+  QByteArray list = "Tipos de hallazgo:\n";
+  for (const velmaro::KindInfo& kind : velmaro::findingKinds())
+    list += "  " + bytes(kind.id) + ' ' + bytes(kind.name) + ": " + bytes(kind.title) + '\n';
+  list += "Tipos de nota:\n";
+  for (const velmaro::NoteInfo& note : velmaro::noteKinds())
+    list += "  " + bytes(note.id) + ' ' + bytes(note.name) + ": " + bytes(note.title) + '\n';
+  list += "Cada uno se explica con: velmaro-check --explain ID\n";
+  for (const QStringList& args : {QStringList{"--explain"}, QStringList{"--explain="}}) {
+    const Result bare = run(args);
+    EXPECT_EQ(bare.status, 0);
+    EXPECT_EQ(bare.out, list);
+    EXPECT_EQ(bare.err, QByteArray());
+  }
+  const Result unknown = run({"--explain", "VM999"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.out, QByteArray());
+  EXPECT_EQ(unknown.err, "velmaro-check: ningún tipo se llama «VM999»\n" + list);
+}
+
+// --help and --version speak Spanish, with nothing of the toolkit's English.
+TEST_F(checker, HelpAndVersionAreSpanish) {
+  const Result help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.startsWith("Uso: velmaro-check [OPCIÓN]... ARCHIVO...\n"))
+      << help.out.toStdString();
+  for (const char* line :
+       {"\nOpciones:\n", "  -h, --help            Muestra esta ayuda y termina.\n",
+        "      --format=FORMATO  Formato: text|json|gcc|sarif|junit|github|csv.\n",
+        "      --explain [ID]    Explica un tipo de hallazgo o de nota",
+        "\nEstado de salida: 0 si ningún análisis mostró un cuadro «Error»", "man velmaro-check"})
+    EXPECT_TRUE(help.out.contains(line)) << line;
+  for (const char* english : {"Usage", "Options", "Displays", "Arguments", "--help-all"})
+    EXPECT_FALSE(help.out.contains(english)) << english;
+  EXPECT_EQ(run({"-h"}).out, help.out);
+  for (const QByteArray& line : help.out.split('\n'))
+    EXPECT_LE(QString::fromUtf8(line).size(), 80) << line.toStdString();
+
+  const Result version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out,
+            "velmaro-check " VELMARO_VERSION
+            "\n"
+            "Copyright (C) 2026 Equipo VELMARO.\n"
+            "VELMARO aún no tiene una licencia publicada: los titulares del copyright se\n"
+            "reservan todos los derechos que la ley no concede.\n");
+  EXPECT_EQ(run({"-v"}).out, version.out);
 }
 
 TEST_F(checker, ReportsAFileThatCannotBeReadAndChecksTheOthers) {
   const QString clean = write("clean.txt", "int a;");
   struct Case {
     QString name;
-    int error;
+    QString reason;  // as the window's boxes say it
   };
   // Permission bits do not stop root, so the failures come from the paths.
   const Case cases[] = {
-      {"missing.txt", ENOENT},
-      {"clean.txt/x", ENOTDIR},
+      {"missing.txt", "No existe el archivo o la carpeta"},
+      {"clean.txt/x", "Un elemento de la ruta no es una carpeta"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.toStdString());
-    const QString reason = QString::fromLocal8Bit(std::strerror(c.error));
+    const QString reason = c.reason;
 
     Result result = run({"--json", c.name, clean});
     EXPECT_EQ(result.status, 2);

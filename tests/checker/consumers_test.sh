@@ -166,38 +166,49 @@ for (path, line, column), (name, record) in zip(landed, records):
     if before.isascii() and int(column) != record["column"]:
         fail(f"Vim landed on column {column}, not {record['column']}, of {name}:{record['line']}")
 
-# CSV: the reader's rows against what each file is.
+# CSV: the reader's rows against what each file is (their order is the
+# roster test's).
 rows = list(csv.reader(open("run.csv", newline="", encoding="utf-8")))
-header = ["file", "encoding", "line_ends", "lexical_findings", "syntactic_ran",
-          "syntactic_findings", "error_boxes", "status", "first_finding_line"]
-if rows[0] != header or [r[0] for r in rows[1:]] != names:
+header = ["alumno", "archivo", "codificacion", "fin_de_linea", "hallazgos_lexicos",
+          "analisis_sintactico", "hallazgos_sintacticos", "notas", "cuadros_error", "estado",
+          "primer_hallazgo_linea", "primer_hallazgo_tipo", "primer_hallazgo_texto"]
+if rows[0] != header or sorted(r[1] for r in rows[1:]) != sorted(names) \
+        or any(len(r) != len(header) or r[0] for r in rows[1:]):
     fail(f"CSV header and files: {rows[:2]}")
-by_name = {r[0]: dict(zip(header, r)) for r in rows[1:]}
-expected = {  # encoding, line ends, lexical and syntactic findings, status, first line
+by_name = {r[1]: dict(zip(header, r)) for r in rows[1:]}
+expected = {  # encoding, line ends, lexical and syntactic findings, status, first finding
     "Informe.DOC": ("utf-8", "lf", "0", "0", "sin hallazgos", ""),
-    "bom.txt": ("utf-8-bom", "crlf", "1", "0", "con hallazgos", "1"),
-    "controles.txt": ("utf-8", "crlf", "3", "5", "con hallazgos", "2"),
-    "cp1252.txt": ("windows-1252", "crlf", "1", "0", "con hallazgos", "2"),
-    "cr.txt": ("utf-8", "cr", "0", "1", "con hallazgos", "2"),
-    "declaraciones.txt": ("utf-8", "crlf", "0", "6", "con hallazgos", "1"),
-    "instrucciones.txt": ("utf-8", "crlf", "0", "6", "con hallazgos", "2"),
+    "bom.txt": ("utf-8-bom", "crlf", "1", "0", "con hallazgos", "1 VM101"),
+    "controles.txt": ("utf-8", "crlf", "3", "5", "con hallazgos", "2 VM403"),
+    "cp1252.txt": ("windows-1252", "crlf", "1", "0", "con hallazgos", "2 VM101"),
+    "cr.txt": ("utf-8", "cr", "0", "1", "con hallazgos", "2 VM403"),
+    "declaraciones.txt": ("utf-8", "crlf", "0", "6", "con hallazgos", "1 VM201"),
+    "instrucciones.txt": ("utf-8", "crlf", "0", "6", "con hallazgos", "2 VM401"),
     "limpio.txt": ("utf-8", "crlf", "0", "0", "sin hallazgos", ""),
     "mal\\xFF.txt": ("utf-8", "crlf", "0", "0", "sin hallazgos", ""),
     "nueva\u240alinea.txt": ("utf-8", "crlf", "0", "0", "sin hallazgos", ""),
-    'notas, "final" de José.txt': ("utf-8", "crlf", "0", "1", "con hallazgos", "2"),
-    "repetidas.txt": ("utf-8", "crlf", "0", "1", "con hallazgos", "2"),
+    'notas, "final" de José.txt': ("utf-8", "crlf", "0", "1", "con hallazgos", "2 VM404"),
+    "repetidas.txt": ("utf-8", "crlf", "0", "1", "con hallazgos", "2 VM301"),
     "roto.txt": ("", "", "", "", "ilegible", ""),
 }
 for name, (encoding, ends, lexical, syntactic, status, first) in expected.items():
     row = by_name["entregas/" + name]
-    got = (row["encoding"], row["line_ends"], row["lexical_findings"], row["syntactic_findings"],
-           row["status"], row["first_finding_line"])
+    got = (row["codificacion"], row["fin_de_linea"], row["hallazgos_lexicos"],
+           row["hallazgos_sintacticos"], row["estado"],
+           " ".join(filter(None, (row["primer_hallazgo_linea"], row["primer_hallazgo_tipo"]))))
     if got != (encoding, ends, lexical, syntactic, status, first):
         fail(f"CSV row of {name}: {got}")
+# The earliest finding's text is its pane line, as the JSON has it (with
+# its controls shown as symbols, below).
+for name, row in by_name.items():
+    if row["primer_hallazgo_texto"] and name != "entregas/controles.txt":
+        earliest = min((r for n, r in records if n == name), key=lambda r: (r["line"], r["column"]))
+        if (row["primer_hallazgo_texto"], row["primer_hallazgo_tipo"]) != (earliest["text"], earliest["kind"]):
+            fail(f"CSV first finding of {name}: {row}")
 # JSON and SARIF carry the controls that a terminal or a viewer acts on
-# escaped, never raw, and read back with them.
+# escaped, never raw, and read back with them; the CSV shows them.
 invisible = ["\u009b", "\u202e", "\u2028"]
-for out in ("run.json", "run.sarif.json"):
+for out in ("run.json", "run.sarif.json", "run.csv"):
     if any(c in open(out, encoding="utf-8").read() for c in invisible):
         fail(f"{out} carries an invisible control raw")
 subjects = {r["subject"] for _, r in records}
@@ -206,7 +217,7 @@ if not all(c in subjects and c in messages for c in invisible):
     fail("the invisible controls do not read back from the JSON and the SARIF")
 
 # CSV cells that would start a formula read as text behind a quote mark.
-cells = [r[0] for r in csv.reader(open("hojas.csv", newline="", encoding="utf-8"))][1:]
+cells = sorted(r[1] for r in list(csv.reader(open("hojas.csv", newline="", encoding="utf-8")))[1:])
 if cells != ["'+cmd.txt", "'-x.txt", "'=cmd|calc.txt", "'@SUM(A1).txt", "bien.txt"]:
     fail(f"CSV cells of names that start a formula: {cells}")
 

@@ -12,8 +12,6 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "document/document.h"
@@ -256,20 +254,19 @@ TEST_F(checker_failures, PathsThatCannotBeRead) {
   ASSERT_TRUE(QFile::link(dir_.filePath("loop"), dir_.filePath("loop")));
   struct Case {
     QString name;
-    int error;
+    QString reason;
   };
   const Case cases[] = {
-      {"loop", ELOOP},
-      {QString(300, 'n') + ".txt", ENAMETOOLONG},
+      {"loop", "Demasiados niveles de enlaces simbólicos"},
+      {QString(300, 'n') + ".txt", "El nombre es demasiado largo"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.toStdString());
     const Result result = run({"--json", c.name});
     EXPECT_EQ(result.status, 2);
-    const QString reason = QString::fromLocal8Bit(std::strerror(c.error));
     EXPECT_EQ(QJsonDocument::fromJson(result.out).object(),
-              (QJsonObject{{"file", c.name}, {"error", reason}}));
-    EXPECT_TRUE(result.err.contains(reason.toUtf8())) << result.err.toStdString();
+              (QJsonObject{{"file", c.name}, {"error", c.reason}}));
+    EXPECT_TRUE(result.err.contains(c.reason.toUtf8())) << result.err.toStdString();
   }
   // A later file's findings do not hide the trouble of an earlier one.
   EXPECT_EQ(run({"missing.txt", write("foreign.txt", "a#")}).status, 2);

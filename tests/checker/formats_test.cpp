@@ -20,6 +20,7 @@
 #include "common/json_writer.h"
 #include "common/visible.h"
 #include "tests/checker/process.h"
+#include "tests/support/utf16.h"
 
 namespace {
 
@@ -100,6 +101,19 @@ TEST_F(checker_formats, JsonGivesEachFindingWithItsPlaceAndTheFileItsFacts) {
        "utf-8-bom",
        "none",
        {{"VM101", 1, 1, 1, 2, "#", " error 1: #..........Linea 1"}}},
+      // What cannot be UTF-16 is a U+FFFD that the lexical check reports.
+      {"UTF-16 LE, a surrogate alone",
+       QByteArrayLiteral("\xFF\xFEi\0n\0t\0 \0a\0;\0\r\0\n\0\x00\xD8"),
+       {},
+       "utf-16le",
+       "crlf",
+       {{"VM101", 2, 1, 2, 2, "\uFFFD", " error 1: \uFFFD..........Linea 2"}}},
+      {"UTF-16 BE, an odd last byte",
+       QByteArrayLiteral("\xFE\xFF\0a\0;\x41"),
+       {},
+       "utf-16be",
+       "none",
+       {{"VM101", 1, 3, 1, 4, "\uFFFD", " error 1: \uFFFD..........Linea 1"}}},
       {"CR alone",
        "int a;\ra = b;\r",
        {},
@@ -153,6 +167,35 @@ TEST_F(checker_formats, JsonGivesEachFindingWithItsPlaceAndTheFileItsFacts) {
   EXPECT_EQ(repeated["column"].toInt(), 8);
   EXPECT_EQ(repeated["first_line"].toInt(), 1);
   EXPECT_EQ(repeated["first_column"].toInt(), 5);
+}
+
+// A correct program that an editor saved as "Unicode" (UTF-16 with its mark,
+// either byte order) is the same program: no finding, and each format that
+// names encodings names its own.
+TEST_F(checker_formats, Utf16FilesAreTheirText) {
+  QFile example(VELMARO_EXAMPLES "/clean.txt");
+  ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+  const QByteArray program = example.readAll();
+  const QString utf8 = write("utf8.txt", program);
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian);
+    const char* const name = bigEndian ? "utf-16be" : "utf-16le";
+    const QString utf16 =
+        write("utf16.txt", velmaro::test::utf16(QString::fromUtf8(program), bigEndian));
+
+    const Result text = run({utf16});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.out, run({utf8}).out);
+    EXPECT_EQ(parse(run({"--json", utf16}).out)["encoding"].toString(), name);
+    EXPECT_TRUE(run({"--format=csv", utf16}).out.contains(",utf-16" + QByteArray(name + 6)));
+    EXPECT_TRUE(
+        run({"--format=junit", utf16})
+            .out.contains("<property name=\"encoding\" value=\"" + QByteArray(name) + "\""));
+    const QJsonValue artifact =
+        QJsonDocument::fromJson(run({"--format=sarif", utf16}).out)["runs"][0]["artifacts"][0];
+    EXPECT_EQ(artifact["encoding"].toString(), name);
+    EXPECT_EQ(artifact["properties"]["encoding"].toString(), name);
+  }
 }
 
 TEST_F(checker_formats, GccAndGithubLinesCarryThePlaceAndTheKind) {
@@ -272,7 +315,7 @@ TEST_F(checker_formats, SummaryCountsTheFilesOnStandardError) {
   const Case cases[] = {
       {{clean}, "velmaro-check: 1 archivo: 1 sin hallazgos, 0 con hallazgos, 0 ilegibles\n"},
       {{clean, foreign, "missing.txt", "--format=csv"},
-       "velmaro-check: missing.txt: No such file or directory\n"
+       "velmaro-check: missing.txt: No existe el archivo o la carpeta\n"
        "velmaro-check: 3 archivos: 1 sin hallazgos, 1 con hallazgos, 1 ilegible\n"},
   };
   for (const Case& c : cases) {
@@ -282,7 +325,7 @@ TEST_F(checker_formats, SummaryCountsTheFilesOnStandardError) {
 }
 
 TEST_F(checker_formats, ExplainsEveryKind) {
-  for (const velmaro::KindInfo& kind : velmaro::findingKinds()) {
+  const auto explains = [&](const auto& kind) {
     SCOPED_TRACE(std::string(kind.id));
     for (const QString& asked : {QString::fromUtf8(kind.id.data(), kind.id.size()).toLower(),
                                  QString::fromUtf8(kind.name.data(), kind.name.size())}) {
@@ -291,9 +334,12 @@ TEST_F(checker_formats, ExplainsEveryKind) {
       const std::string out = result.out.toStdString();
       EXPECT_EQ(out.substr(0, out.find('\n')), std::string(kind.id) + " " + std::string(kind.name) +
                                                    ": " + std::string(kind.title));
-      EXPECT_NE(out.find(velmaro::explanationFor(kind, velmaro::Reader::Checker)), std::string::npos);
+      EXPECT_NE(out.find(velmaro::explanationFor(kind, velmaro::Reader::Checker)),
+                std::string::npos);
     }
-  }
+  };
+  for (const velmaro::KindInfo& kind : velmaro::findingKinds()) explains(kind);
+  for (const velmaro::NoteInfo& note : velmaro::noteKinds()) explains(note);
   EXPECT_TRUE(run({"--explain", "VM999"}).err.contains("VM999"));
 }
 
@@ -569,7 +615,8 @@ TEST_F(checker_formats, NamesThatWouldStartAFormulaOrAWorkflowCommand) {
     ASSERT_TRUE(file && std::fputs("#", file) >= 0 && std::fclose(file) == 0) << path.data();
     const Result csv = run({"--format=csv", "--", name});
     EXPECT_EQ(csv.out.split('\n').value(1),
-              QByteArray(c.cell) + ",utf-8,none,1,no,,1,con hallazgos,1\r");
+              "," + QByteArray(c.cell) +
+                  ",utf-8,none,1,no,,0,1,con hallazgos,1,VM101, error 1: #..........Linea 1\r");
     EXPECT_EQ(run({"--format=gcc", "--", name}).out,
               QByteArray(c.line) + ":1:1: error:  error 1: #..........Linea 1 [VM101]\n");
     EXPECT_EQ(run({"--lexical", "--", name, other}).out,

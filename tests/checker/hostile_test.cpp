@@ -66,8 +66,8 @@ class checker_hostile : public ::testing::Test {
       if (result.status == 2) {
         ++refusedRuns;
         // Found as the last records are written, after the file's check.
-        EXPECT_TRUE(result.err == "velmaro-check: program.txt: Cannot allocate memory\n" ||
-                    result.err == "velmaro-check: Cannot allocate memory\n")
+        EXPECT_TRUE(result.err == "velmaro-check: program.txt: No queda memoria\n" ||
+                    result.err == "velmaro-check: No queda memoria\n")
             << result.err.toStdString();
       } else {
         ++wholeRuns;
@@ -174,36 +174,37 @@ TEST_F(checker_hostile, FailedWritesAreSaidOnceWithStatusTwo) {
       {"full disk",
        R"(exec "$0" "$@" >/dev/full)",
        {"clean.txt"},
-       "write error: No space left on device"},
+       "error de escritura: No queda espacio en el disco"},
       {"full disk, JSON",
        R"(exec "$0" "$@" >/dev/full)",
        {"--json", "clean.txt"},
-       "write error: No space left on device"},
+       "error de escritura: No queda espacio en el disco"},
       {"full disk, --format=json",
        R"(exec "$0" "$@" >/dev/full)",
        {"--format=json", "clean.txt"},
-       "write error: No space left on device"},
+       "error de escritura: No queda espacio en el disco"},
       // The formats that write from the report's threads, and a folder's run.
       {"full disk, SARIF of a folder",
        R"(mkdir -p folder && cp clean.txt folder/ && exec "$0" "$@" >/dev/full)",
        {"--format=sarif", "--summary", "folder"},
-       "write error: No space left on device"},
+       "error de escritura: No queda espacio en el disco"},
       {"full disk, explanation",
        R"(exec "$0" "$@" >/dev/full)",
        {"--explain", "VM101"},
-       "write error: No space left on device"},
+       "error de escritura: No queda espacio en el disco"},
       {"full disk, help",
        R"(exec "$0" "$@" >/dev/full)",
        {"--help"},
-       "write error: No space left on device"},
+       "error de escritura: No queda espacio en el disco"},
       // Nothing else may take the closed descriptor's number and get the output.
-      {"closed output", R"(exec "$0" "$@" >&-)", {"clean.txt"}, "write error: Bad file descriptor"},
-      {"closed input", R"(exec "$0" "$@" <&-)", {"-"}, "-: Bad file descriptor"},
+      {"closed output", R"(exec "$0" "$@" >&-)", {"clean.txt"},
+       "error de escritura: Descriptor de archivo no válido"},
+      {"closed input", R"(exec "$0" "$@" <&-)", {"-"}, "-: Descriptor de archivo no válido"},
       // The reader goes away; with SIGPIPE ignored, the write says EPIPE.
       {"broken pipe, SIGPIPE ignored",
        R"(trap '' PIPE; "$0" "$@" | head -c 100 >/dev/null; exit "${PIPESTATUS[0]}")",
        {"--lexical", "foreign.txt"},
-       "write error: Broken pipe"},
+       "error de escritura: Tubería rota"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -242,7 +243,7 @@ TEST_F(checker_hostile, MemoryAndThreadLimitsGiveTheWholeOutputOrAMessage) {
       const QByteArray output = out.readAll();
       if (result.status == 2) {
         ++refused;
-        EXPECT_EQ(result.err, "velmaro-check: program.txt: Cannot allocate memory\n");
+        EXPECT_EQ(result.err, "velmaro-check: program.txt: No queda memoria\n");
       } else {
         ++checked;
         EXPECT_EQ(result.err, "");
@@ -267,6 +268,29 @@ TEST_F(checker_hostile, MemoryAndThreadLimitsGiveTheWholeOutputOrAMessage) {
   // output of a run without a limit, or the message and status 2.
   for (const char* format : {"--format=json", "--format=sarif"})
     wholeOrSaidToFail(format, {"400000", "1000000", "4000000"});
+
+  // The CSV holds its rows back to sort them: after a file that ran out of
+  // memory, the rows of those checked before it are written all the same.
+  write("a.txt", "int a;\r\n");
+  int cutShort = 0;
+  for (const char* kib : {"400000", "1000000", "4000000"}) {
+    SCOPED_TRACE(std::string("ulimit -v ") + kib + " --format=csv");
+    const Result result = run(
+        {}, QStringLiteral(R"(ulimit -v %1 && exec "$0" --format=csv a.txt program.txt >limited.out)")
+                .arg(kib));
+    QFile csv(path("limited.out"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = csv.readAll().split('\n');
+    EXPECT_EQ(rows.value(1), ",a.txt,utf-8,crlf,0,sí,0,0,0,sin hallazgos,,,\r");
+    if (result.status == 2) {
+      cutShort += rows.size() == 3;  // the header, a.txt and the end of the last row
+      EXPECT_EQ(result.err, "velmaro-check: program.txt: Cannot allocate memory\n");
+    } else {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_TRUE(rows.value(2).startsWith(",program.txt,")) << rows.value(2).toStdString();
+    }
+  }
+  EXPECT_GT(cutShort, 0);
 
   // Thread stacks of a gigabyte each: few threads start, and the work goes on
   // with those that do.
@@ -324,13 +348,14 @@ TEST_F(checker_hostile, StreamsAndFilesBeyondTheLimits) {
   const Result folder = run({"--summary", "--format=csv", "entregas"});
   EXPECT_EQ(folder.status, 2);
   EXPECT_EQ(folder.out,
-            "file,encoding,line_ends,lexical_findings,syntactic_ran,syntactic_findings,"
-            "error_boxes,status,first_finding_line\r\n"
-            "entregas/bien.txt,utf-8,crlf,0,sí,0,0,sin hallazgos,\r\n"
-            "entregas/enlace.txt,,,,,,,ilegible,\r\n"
-            "entregas/enorme.txt,,,,,,,ilegible,\r\n");
+            "alumno,archivo,codificacion,fin_de_linea,hallazgos_lexicos,analisis_sintactico,"
+            "hallazgos_sintacticos,notas,cuadros_error,estado,primer_hallazgo_linea,"
+            "primer_hallazgo_tipo,primer_hallazgo_texto\r\n"
+            ",entregas/bien.txt,utf-8,crlf,0,sí,0,0,0,sin hallazgos,,,\r\n"
+            ",entregas/enlace.txt,,,,,,,,ilegible,,,\r\n"
+            ",entregas/enorme.txt,,,,,,,,ilegible,,,\r\n");
   EXPECT_EQ(folder.err,
-            "velmaro-check: entregas/enlace.txt: Is a directory\n"
+            "velmaro-check: entregas/enlace.txt: Es una carpeta\n"
             "velmaro-check: entregas/enorme.txt: el archivo supera el límite de 16 GiB "
             "(17179869184 bytes)\n"
             "velmaro-check: 3 archivos: 1 sin hallazgos, 0 con hallazgos, 2 ilegibles\n");
@@ -454,7 +479,7 @@ TEST_F(checker_hostile, AnyNameIsCheckedAndShownVisibly) {
             "bad\\xFF\\xFE.txt: Análisis de Léxico Correcto\n"
             "esc\xE2\x90\x9B[31mred.txt: Análisis de Léxico Correcto\n"
             "new\xE2\x90\x8Aline.txt: Análisis de Léxico Correcto\n");
-  EXPECT_EQ(result.err, "velmaro-check: gone\xE2\x90\x9B.txt: No such file or directory\n");
+  EXPECT_EQ(result.err, "velmaro-check: gone\xE2\x90\x9B.txt: No existe el archivo o la carpeta\n");
 
   result = run({"--lexical", "--json"}, glob);
   QStringList files;
@@ -477,9 +502,12 @@ TEST_F(checker_hostile, AnyNameIsCheckedAndShownVisibly) {
 
   result = run({"--format=csv", "names"});
   lines =
-      "file,encoding,line_ends,lexical_findings,syntactic_ran,syntactic_findings,error_boxes,"
-      "status,first_finding_line\r\n";
-  for (const QByteArray& name : shown) lines += name + ",utf-8,lf,0,sí,1,1,con hallazgos,2\r\n";
+      "alumno,archivo,codificacion,fin_de_linea,hallazgos_lexicos,analisis_sintactico,"
+      "hallazgos_sintacticos,notas,cuadros_error,estado,primer_hallazgo_linea,"
+      "primer_hallazgo_tipo,primer_hallazgo_texto\r\n";
+  for (const QByteArray& name : shown)
+    lines += "," + name +
+             ",utf-8,lf,0,sí,1,0,1,con hallazgos,2,VM404,Asignación: Variable no declarada x\r\n";
   EXPECT_EQ(result.out, lines);
 
   result = run({"--format=json", "names"});
@@ -504,7 +532,7 @@ TEST_F(checker_hostile, AnyNameIsCheckedAndShownVisibly) {
   // An option with an escape in it is shown the same way.
   result = run({"--\x1B[31m"});
   EXPECT_EQ(result.status, 2);
-  EXPECT_TRUE(result.err.startsWith("velmaro-check: Unknown option '\xE2\x90\x9B[31m'.\n"))
+  EXPECT_TRUE(result.err.startsWith("velmaro-check: opción no reconocida «--\xE2\x90\x9B[31m»\n"))
       << result.err.toStdString();
 }
 

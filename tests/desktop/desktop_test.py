@@ -550,6 +550,42 @@ class DesktopTest(unittest.TestCase):
         self.label_shown(program, "Análisis sintáctico: sin hallazgos")
         self.assertEqual(text_of(program.pane()), "")
 
+    def test_notes_of_a_clean_text(self):
+        """A clean text with statements that do nothing: the line below the
+        editor tells of its notes, a click on it shows them, a click on a
+        place selects its subject; F1 shows them again and Escape closes."""
+        program = self.start()
+        program.choose("Archivo", "Nuevo")
+        editor = program.editor()
+        for line in ("int a;", "a;", "b c;"):
+            xdotool("type", "--delay", 20, line)
+            xdotool("key", "Return")
+        wait_for("the typed text", lambda: lines_of(editor) == "int a;a;b c;")
+        xdotool("key", "F7")
+        wait_for("the clean check", lambda: text_of(program.pane()) == "Análisis de Léxico Correcto")
+        xdotool("key", "F8")
+        told = self.label_shown(program, "Análisis sintáctico: sin hallazgos, 2 notas (F1)")
+        self.assertEqual(text_of(program.pane()), "")
+
+        program.click(told)
+        box = program.window("Notas")
+        notes = program.control("label", "Notas", box)  # read-only text, as the bus says
+        shown = text_of(notes)
+        self.assertIn("VM904: Instrucción sin operador", shown)
+        self.assertIn("Regla: una instrucción", shown)
+        place = shown.index("Línea 3, columna 1") + 3
+        extents = Atspi.Text.get_character_extents(notes, place, Atspi.CoordType.SCREEN)
+        xdotool("mousemove", "--sync", extents.x + extents.width // 2, extents.y + extents.height // 2)
+        xdotool("click", 1)
+        program.gone("Notas")
+        wait_for("the note's subject selected", lambda: selection_of(editor) == "b c;")
+        self.assertFalse(has(editor, Atspi.StateType.SENSITIVE))
+
+        xdotool("key", "F1")
+        program.window("Notas")
+        xdotool("key", "Escape")
+        program.gone("Notas")
+
     def test_typing_right_after_abrir(self):
         self.write("p.txt", b"int a;")
         program = self.start()
@@ -587,6 +623,55 @@ class DesktopTest(unittest.TestCase):
         program.type_name_and_enter("Guardar como", "b.txt")
         wait_for("the program ended", lambda: program.process.poll() is not None)
         self.assertEqual(self.read("b.txt"), b"int b;\r\n")
+
+    def test_abrir_asks_for_unsaved_text(self):
+        """Abrir over a changed text asks first: Cancelar opens nothing, No
+        opens into the held editor, which stays held, Sí saves and then
+        opens; a text just opened goes unasked."""
+        self.write("p.txt", b"int p;")
+        program = self.start()
+        program.choose("Archivo", "Nuevo")
+        editor = program.editor()
+        xdotool("type", "--delay", 20, "int a;")
+        wait_for("the typed text", lambda: lines_of(editor) == "int a;")
+        xdotool("key", "F7")
+        wait_for("the editor held", lambda: not has(editor, Atspi.StateType.SENSITIVE))
+
+        program.choose("Archivo", "Abrir")
+        self.answer_question(program, "¿Desea guardar los cambios?", "Cancelar")
+        time.sleep(0.5)
+        self.assertEqual(program.windows(), ["VELMARO"])
+        self.assertEqual(lines_of(editor), "int a;")
+
+        program.choose("Archivo", "Abrir")
+        self.answer_question(program, "¿Desea guardar los cambios?", "No")
+        program.file_dialog("Abrir")
+        program.type_name_and_enter("Abrir", "p.txt")
+        wait_for("the file in the editor", lambda: lines_of(editor) == "int p;")
+        self.label_shown(program, "p.txt")
+        self.assertFalse(has(editor, Atspi.StateType.SENSITIVE))
+
+        program.choose("Compilar", "Modificar")
+        wait_for("the editor back, with the focus", lambda: has(editor, Atspi.StateType.FOCUSED))
+        xdotool("type", "--delay", 20, "x")
+        wait_for("the change", lambda: lines_of(editor) == "xint p;")
+        xdotool("key", "ctrl+o")
+        self.answer_question(program, "¿Desea guardar los cambios?", "Sí")
+        program.file_dialog("Guardar como")
+        xdotool("key", "ctrl+a")
+        program.type_name_and_enter("Guardar como", "q.txt")
+        program.file_dialog("Abrir")
+        self.assertEqual(self.read("q.txt"), b"xint p;\r\n")
+        program.type_name_and_enter("Abrir", "p.txt")
+        wait_for("the file in the editor again", lambda: lines_of(editor) == "int p;")
+
+        # Just opened: the dialog comes straight away.
+        xdotool("key", "ctrl+o")
+        program.file_dialog("Abrir")
+        self.assertEqual(program.windows(), ["Abrir", "VELMARO"])
+        xdotool("key", "Escape")
+        program.gone("Abrir")
+        self.assertEqual(lines_of(editor), "int p;")
 
     def test_enlarged_window(self):
         """Made larger, the window gives the editor and the pane the room."""

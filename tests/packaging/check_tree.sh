@@ -69,7 +69,7 @@ grep -q "<release version=\"$version\"" "$usr/share/metainfo/$id.metainfo.xml" |
 grep -qx 'Exec=velmaro' "$usr/share/applications/$id.desktop" || fail "Exec is not plain velmaro"
 
 # The installed programs.
-[ "$("$usr/bin/velmaro-check" --version)" = "velmaro-check $version" ] ||
+[ "$("$usr/bin/velmaro-check" --version | sed -n 1p)" = "velmaro-check $version" ] ||
   fail "installed velmaro-check --version does not say $version"
 [ "$("$usr/bin/velmaro-lsp" --version)" = "velmaro-lsp $version" ] ||
   fail "installed velmaro-lsp --version does not say $version"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The manual page of velmaro-check against the program itself: the options
 # that --help lists and those that the page describes are the same, every
-# member of the JSON output is described, the list of kinds is the one that
-# the program's SARIF rules give, and groff formats the page without a
-# warning. The page is the one reference of the options: --help and the
+# member of the JSON output is described, the list of kinds of finding and
+# of note is the one that --explain gives, and groff formats the page without
+# a warning. The page is the one reference of the options: --help and the
 # README send the reader to it, and the README names no option it lacks.
 #
 # man_page_test.sh CHECKER MANUAL_PAGE EXAMPLES README
@@ -22,16 +22,17 @@ section() {
     inside' "$page"
 }
 
-# Options in --help: "  -h, --help   Displays ..." in the Options block.
-help_options=$("$checker" --help | awk '/^Options:/ { on = 1; next } /^[^ ]/ { on = 0 } on' |
-  { grep -oE '^  (-[[:alnum:]], )?--[[:alnum:]-]+' || true; } | { grep -oE -- '--?[[:alnum:]-]+' || true; } |
-  sort -u)
-# Options in the page: the tags of the .TP paragraphs under OPTIONS.
-page_options=$(section OPTIONS | awk 'tag { print; tag = 0 } /^\.TP/ { tag = 1 }' |
+# Options in --help: "  -h, --help   Muestra ..." and "      --lexical   Ejecuta
+# ..." in the Opciones block.
+help_options=$("$checker" --help | awk '/^Opciones:/ { on = 1; next } /^[^ ]/ { on = 0 } on' |
+  { grep -oE '^ +(-[[:alnum:]], )?--[[:alnum:]-]+' || true; } |
+  { grep -oE -- '--?[[:alnum:]-]+' || true; } | sort -u)
+# Options in the page: the tags of the .TP paragraphs under OPCIONES.
+page_options=$(section OPCIONES | awk 'tag { print; tag = 0 } /^\.TP/ { tag = 1 }' |
   sed 's/\\-/-/g' | { grep -oE -- '(^|[ "])--?[[:alnum:]-]+' || true; } |
   { grep -oE -- '--?[[:alnum:]-]+' || true; } | sort -u)
 [ -n "$help_options" ] || fail "found no option in --help"
-[ -n "$page_options" ] || fail "found no option under OPTIONS in the manual page"
+[ -n "$page_options" ] || fail "found no option under OPCIONES in the manual page"
 if ! difference=$(diff <(echo "$help_options") <(echo "$page_options")); then
   fail "--help (<) and the manual page (>) differ in their options:"$'\n'"$difference"
 fi
@@ -46,11 +47,11 @@ for option in $readme_options; do
 done
 
 # Members of the JSON output, tables and the unreadable file's object
-# included; the page names each in bold in its JSON OUTPUT section.
+# included; the page names each in bold in its SALIDA JSON section.
 json=$(cd "$examples" && { "$checker" --json --tables ./*.txt || true; } &&
   { "$checker" --json missing.txt 2>/dev/null || true; })
 members=$({ grep -oE '"[[:alnum:]_]+":' <<<"$json" || true; } | tr -d '":' | sort -u)
-described=$(section "JSON OUTPUT")
+described=$(section "SALIDA JSON")
 for member in $members; do
   grep -qE "^\.BR? $member( |$)" <<<"$described" || grep -qF "\\(dq$member\\(dq" <<<"$described" ||
     fail "the manual page does not describe the JSON member $member"
@@ -62,26 +63,28 @@ for member in file encoding line_ends clean analyses analysis pane pane_visible 
   grep -qx "$member" <<<"$members" || fail "the examples' JSON output lacks $member"
 done
 
-# The kinds: id, name and title, in the order of the rules of a SARIF log.
+# The kinds of finding and of note: "ID name: title", in the order of the
+# list that --explain gives without an id, made from the kinds' table.
 command -v python3 >/dev/null || fail "python3 is missing (scripts/deps installs it)"
-rules=$("$checker" --format=sarif "$examples/clean.txt" | python3 -c '
-import json, sys
-for rule in json.load(sys.stdin)["runs"][0]["tool"]["driver"]["rules"]:
-    print(rule["id"], rule["name"])
-    print(rule["shortDescription"]["text"])')
+kinds=$("$checker" --explain | { grep -E '^  VM[0-9]+ ' || true; } | sed 's/^  //')
+# In the page, each kind is a paragraph tagged "ID name" under TIPOS, its
+# title the paragraph's body, which may run over several lines.
 listed=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -P-cbou "$page" | python3 -c '
 import re, sys
-lines, inside = [], False
+kinds, inside = [], False
 for line in sys.stdin.read().splitlines():
-    if re.match(r"^[A-Z]", line):
-        inside = line.strip() == "KINDS"
-    elif inside and line.strip():
-        lines.append(line.strip())
-while lines and not re.match(r"^VM[0-9]+ ", lines[0]):
-    lines.pop(0)
-print("\n".join(lines))')
-if ! difference=$(diff <(echo "$rules") <(echo "$listed")); then
-  fail "the kinds of the program (<) and of the manual page's KINDS (>) differ:"$'\n'"$difference"
+    if re.match(r"^\S", line):
+        inside = line.strip() == "TIPOS"
+    elif inside and re.match(r"^ {7}VM[0-9]+ ", line):
+        kinds.append([line.strip() + ":", ""])
+    elif inside and kinds and re.match(r"^ {14}", line):
+        kinds[-1][1] = (kinds[-1][1] + " " + line.strip()).strip()
+kinds = [(tag, " ".join(title.split())) for tag, title in kinds]  # spaces that justify a line
+for tag, title in kinds:
+    print(tag, title)')
+[ -n "$kinds" ] || fail "found no kind in velmaro-check --explain"
+if ! difference=$(diff <(echo "$kinds") <(echo "$listed")); then
+  fail "the kinds of the program (<) and of the manual page's TIPOS (>) differ:"$'\n'"$difference"
 fi
 
 warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$page" 2>&1)

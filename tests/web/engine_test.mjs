@@ -110,6 +110,9 @@ const texts = [
   ['Windows-1252 high bytes', Buffer.from('int a = 5;\r\n\x80\x81\x8D\x9F\xA0', 'latin1')],
   ['UTF-8 with a mark', Buffer.from('\xEF\xBB\xBFint a = 5;\r\n#', 'latin1')],
   ['bad UTF-8 after a mark', Buffer.from('\xEF\xBB\xBFint a\xC3 = 5;\xE2\x82', 'latin1')],
+  ['UTF-16 LE', Buffer.from('\uFEFFint a = 5;\r\na = a + b;\r\n\u{1D11E}', 'utf16le')],
+  ['UTF-16 BE', Buffer.from('\uFEFFint a\u00F1o = 5;\nb;', 'utf16le').swap16()],
+  ['bad UTF-16', Buffer.concat([Buffer.from('\uFEFFa;\uD800b\uDC00', 'utf16le'), Buffer.from([0x41])])],
   ['empty', ''],
   // Every C0 control but CR and LF, which end lines, and the invisible ones
   // the checker escapes beyond them: the same strings through both writers.

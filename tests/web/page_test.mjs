@@ -398,7 +398,7 @@ test('Informacion and Integrantes: the sections, and a fresh window after SALIR'
   await click(page, 'mnuinfo');
   const info = await page.$eval('#form2', (f) => (f.hidden ? '' : f.textContent));
   // The paragraph carries the version that the checker gives.
-  const version = execFileSync(checker, ['--version']).toString().trim().split(' ').pop();
+  const version = execFileSync(checker, ['--version']).toString().split('\n')[0].split(' ').pop();
   const parts = ['Informacion', `VELMARO (versión ${version}) es un`, 'para la asignatura de:', 'Catedratico:'];
   for (const text of parts) assert.ok(info.includes(text), text);
   assert.equal(await focused(page), 'form2-back');

@@ -1,4 +1,4 @@
-#include "app/file_errors.h"
+#include "document/file_errors.h"
 
 #include <QCoreApplication>
 
@@ -9,7 +9,7 @@
 
 #include "document/save.h"
 
-namespace velmaro::app {
+namespace velmaro::document {
 
 namespace {
 
@@ -32,6 +32,11 @@ const Reason kReasons[] = {
     {{EFBIG}, {}, "El archivo es demasiado grande"},
     {{ENOMEM}, {}, "No queda memoria"},
     {{ELOOP}, {}, "Demasiados niveles de enlaces simbólicos"},
+    {{EBADF}, {}, "Descriptor de archivo no válido"},
+    {{EPIPE}, {}, "Tubería rota"},
+    {{EMFILE, ENFILE}, {}, "Demasiados archivos abiertos"},
+    {{EIO}, {}, "Error de entrada/salida"},
+    {{EAGAIN}, {}, "Recurso no disponible temporalmente"},
 };
 
 bool wordedAs(const Reason& reason, const QString& text) {
@@ -55,10 +60,13 @@ QString fileErrorReason(int errorNumber, const QString& platformText) {
   return platformText;
 }
 
-QString saveFailureReason(const document::SaveOutcome& outcome) {
-  if (outcome.status == document::SaveOutcome::NotRegular)
-    return QStringLiteral("No es un archivo regular");
-  return fileErrorReason(outcome.error, qt_error_string(outcome.error));
+QString fileErrorReason(int errorNumber) {
+  return fileErrorReason(errorNumber, qt_error_string(errorNumber));
 }
 
-}  // namespace velmaro::app
+QString saveFailureReason(const SaveOutcome& outcome) {
+  if (outcome.status == SaveOutcome::NotRegular) return QStringLiteral("No es un archivo regular");
+  return fileErrorReason(outcome.error);
+}
+
+}  // namespace velmaro::document
