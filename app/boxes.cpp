@@ -21,7 +21,7 @@ void labelButtonsInSpanish(QMessageBox& box) {
   if (auto* ok = box.button(QMessageBox::Ok)) ok->setText(fromUtf8(texts::kOk));
   if (auto* yes = box.button(QMessageBox::Yes)) yes->setText(fromUtf8(texts::kYes));
   if (auto* no = box.button(QMessageBox::No)) no->setText(fromUtf8(texts::kNo));
-  if (auto* cancel = box.button(QMessageBox::Cancel)) cancel->setText(QStringLiteral("Cancelar"));
+  if (auto* cancel = box.button(QMessageBox::Cancel)) cancel->setText(fromUtf8(texts::kCancel));
 }
 
 QMessageBox::StandardButton run(QMessageBox::Icon icon, std::string_view title, const QString& text,
@@ -60,7 +60,7 @@ bool askToReplaceChangedFile(QWidget* parent) {
 }
 
 UnsavedAnswer askToSaveChanges(QWidget* parent) {
-  switch (run(QMessageBox::NoIcon, texts::kProgram, QStringLiteral("¿Desea guardar los cambios?"),
+  switch (run(QMessageBox::NoIcon, texts::kProgram, fromUtf8(texts::kSaveChanges),
               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent, QMessageBox::Yes)) {
     case QMessageBox::Yes:
       return UnsavedAnswer::Save;

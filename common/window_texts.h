@@ -52,5 +52,9 @@ inline constexpr std::string_view kClose = "SALIR";
 inline constexpr std::string_view kOk = "Aceptar";
 inline constexpr std::string_view kYes = "&Sí";
 inline constexpr std::string_view kNo = "&No";
+inline constexpr std::string_view kCancel = "Cancelar";
+
+// The question before a text with unsaved changes goes (Sí, No, Cancelar).
+inline constexpr std::string_view kSaveChanges = "¿Desea guardar los cambios?";
 
 }  // namespace velmaro::texts

@@ -11,19 +11,24 @@
 // and parsed by the page. The page itself takes the records' numbers as
 // columns of 32-bit integers, read straight out of the module's memory
 // (velmaro_columns()), and the panes as their UTF-8 text (velmaro_panes()):
-// parsing a million records' JSON took seconds.
+// parsing a million records' JSON took seconds. Both are kept in parts as
+// they come, never as one block that grows by copying itself: the module's
+// memory keeps its peak for as long as it lives.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "analysis/check.h"
+#include "analysis/notes.h"
 #include "analysis/recorder.h"
 #include "common/finding.h"
 #include "common/json_writer.h"
+#include "common/tuning.h"
 #include "common/window_texts.h"
 #include "document/bytes.h"
 
@@ -34,13 +39,16 @@ namespace {
 std::string result;
 std::string opened;  // what velmaro_opened() answers
 // The records' numbers of the last analyses asked for in columns, one row
-// of kColumns for each record, the analyses' rows one after another.
-std::vector<std::int32_t> columns;
-// A row: the kind's index among findingKinds(), then the numbers below (-1
-// where a record has none).
-constexpr std::size_t kColumns = 8;
-// The panes of the same analyses, one after another.
-std::string panes;
+// of kColumns for each record, the analyses' rows one after another, in
+// parts of kRowsInPart rows.
+std::vector<std::vector<std::int32_t>> columns;
+// A row: the kind's index among findingKinds(), then the record's place
+// and the end of its subject (line, column, end_line, end_column).
+constexpr std::size_t kColumns = 5;
+constexpr std::size_t kRowsInPart = std::size_t(1) << 16;
+// The panes of the same analyses, one after another, in the parts that the
+// window hands on (tuning::kPaneSpill bytes or so) and each pane's rest.
+std::vector<std::string> panes;
 
 // The records of the analysis under way, as a JSON array's members, in the
 // names of velmaro-check's JSON, and each with "pane_index", the index of its
@@ -50,26 +58,24 @@ std::string panes;
 // line is its place among the analysis' records.
 //
 // Asked for columns, it writes each record's numbers as a row of `columns`
-// instead: pane_index, line, column, end_line, end_column, first_line,
-// first_column after the kind.
+// instead; a record's line in the pane is its place among the rows.
 class AnalysisRecords : public FindingSink {
  public:
   explicit AnalysisRecords(bool inColumns) : inColumns(inColumns) {}
   void finding(AnalysisName, const FindingRecord& r) override {
     const KindInfo& kind = kindInfo(r.kind);
     if (inColumns) {
-      const bool repeated = r.kind == FindingKind::RepeatedNames;
       const std::int32_t row[kColumns] = {
           std::int32_t(&kind - findingKinds().data()),
-          std::int32_t(count++),
           std::int32_t(r.start.line),
           std::int32_t(r.start.column),
           std::int32_t(r.end.line),
           std::int32_t(r.end.column),
-          repeated ? std::int32_t(r.first.line) : -1,
-          repeated ? std::int32_t(r.first.column) : -1,
       };
-      columns.insert(columns.end(), row, row + kColumns);
+      if (columns.empty() || columns.back().size() == kRowsInPart * kColumns)
+        columns.emplace_back().reserve(kRowsInPart * kColumns);
+      columns.back().insert(columns.back().end(), row, row + kColumns);
+      ++count;
       return;
     }
     json::Writer w(members, count != 0);
@@ -86,7 +92,32 @@ class AnalysisRecords : public FindingSink {
   std::uint64_t count = 0;  // of the analysis under way
 };
 
-void appendAnalysis(json::Writer& w, const AnalysisRun& run, AnalysisRecords& records) {
+// The first part of `panes` that belongs to the analysis under way.
+std::size_t panesFrom = 0;
+
+// The notes that the page lists after a syntactic analysis: the first
+// kNotesListed of them, as rows of kColumns (the note kind's index among
+// noteKinds(), its place and its subject's end), and how many there are.
+constexpr std::size_t kNotesListed = 100;
+
+void appendNotes(json::Writer& w, std::string_view text) {
+  std::uint64_t count = 0;
+  w.key("notes").array();
+  findNotes(text, [&](const NoteRecord& n) {
+    if (count++ >= kNotesListed) return;
+    w.array()
+        .number(std::uint64_t(&noteInfo(n.kind) - noteKinds().data()))
+        .number(std::uint64_t(n.start.line))
+        .number(std::uint64_t(n.start.column))
+        .number(std::uint64_t(n.end.line))
+        .number(std::uint64_t(n.end.column))
+        .endArray();
+  });
+  w.endArray().member("note_count", count);
+}
+
+void appendAnalysis(json::Writer& w, const AnalysisRun& run, AnalysisRecords& records,
+                    std::string_view text) {
   w.object();
   if (records.inColumns)
     w.member("count", records.count);
@@ -96,8 +127,12 @@ void appendAnalysis(json::Writer& w, const AnalysisRun& run, AnalysisRecords& re
   records.count = 0;
   w.member("analysis", analysisName(run.analysis));
   if (records.inColumns) {
-    w.member("pane_size", std::uint64_t(run.window.pane().size()));
-    panes += run.window.pane();
+    // What the window has not handed on yet.
+    if (!run.window.pane().empty()) panes.emplace_back(run.window.pane());
+    std::uint64_t size = 0;
+    for (std::size_t i = panesFrom; i < panes.size(); ++i) size += panes[i].size();
+    panesFrom = panes.size();
+    w.member("pane_size", size);
   } else {
     w.member("pane", run.window.pane());
   }
@@ -123,6 +158,7 @@ void appendAnalysis(json::Writer& w, const AnalysisRun& run, AnalysisRecords& re
       w.number(*run.syntactic->handoff);
     else
       w.null();
+    if (records.inColumns) appendNotes(w, text);
   }
   w.endObject();
 }
@@ -143,19 +179,26 @@ EMSCRIPTEN_KEEPALIVE std::size_t velmaro_result_size() {
   return web::result.size();
 }
 
-// The rows of the records of the last analyses asked for in columns, and
-// how many integers they hold; their panes, and how many bytes.
-EMSCRIPTEN_KEEPALIVE const std::int32_t* velmaro_columns() {
-  return web::columns.data();
-}
-EMSCRIPTEN_KEEPALIVE std::size_t velmaro_columns_size() {
+// The parts of the rows of the records of the last analyses asked for in
+// columns: how many, where part `i` is and how many integers it holds; the
+// same for the parts of their panes, in bytes.
+EMSCRIPTEN_KEEPALIVE std::size_t velmaro_column_parts() {
   return web::columns.size();
 }
-EMSCRIPTEN_KEEPALIVE const char* velmaro_panes() {
-  return web::panes.data();
+EMSCRIPTEN_KEEPALIVE const std::int32_t* velmaro_column_part(std::size_t i) {
+  return web::columns[i].data();
 }
-EMSCRIPTEN_KEEPALIVE std::size_t velmaro_panes_size() {
+EMSCRIPTEN_KEEPALIVE std::size_t velmaro_column_part_size(std::size_t i) {
+  return web::columns[i].size();
+}
+EMSCRIPTEN_KEEPALIVE std::size_t velmaro_pane_parts() {
   return web::panes.size();
+}
+EMSCRIPTEN_KEEPALIVE const char* velmaro_pane_part(std::size_t i) {
+  return web::panes[i].data();
+}
+EMSCRIPTEN_KEEPALIVE std::size_t velmaro_pane_part_size(std::size_t i) {
+  return web::panes[i].size();
 }
 
 // A file's bytes as the editor shows them: decoded, line ends made CR LF,
@@ -190,23 +233,30 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_save(const char* text, std::size_t size
 // the syntactic analysis when the check enables it; 1 the lexical check; 2
 // the syntactic analysis; 3 both whatever the check found. With 4 added to
 // the mode, each analysis gives its records' "count" in place of
-// "findings", and their numbers in velmaro_columns(); its "pane_size" in
-// place of "pane", and the pane's bytes in velmaro_panes().
-EMSCRIPTEN_KEEPALIVE const char* velmaro_analyse(const char* text, std::size_t size, int mode) {
+// "findings", and their numbers in the parts of velmaro_column_part(); its
+// "pane_size" in place of "pane", and the pane's bytes in those of
+// velmaro_pane_part(); a syntactic analysis then gives the text's notes,
+// the first of them in "notes" and how many in "note_count". The text's
+// buffer, from malloc, is the engine's: it is freed as soon as the analyses
+// have their copy of it.
+EMSCRIPTEN_KEEPALIVE const char* velmaro_analyse(char* text, std::size_t size, int mode) {
   const std::string analysed = bytes::withCrLfLineEnds(web::view(text, size));
+  std::free(text);
   static constexpr Mode kModes[] = {Mode::Both, Mode::LexicalOnly, Mode::SyntacticOnly, Mode::All};
   Recorder window;
   web::AnalysisRecords records((mode & 4) != 0);
-  web::columns.clear();
-  web::columns.shrink_to_fit();
-  web::panes.clear();
-  web::panes.shrink_to_fit();
+  web::columns = {};
+  web::panes = {};
+  web::panesFrom = 0;
+  if (records.inColumns)
+    window.spillLines([](std::string_view lines) { web::panes.emplace_back(lines); },
+                      tuning::kPaneSpill);
   web::result.clear();
   json::Writer out(web::result);
   out.object().key("analyses").array();
   const bool errorBox =
       check(analysed, kModes[mode & 3], false, window, &records,
-                 [&](const AnalysisRun& run) { web::appendAnalysis(out, run, records); });
+                 [&](const AnalysisRun& run) { web::appendAnalysis(out, run, records, analysed); });
   out.endArray().key("clean").boolean(!errorBox).endObject();
   return web::result.data();
 }
@@ -244,6 +294,8 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_texts() {
       {"ok", texts::kOk},
       {"yes", texts::kYes},
       {"no", texts::kNo},
+      {"cancel", texts::kCancel},
+      {"save-changes", texts::kSaveChanges},
   };
   web::result.clear();
   json::Writer out(web::result);
@@ -267,6 +319,22 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_kinds() {
         .member("analysis", analysisName(kind.analysis))
         .member("title", kind.title)
         .member("explanation", explanationFor(kind, Reader::Window))
+        .endObject();
+  out.endArray();
+  return web::result.data();
+}
+
+// The kinds of note, as velmaro_kinds() gives the kinds of finding.
+EMSCRIPTEN_KEEPALIVE const char* velmaro_note_kinds() {
+  web::result.clear();
+  json::Writer out(web::result);
+  out.array();
+  for (const NoteInfo& note : noteKinds())
+    out.object()
+        .member("kind", note.id)
+        .member("name", note.name)
+        .member("title", note.title)
+        .member("explanation", explanationFor(note, Reader::Window))
         .endObject();
   out.endArray();
   return web::result.data();

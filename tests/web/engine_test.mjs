@@ -74,14 +74,15 @@ function expectSame(file, label) {
       const run = unpackRun(structuredClone(packed, { transfer }));
       assert.deepEqual(run.dialogs, n.dialogs, what);
       a.findings.forEach((f, i) => {
-        assert.equal(paneLine(run.pane, run.starts, f.pane_index), f.text, what);
-        assert.equal(run.recordAt[f.pane_index], i, what);
+        assert.equal(f.pane_index, i, what);
+        assert.equal(paneLine(run.paneBytes, run.starts, i), f.text, what);
       });
       // The records' numbers read from the engine's columns: the same run
       // as the one packed from its JSON.
       const fast = unpackRun(packColumns(columnsRun.analyses[i], editorText).packed);
       const { findings, ...rest } = run;
-      const { findings: fastFindings, ...fastRest } = fast;
+      // (Only runs in columns carry the notes, which the page lists.)
+      const { findings: fastFindings, notes: _notes, note_count: _noteCount, ...fastRest } = fast;
       assert.deepEqual(fastRest, rest, what);
       assert.equal(fastFindings.length, findings.length, what);
       for (let k = 0; k < findings.length; ++k) assert.deepEqual(fastFindings.at(k), findings.at(k), what);

@@ -12,8 +12,8 @@ import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { createCommands, kStart, outcomeOf, transition } from '../../web/src/commands.js';
 import { Mode, startEngine } from '../../web/src/engine.js';
-import { createAnalyser } from '../../web/src/analyser.js';
-import { lineStarts, packRun, paneLine, recordsByLine, unpackRun } from '../../web/src/records.js';
+import { createAnalyser, kMemoryKept } from '../../web/src/analyser.js';
+import { lineStarts, packColumns, packRun, paneBytes, paneLine, paneText, unpackRun } from '../../web/src/records.js';
 import { createKeeper } from '../../web/src/keep.js';
 import { mnemonic, withoutMnemonic } from '../../web/src/texts.js';
 
@@ -207,9 +207,11 @@ test(
 
 test(
   "a run packed for the way from the worker comes back as the engine's",
-  { skip: !engineBuilt && 'the engine is not built (bash scripts/web)' },
+  { skip: !(engineBuilt && fs.existsSync(path.join(sources, '../node_modules'))) && 'the page is not built (bash scripts/web)' },
   async () => {
     const engine = await builtEngine();
+    const { offsetOf } = await import('../../web/src/editor.js');
+    const { Text } = await import(pathToFileURL(createRequire(path.join(sources, '../package.json')).resolve('@codemirror/state')));
     const cases = [
       ['int a = 5; #\r\n\r\n¬ ñ\r\n', Mode.Lexical],
       ['', Mode.Syntactic],
@@ -224,16 +226,22 @@ test(
       const back = unpackRun(structuredClone(packed, { transfer }));
       const label = JSON.stringify(text);
       const records = Array.from({ length: back.findings.length }, (_, i) => back.findings.at(i));
-      // The page keeps each record's kind and numbers.
-      const numbers = run.findings.map(({ name, subject, text: _t, ...rest }) => rest);
-      assert.deepEqual(records, numbers, label);
-      const others = { findings: null, byPlace: null, starts: null, recordAt: null, subjects: null };
+      // The page keeps each record's kind and its subject, the one found at
+      // its place.
+      assert.deepEqual(records.map((r) => r.kind), run.findings.map((f) => f.kind), label);
+      const doc = Text.of(text.split('\r\n'));
+      for (const [i, f] of run.findings.entries()) {
+        const from = offsetOf(doc, f);
+        const to = Math.max(from, offsetOf(doc, { line: f.end_line, column: f.end_column }));
+        assert.deepEqual([records[i].from, records[i].to], [from, to], `${label} ${i}`);
+      }
+      const others = { findings: null, pane: null, paneBytes: null, starts: null, subjects: null };
       assert.deepEqual({ ...back, ...others }, { ...run, ...others }, label);
-      assert.deepEqual([...back.recordAt], [...recordsByLine(back.starts.length - 1, run.findings)], label);
-      const places = [...back.byPlace].map((i) => [records[i].line, records[i].column]);
-      assert.deepEqual(places, [...places].sort((a, b) => a[0] - b[0] || a[1] - b[1]), label);
-      assert.deepEqual([...back.starts], [...lineStarts(run.pane)], label);
+      assert.equal(paneText(back.paneBytes), run.pane, label);
+      assert.deepEqual([...back.starts], [...lineStarts(paneBytes(run.pane))], label);
+      // The subjects by their starts, as the editor draws them.
       assert.equal(back.subjects.length, 2 * run.findings.length, label);
+      for (let k = 2; k < back.subjects.length; k += 2) assert.ok(back.subjects[k - 2] <= back.subjects[k], label);
     }
   },
 );
@@ -265,20 +273,20 @@ test("the subjects' offsets in the editor's text, as the editor finds each place
       return [from, Math.max(from, offsetOf(doc, { line: f.end_line, column: f.end_column }))];
     });
     const { packed } = packRun({ findings, pane: 'x\r\n'.repeat(findings.length) }, text);
-    assert.deepEqual([...packed.byPlace], [...byPlace], label);
     assert.deepEqual([...packed.subjects], expected, label);
   }
 });
 
-test('the pane\'s line starts', () => {
+test('the pane\'s line starts, in bytes', () => {
   const cases = [
     ['', [0]],
     ['a', [0, 3]],
     ['a\r\n', [0, 3]],
     ['a\r\n\r\nbc\r\n', [0, 3, 5, 9]],
     ['a\nb\r\n', [0, 5]],
+    ['ñ\r\nb', [0, 4, 7]],
   ];
-  for (const [text, starts] of cases) assert.deepEqual([...lineStarts(text)], starts, JSON.stringify(text));
+  for (const [text, starts] of cases) assert.deepEqual([...lineStarts(paneBytes(text))], starts, JSON.stringify(text));
 });
 
 // A worker of the page's kind that answers what `answer` gives, when `go`
@@ -310,7 +318,7 @@ function fakeWorkers(answer) {
   return { made, makeWorker };
 }
 
-test('the analyser: one answer per request, cancel ends the worker and starts another', async () => {
+test('the analyser: one answer per request; cancel, a failure or a grown engine ends the worker, and the next request starts another', async () => {
   const run = { analysis: 'lexical', pane: 'x\r\n', dialogs: [] };
   const packed = (text) => packRun({ ...run, pane: `${text}\r\n`, findings: [] }, text).packed;
   // Answers with the parts of the request joined as its pane.
@@ -321,51 +329,80 @@ test('the analyser: one answer per request, cancel ends the worker and starts an
   const analyser = createAnalyser(wasm, { makeWorker });
   assert.equal(made.length, 1);
   assert.equal(made[0].requests[0].wasm, wasm);
+  const pause = () => new Promise((r) => setTimeout(r, 20));
+  // Until worker `i` has the last message of request `id`, however busy the
+  // machine.
+  const sent = async (i, id) => {
+    while (!made[i]?.requests.some((r) => r.id === id && r.mode !== undefined)) await pause();
+  };
 
   // The text in parts, each in a task of its own, then the mode.
   const first = analyser.analyse(['u', 'no'], Mode.Lexical);
-  await new Promise((r) => setTimeout(r, 20));
+  await sent(0, 1);
   assert.deepEqual(made[0].requests.slice(1), [{ id: 1, part: 'u' }, { id: 1, part: 'no' }, { id: 1, mode: Mode.Lexical }]);
   made[0].go();
-  assert.equal((await first).pane, 'uno\r\n');
+  assert.equal(paneText((await first).paneBytes), 'uno\r\n');
 
-  // Cancelled while its parts go over: the rest never goes.
+  // Cancelled while its parts go over: the rest never goes, and the worker
+  // is ended.
   const cancelled = analyser.analyse(['d', 'o', 's'], Mode.Syntactic);
   analyser.cancel();
-  await new Promise((r) => setTimeout(r, 20));
+  await pause();
   assert.deepEqual(made[0].requests.slice(-1), [{ id: 2, part: 'd' }]);
-  assert.equal(made[1].requests.length, 1);
   assert.equal(await cancelled, null);
   assert.equal(made[0].terminated, true);
-  assert.equal(made.length, 2);
-  assert.equal(made[1].requests[0].wasm, wasm);
   // An answer to no request under way changes nothing.
   made[0].go();
   analyser.cancel();
-  assert.equal(made.length, 2);
+  assert.equal(made.length, 1);
 
+  // The next request starts a fresh worker with the same WebAssembly.
   const third = analyser.analyse('tres', Mode.Lexical);
-  await new Promise((r) => setTimeout(r, 20));
+  await sent(1, 3);
+  assert.equal(made.length, 2);
+  assert.equal(made[1].requests[0].wasm, wasm);
   made[1].go();
-  assert.equal((await third).pane, 'tres\r\n');
+  assert.equal(paneText((await third).paneBytes), 'tres\r\n');
 
-  // A worker that fails: the request fails with its reason, a fresh worker
-  // takes its place.
+  // A worker that fails: the request fails with its reason, and the worker
+  // is ended.
   const failed = analyser.analyse('cuatro', Mode.Lexical);
-  await new Promise((r) => setTimeout(r, 20));
+  await sent(1, 4);
   made[1].fail('sin memoria');
   await assert.rejects(failed, /sin memoria/);
   assert.equal(made[1].terminated, true);
-  assert.equal(made.length, 3);
 
   // An answer that says the engine failed: the same.
   const refused = analyser.analyse('cinco', Mode.Lexical);
-  await new Promise((r) => setTimeout(r, 20));
+  await sent(2, 5);
+  assert.equal(made.length, 3);
   const last = made[2].requests.at(-1);
   made[2].answerWith({ id: last.id, error: 'memory access out of bounds' });
   await assert.rejects(refused, /out of bounds/);
   assert.equal(made[2].terminated, true);
-  assert.equal(made.length, 4);
+
+  // An engine that has grown is let go once it has answered; one that has
+  // not serves the next request.
+  for (const [id, memory, terminated] of [[6, kMemoryKept, false], [7, kMemoryKept + 1, true]]) {
+    const grown = analyser.analyse('seis', Mode.Lexical);
+    await sent(3, id);
+    assert.equal(made.length, 4);
+    made[3].answerWith({ id: made[3].requests.at(-1).id, run: packed('seis'), memory });
+    assert.equal((await grown).memory, memory);
+    assert.equal(made[3].terminated, terminated, String(memory));
+  }
+});
+
+test("the analyser: the first engine's texts and kinds, or why it did not start", async () => {
+  const { made, makeWorker } = fakeWorkers(() => ({}));
+  const started = createAnalyser(null, { makeWorker });
+  made[0].answerWith({ ready: { texts: { program: 'VELMARO' }, kinds: [] } });
+  assert.deepEqual(await started.ready, { texts: { program: 'VELMARO' }, kinds: [] });
+  const failing = fakeWorkers(() => ({}));
+  const refused = createAnalyser(null, { makeWorker: failing.makeWorker });
+  failing.made[0].answerWith({ failed: 'CompileError: no es WebAssembly' });
+  await assert.rejects(refused.ready, /no es WebAssembly/);
+  assert.equal(failing.made[0].terminated, true);
 });
 
 // A storage that holds `limit` characters at most, as a full one refuses.
@@ -408,24 +445,24 @@ test('the kept text: as it was kept, nothing where it cannot be, never a stale o
 
 const kClean = 'Análisis de Léxico Correcto';
 
-test('the pane: its lines, and on each line the record that the engine put there', () => {
-  const record = (pane_index) => ({ pane_index });
+test("the pane's lines from its bytes; a pane with records holds one line for each", () => {
   const cases = [
-    ['an empty pane', '', [], [], []],
-    ['a status text without a line end', kClean, [], [kClean], [-1]],
-    ['a record on each line', 'a\r\nb\r\n', [record(0), record(1)], ['a', 'b'], [0, 1]],
-    // Found by index, not by text: the first of two equal lines is not the
-    // record's.
-    ['two equal lines', 'x\r\nx\r\n', [record(1)], ['x', 'x'], [-1, 0]],
-    ['an empty line kept', 'a\r\n\r\nb\r\n', [record(2), record(0)], ['a', '', 'b'], [1, -1, 0]],
-    ['a lone LF is no line end', 'a\nb\r\n', [record(0)], ['a\nb'], [0]],
+    ['an empty pane', '', []],
+    ['a status text without a line end', kClean, [kClean]],
+    ['lines with accents and ñ', 'Asignación: ñ\r\n¬ b\r\n', ['Asignación: ñ', '¬ b']],
+    ['an empty line kept', 'a\r\n\r\nb\r\n', ['a', '', 'b']],
+    ['a lone LF or CR is no line end', 'a\nb\rc\r\n', ['a\nb\rc']],
   ];
-  for (const [label, text, findings, lines, records] of cases) {
-    const starts = lineStarts(text);
-    const count = starts.length - 1;
-    const shown = Array.from({ length: count }, (_, i) => paneLine(text, starts, i));
-    assert.deepEqual({ lines: shown, records: [...recordsByLine(count, findings)] }, { lines, records }, label);
+  for (const [label, text, lines] of cases) {
+    const bytes = paneBytes(text);
+    const starts = lineStarts(bytes);
+    const shown = Array.from({ length: starts.length - 1 }, (_, i) => paneLine(bytes, starts, i));
+    assert.deepEqual(shown, lines, label);
+    assert.equal(paneText(bytes), text, label);
   }
+  const run = (count, pane) => ({ count, kinds: ['VM403'], columns: new Int32Array(5 * count).fill(1), paneBytes: paneBytes(pane) });
+  assert.equal(packColumns(run(2, 'a\r\nb\r\n'), 'ab').packed.subjects.length, 4);
+  assert.throws(() => packColumns(run(1, 'a\r\nb\r\n'), 'ab'), /1 hallazgos para 2 líneas/);
 });
 
 test('captions: the access key after "&", "&&" for "&" itself', () => {

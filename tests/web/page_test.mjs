@@ -292,7 +292,14 @@ test('Abrir: Windows-1252, UTF-8 with a mark, a dropped file; Guardar como... do
   assert.deepEqual(await states(page), { ...kStart, editorShown: true });
 
   await click(page, 'mnunuevo');
+  await typeInEditor(page, 'int b;');
   await openWithDialog(page, fixture('marca.txt', Buffer.from('\uFEFFString s = "日本";\r\n', 'utf8')));
+  assert.equal(await editorText(page), 'String s = "日本";\n');
+  // As in the window, no undo brings the text of before the file back.
+  await page.click('pierce/.cm-content');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyZ');
+  await page.keyboard.up('Control');
   assert.equal(await editorText(page), 'String s = "日本";\n');
   await click(page, 'mnulexico');
   // The foreign characters quoted by the pane, and their places.
@@ -405,15 +412,28 @@ test('Informacion and Integrantes: the sections, and a fresh window after SALIR'
     5,
   );
   assert.ok((await page.$eval('#form3 legend', (l) => l.textContent)) === 'INTEGRANTES DEL EQUIPO');
-  // The text was never saved: SALIR asks first, and No keeps the window.
+  // The text was never saved: SALIR asks first, as the window does.
+  // Cancelar, and Sí with the save cancelled, keep the window as it was; No
+  // lets the text go.
+  const question = '¿Desea guardar los cambios?';
+  const buttons = ['Sí', 'No', 'Cancelar'];
   await click(page, 'form3-exit');
-  const question = 'El texto del editor no se ha guardado. ¿Desea descartarlo?';
-  await answerBox(page, 'VELMARO', question, ['Sí', 'No'], 'No');
+  await answerBox(page, 'VELMARO', question, buttons, 'Cancelar');
   assert.equal(await page.$eval('#form1', (f) => f.hidden), false);
   assert.equal(await editorText(page), 'int a;');
   await click(page, 'mnuayuda');
   await click(page, 'form3-exit');
-  await answerBox(page, 'VELMARO', question, ['Sí', 'No'], 'Sí');
+  await answerBox(page, 'VELMARO', question, buttons, null);
+  // Enter answers Sí: the save box, whose Escape cancels the save.
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#save-box[open]');
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('#save-box:not([open])');
+  assert.equal(await page.$eval('#form1', (f) => f.hidden), false);
+  assert.equal(await editorText(page), 'int a;');
+  await click(page, 'mnuayuda');
+  await click(page, 'form3-exit');
+  await answerBox(page, 'VELMARO', question, buttons, 'No');
   assert.equal(await page.$eval('#form1', (f) => f.hidden), false);
   assert.deepEqual(await states(page), kStart);
   assert.equal(await editorText(page), '');
@@ -534,35 +554,25 @@ test('each outcome said; the selection seen in the held editor; the explanation 
   assert.ok(found > 1);
   assert.deepEqual(await outcome(page), ['status', `Análisis sintáctico: ${found} hallazgos`]);
 
-  // The held editor shows the chosen subject's selection, once the command
-  // has ended (the last box answered, the pane and underlines drawn).
+  // The held editor shows the chosen subject, marked by the update that
+  // selects it, with one click.
   await page.waitForFunction(() => !document.body.dataset.busy);
-  // The editor draws its selection layer in a later frame. On a machine
-  // loaded by other tests a click has been seen to leave no selection now
-  // and then (not yet explained; a person would click again): the click is
-  // given three tries before the test fails.
-  for (let tries = 1; ; ++tries) {
-    await page.click('#txterror a.finding');
-    try {
-      await page.waitForSelector('pierce/.cm-selectionBackground', { timeout: 5000 });
-      break;
-    } catch (e) {
-      if (tries === 3) throw e;
-    }
-  }
-  const selection = await page.$eval('pierce/.cm-selectionBackground', (s) => {
+  await page.click('#txterror a.finding');
+  const selection = await page.$eval('pierce/.cm-chosen', (s) => {
     const style = getComputedStyle(s);
     const editor = s.closest('.cm-editor');
     const content = editor.querySelector('.cm-content');
     return {
+      subject: s.textContent,
       outline: style.outlineColor,
       fill: style.backgroundColor,
       around: getComputedStyle(editor).backgroundColor,
       text: getComputedStyle(content).color,
-      // Nothing painted over the selection's layer.
-      above: [content, content.querySelector('.cm-line')].map((e) => getComputedStyle(e).backgroundColor),
+      // Nothing painted over the mark.
+      above: [content, s.closest('.cm-line')].map((e) => getComputedStyle(e).backgroundColor),
     };
   });
+  assert.equal(selection.subject, 'b', JSON.stringify(selection));
   assert.deepEqual(selection.above, ['rgba(0, 0, 0, 0)', 'rgba(0, 0, 0, 0)']);
   assert.ok(contrast(selection.outline, selection.around) >= 3, JSON.stringify(selection));
   assert.ok(contrast(selection.text, selection.fill) >= 4.5, JSON.stringify(selection));
@@ -853,6 +863,21 @@ async function timed(page, id) {
   }, id);
 }
 
+const mb = (bytes) => `${(bytes / 1048576).toFixed(1)} MB`;
+
+// The page's memory as the debugger measures it after a collection: the
+// main thread's heap and the buffers it holds (the pane, the records), and
+// the engine's memory at the end of the last analysis, whose worker is let
+// go once it has grown.
+async function memory(page) {
+  const session = await page.createCDPSession();
+  await session.send('HeapProfiler.collectGarbage');
+  const heap = await session.send('Runtime.getHeapUsage');
+  await session.detach();
+  const engine = Number(await page.$eval('body', (b) => b.dataset.engineMemory));
+  return `main thread ${mb(heap.usedSize)} heap + ${mb(heap.backingStorageSize)} buffers; the worker's engine ${mb(engine)} at its end`;
+}
+
 test('10 MB texts with hundreds of thousands of findings: no task on the page longer than 200 ms', async (t) => {
   const page = await openPage();
   const texts = [
@@ -872,8 +897,10 @@ test('10 MB texts with hundreds of thousands of findings: no task on the page lo
     const native = checked(file, flag);
     const nativeMs = Number(process.hrtime.bigint() - start) / 1e6;
     const lines = native.analyses[0].pane.split('\r\n').length - 1;
+    const paneSize = Buffer.byteLength(native.analyses[0].pane);
     // The figures, for the record; only the long tasks are held to a bound.
     t.diagnostic(`${label}, ${text.length} bytes, ${lines} findings: click to last box ${ms} ms in the page; the checker's JSON ${Math.round(nativeMs)} ms`);
+    t.diagnostic(`${label}: memory ${await memory(page)}; the pane ${mb(paneSize)}`);
     assert.deepEqual(long, [], label);
     assert.equal(await page.$eval('#outcome', (o) => o.textContent), `Análisis ${label === 'lexical' ? 'léxico' : 'sintáctico'}: ${lines.toLocaleString('es')} hallazgos`);
   }
@@ -914,6 +941,43 @@ test('a long analysis says so after a moment, and Cancelar ends it as if it had 
   await page.close();
 });
 
+test('the notes after a syntactic analysis: under the editor, never in the pane; a place selects its subject', async () => {
+  const page = await openPage();
+  await click(page, 'mnunuevo');
+  // `a;` is a statement without an operator; "//" starts no comment.
+  await typeInEditor(page, 'int a;\na;\n// fin');
+  await click(page, 'mnulexico');
+  assert.equal(await page.$eval('#notes', (n) => n.hidden), true, 'no notes after a lexical check');
+  await click(page, 'mnusin');
+  await answerBox(page, 'Error', 'Existen expresiones invalidas', ['Aceptar'], 'Aceptar');
+  await answerBox(page, 'Correccion', '¿Desea Corregirlos?', ['Sí', 'No'], 'No');
+  await page.waitForFunction(() => !document.body.dataset.busy);
+  const file = fixture('notas.txt', 'int a;\r\na;\r\n// fin\r\n');
+  assert.deepEqual(await paneLines(page), checked(file, '--syntactic').analyses[0].pane.split('\r\n').slice(0, -1));
+  assert.deepEqual(await outcome(page), ['status', 'Análisis sintáctico: 4 hallazgos; 2 notas']);
+  const notes = await page.$$eval('#notes li', (items) =>
+    items.map((li) => [li.querySelector('.note-title').textContent, li.querySelector('.note-place').textContent, li.querySelectorAll('p').length]),
+  );
+  assert.deepEqual(notes, [
+    ['VM904 Instrucción sin operador', 'Línea 2, Columna 1', notes[0][2]],
+    ['VM903 El lenguaje no tiene comentarios', 'Línea 3, Columna 1', notes[1][2]],
+  ]);
+  assert.ok(notes.every((n) => n[2] > 1), 'each with its explanation');
+  // The explanation is the window's: it names no option of the checker.
+  assert.doesNotMatch(await page.$eval('#notes', (n) => n.textContent), /--|velmaro-check/);
+  // The place selects the subject in the held editor.
+  const [place] = await page.$$('#notes .note-place');
+  await place.click();
+  assert.equal(await caret(page), 'Línea 2, Columna 3');
+  assert.equal(await page.$eval('pierce/.cm-chosen', (m) => m.textContent), 'a;');
+  assert.deepEqual(await violations(page), []);
+  // A new text takes them away.
+  await click(page, 'mnunuevo');
+  assert.equal(await page.$eval('#notes', (n) => n.hidden), true);
+  expectQuiet(page);
+  await page.close();
+});
+
 test('a program full of markup and script-like text stays text', async () => {
   const page = await openPage();
   const hostile =
@@ -946,7 +1010,7 @@ test('a program full of markup and script-like text stays text', async () => {
   }));
   assert.deepEqual(elements, {
     img: 0,
-    script: ['velmaro-engine.js', 'velmaro.js'],
+    script: ['velmaro.js'],
     style: 0,
     iframe: 0,
     visible: 'block',

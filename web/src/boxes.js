@@ -1,5 +1,5 @@
 // The message boxes and the save box: real modal dialogs that keep the focus
-// inside; Escape answers No (or OK) and cancels the save.
+// inside; Escape answers No (or OK, or Cancelar) and cancels the save.
 import { setCaption } from './texts.js';
 
 // Tab and Shift+Tab go round the dialog's own controls, never out of it.
@@ -30,6 +30,29 @@ export function createBoxes(document, texts) {
 
   // A message box; answers whether Yes was chosen.
   function box(title, text, { error = false, question = false } = {}) {
+    const choices = question ? [[texts.yes, true], [texts.no, false]] : [[texts.ok, false]];
+    return choose(title, text, choices, { error, escape: false });
+  }
+
+  // The window's question before a text with unsaved changes goes: answers
+  // 'save' (Sí, which Enter chooses), 'discard' (No) or 'cancel' (Cancelar,
+  // or Escape).
+  const askToSaveChanges = () =>
+    choose(
+      texts.program,
+      texts['save-changes'],
+      [
+        [texts.yes, 'save'],
+        [texts.no, 'discard'],
+        [texts.cancel, 'cancel'],
+      ],
+      { escape: 'cancel' },
+    );
+
+  // A box with a button for each of `choices` ([caption, answer]), the
+  // first one focused; answers the answer of the button pressed, or
+  // `escape` for Escape.
+  function choose(title, text, choices, { error = false, escape }) {
     const dialog = $('box');
     $('box-title').textContent = title;
     $('box-text').textContent = text;
@@ -39,7 +62,7 @@ export function createBoxes(document, texts) {
     return new Promise((resolve) => {
       const onCancel = (e) => {
         e.preventDefault();
-        answer(false);
+        answer(escape);
       };
       // As in the window's boxes, a button's letter (or Alt and the letter)
       // presses it.
@@ -50,21 +73,20 @@ export function createBoxes(document, texts) {
         e.preventDefault();
         b.click();
       };
-      const answer = (yes) => {
+      const answer = (chosen) => {
         dialog.removeEventListener('cancel', onCancel);
         dialog.removeEventListener('keydown', onKey);
         dialog.close();
-        resolve(yes);
+        resolve(chosen);
       };
       dialog.addEventListener('cancel', onCancel);
       dialog.addEventListener('keydown', onKey);
-      const choices = question ? [[texts.yes, true], [texts.no, false]] : [[texts.ok, false]];
-      for (const [caption, yes] of choices) {
+      for (const [caption, chosen] of choices) {
         const b = document.createElement('button');
         b.type = 'button';
         const key = setCaption(b, caption).toLowerCase();
         if (key) letters.set(key, b);
-        b.addEventListener('click', () => answer(yes));
+        b.addEventListener('click', () => answer(chosen));
         buttons.append(b);
       }
       // Counted, for the tests: a box shown.
@@ -89,5 +111,5 @@ export function createBoxes(document, texts) {
     return answer === 'save' ? field.value : '';
   }
 
-  return { box, askFileName };
+  return { box, askToSaveChanges, askFileName };
 }

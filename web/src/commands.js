@@ -80,9 +80,10 @@ const kShownBy = {
 export const kProgressDelay = 300;
 
 // The commands of the page's `document` on its `engine` (started), its
-// `analyser` (its analyses in a worker), `editor`, `pane` and `boxes`, by
+// `analyser` (its analyses in a worker), `editor`, `pane`, `boxes` and the
+// `notes` list, by
 // the ids of the elements that start them.
-export function createCommands(document, { engine, analyser, editor, pane, boxes }) {
+export function createCommands(document, { engine, analyser, editor, pane, boxes, notes = null }) {
   const $ = (id) => document.getElementById(id);
   const texts = engine.texts;
   let states = kStart;
@@ -109,6 +110,9 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     if (next.focus) editor.focus();
   }
 
+  // A failure, in a box.
+  const failed = (e) => boxes.box(texts.program, String(e && e.message ? e.message : e));
+
   // Runs a command unless another one is under way (a box is up); a failure
   // shows in a box.
   const command = (fn) => async () => {
@@ -118,7 +122,7 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     try {
       await fn();
     } catch (e) {
-      await boxes.box(texts.program, String(e && e.message ? e.message : e));
+      await failed(e);
     } finally {
       busy = false;
       delete document.body.dataset.busy;
@@ -149,9 +153,10 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     document.body.dataset.opened = String(Number(document.body.dataset.opened || 0) + 1);
   }
 
+  // Answers whether the file was saved (not when its box was cancelled).
   async function save() {
     const name = await boxes.askFileName(fileName);
-    if (!name) return;
+    if (!name) return false;
     const title = name.replace(/^.*[\\/]/, '');
     $('Label1').textContent = title;
     fileName = title;
@@ -165,6 +170,7 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     a.remove();
     unsaved = false;
     setTimeout(() => URL.revokeObjectURL(url), 60000);
+    return true;
   }
 
   // An analysis as the window runs it: the pane as it stood at each box, the
@@ -173,6 +179,7 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     const before = states;
     apply('analysing');
     $('outcome').textContent = '';
+    notes?.clear();
     const progress = $('progress');
     const timer = setTimeout(() => {
       progress.hidden = false;
@@ -191,8 +198,10 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
       }
     }
     if (!run) return;
+    // For the measurements: the engine's memory at the end of the run.
+    if (run.memory !== undefined) document.body.dataset.engineMemory = String(run.memory);
     editor.underline(new Int32Array(0));
-    pane.start(run.pane, run.findings, run);
+    pane.start(run.paneBytes, run.findings, run);
     for (const d of run.dialogs) {
       pane.showLines(d.pane_lines);
       if (d.pane_lines > 0) apply('paneWritten');
@@ -203,6 +212,7 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     pane.showLines(Infinity);
     apply(outcomeOf(run));
     editor.underline(run.subjects);
+    notes?.show(run);
     $('outcome').textContent = outcomeText(run);
     // The pane and the explanation in view, wherever the page was scrolled
     // (at a large zoom the pane starts below the window's bottom).
@@ -212,10 +222,11 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
   // The editor, its file and the pane emptied, as at the start and by "Nuevo".
   function empty() {
     $('outcome').textContent = '';
+    notes?.clear();
     editor.setText('');
     unsaved = false;
     fileName = '';
-    pane.start('', []);
+    pane.start(new Uint8Array(0), []);
   }
 
   // The window in its start state, as it is created.
@@ -261,6 +272,16 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
       input.click();
     }),
     mnuguardar: command(save),
+    // "Guardar como..." asked for by the question before the text goes:
+    // answers whether the file was saved; a failure shows in a box.
+    async saveAs() {
+      try {
+        return await save();
+      } catch (e) {
+        await failed(e);
+        return false;
+      }
+    },
     mnulexico: command(() => analyse(Mode.Lexical, 'mnulexico')),
     mnusin: command(() => analyse(Mode.Syntactic, 'mnusin')),
     mnumod: command(() => apply('mnumod')),

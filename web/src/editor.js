@@ -5,7 +5,8 @@ import { Decoration, EditorView, ViewPlugin, drawSelection, keymap, lineNumbers 
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
 
 // The findings' subjects as the last analysis gave them, offsets in pairs
-// sorted by their starts, and the changes made to the text since then. Only
+// sorted by their starts, and the changes made to the text since then (by
+// which a finding's or a note's subject is found where it stands now). Only
 // the subjects in view are drawn (a text can hold a million of them), each
 // mapped through the changes.
 const setSubjects = StateEffect.define();
@@ -13,7 +14,7 @@ const subjectsField = StateField.define({
   create: () => ({ offsets: new Int32Array(0), since: null }),
   update(value, tr) {
     for (const e of tr.effects) if (e.is(setSubjects)) return { offsets: e.value, since: null };
-    if (!tr.docChanged || value.offsets.length === 0) return value;
+    if (!tr.docChanged) return value;
     return { offsets: value.offsets, since: value.since ? value.since.compose(tr.changes) : tr.changes };
   },
 });
@@ -65,8 +66,31 @@ const subjectsDrawn = ViewPlugin.fromClass(
   { decorations: (p) => p.decorations },
 );
 
+// The subject chosen last in the pane or the notes, marked in the text
+// itself: its mark is drawn by the very update that selects it, where the
+// selection's own layer waits for a later frame's measure, which a busy
+// machine has been seen to leave undrawn in the held editor. It goes as
+// soon as the selection moves elsewhere.
+const setChosen = StateEffect.define();
+const chosenMark = Decoration.mark({ class: 'cm-chosen' });
+const chosenField = StateField.define({
+  create: () => Decoration.none,
+  update(marks, tr) {
+    for (const e of tr.effects) {
+      if (!e.is(setChosen)) continue;
+      const { from, to } = e.value;
+      return to > from ? Decoration.set([chosenMark.range(from, to)]) : Decoration.none;
+    }
+    if (tr.selection) return Decoration.none;
+    return marks.map(tr.changes);
+  },
+  provide: (field) => EditorView.decorations.from(field),
+});
+
 // The offset in `doc` of a place (line, column counted in code points, from
-// 1); a place past a line's end or past the last line stands at that end.
+// 1), as the editor counts it; a place past a line's end or past the last
+// line stands at that end. (The worker finds the subjects' offsets in one
+// walk over the text, held against this in the page's tests.)
 export function offsetOf(doc, place) {
   if (place.line > doc.lines) return doc.length;
   const line = doc.line(Math.max(1, place.line));
@@ -98,6 +122,8 @@ const theme = EditorView.theme({
     outline: '2px solid #1a4fa0',
   },
   '.cm-finding': { textDecoration: 'underline wavy #c00000', textDecorationSkipInk: 'none' },
+  // The chosen subject in the held editor: the selection's colours.
+  '&.velmaro-disabled .cm-chosen': { background: '#b3cdf5', outline: '2px solid #1a4fa0' },
 });
 const disabled = [
   EditorView.editable.of(false),
@@ -124,6 +150,7 @@ export function createEditor(host, caret, { typed = () => {} } = {}) {
         drawSelection(),
         subjectsField,
         subjectsDrawn,
+        chosenField,
         theme,
         editable.of([]),
         keymap.of([...defaultKeymap, ...historyKeymap]),
@@ -138,13 +165,6 @@ export function createEditor(host, caret, { typed = () => {} } = {}) {
   });
   caret.textContent = caretText(view.state);
 
-  // The range of a record's subject.
-  const rangeOf = (record) => {
-    const doc = view.state.doc;
-    const from = offsetOf(doc, { line: record.line, column: record.column });
-    const to = offsetOf(doc, { line: record.end_line, column: record.end_column });
-    return { from, to: Math.max(from, to) };
-  };
 
   return {
     text: () => view.state.doc.toString(),
@@ -154,12 +174,14 @@ export function createEditor(host, caret, { typed = () => {} } = {}) {
       const doc = view.state.doc;
       for (let from = 0; from < doc.length; from += size) yield doc.sliceString(from, from + size);
     },
-    // A new text, the caret at its start and no finding underlined.
+    // A new text, the caret at its start and no finding underlined. As in
+    // the window, no undo brings the text of before back (nor keeps it).
     setText(text) {
       view.dispatch({
         changes: { from: 0, to: view.state.doc.length, insert: text },
         selection: { anchor: 0 },
         effects: setSubjects.of(new Int32Array(0)),
+        annotations: Transaction.addToHistory.of(false),
       });
     },
     // The same, a part at a time, a task each: a long text never holds the
@@ -180,7 +202,11 @@ export function createEditor(host, caret, { typed = () => {} } = {}) {
         }
         const part = text.slice(from, to);
         if (from === 0) this.setText(part);
-        else view.dispatch({ changes: { from: view.state.doc.length, insert: part } });
+        else
+          view.dispatch({
+            changes: { from: view.state.doc.length, insert: part },
+            annotations: Transaction.addToHistory.of(false),
+          });
         from = to;
         if (from >= text.length) break;
         await new Promise((resolve) => setTimeout(resolve, 0));
@@ -191,10 +217,19 @@ export function createEditor(host, caret, { typed = () => {} } = {}) {
       view.contentDOM.setAttribute('aria-disabled', String(!on));
     },
     focus: () => view.focus(),
-    // Selects a record's subject and scrolls it into view.
-    select(record) {
-      const { from, to } = rangeOf(record);
-      view.dispatch({ selection: { anchor: from, head: to }, scrollIntoView: true });
+    // Selects a record's subject (its offsets `from` and `to` in the text
+    // as it was analysed) where it stands now, as it is underlined, and
+    // scrolls it into view.
+    select({ from, to }) {
+      const { since } = view.state.field(subjectsField);
+      const length = view.state.doc.length;
+      const a = Math.min(since ? since.mapPos(from, 1) : from, length);
+      const b = Math.max(a, Math.min(since ? since.mapPos(to, -1) : to, length));
+      view.dispatch({
+        selection: { anchor: a, head: b },
+        effects: setChosen.of({ from: a, to: b }),
+        scrollIntoView: true,
+      });
     },
     // Underlines the subjects at `offsets` (from and to in pairs, sorted by
     // their starts; none when it is empty).

@@ -10,10 +10,10 @@ import { createAnalyser } from './analyser.js';
 import { createBoxes } from './boxes.js';
 import { createCommands } from './commands.js';
 import { createEditor } from './editor.js';
-import { startEngine } from './engine.js';
 import { createKeeper } from './keep.js';
+import { createNotes } from './notes.js';
 import { createPane } from './pane.js';
-import { kPageTexts, showTexts } from './texts.js';
+import { showTexts } from './texts.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -76,7 +76,11 @@ function startPage(engine, analyser) {
     kindById: engine.kindById,
     choose: (record) => commands.goTo(record),
   });
-  commands = createCommands(document, { engine, analyser, editor, pane, boxes });
+  const notes = createNotes(document, {
+    noteKinds: engine.noteKinds,
+    choose: (note) => commands.goTo(note),
+  });
+  commands = createCommands(document, { engine, analyser, editor, pane, boxes, notes });
   $('cancel').addEventListener('click', () => analyser.cancel());
   $('copy-pane').addEventListener('click', () => copyText(pane.text()));
   for (const id of ['mnunuevo', 'mnuabrir', 'mnuguardar', 'mnulexico', 'mnusin', 'mnumod'])
@@ -94,11 +98,12 @@ function startPage(engine, analyser) {
     $('form3').hidden = false;
     $('form3-exit').focus();
   });
-  // A fresh main window in its start state, once the student agrees to
-  // lose a text that was never saved; else the main window as it was.
+  // A fresh main window in its start state, once a text that was never
+  // saved is saved (Sí, then "Guardar como...") or let go (No); else
+  // (Cancelar, or the save cancelled) the main window as it was.
   $('form3-exit').addEventListener('click', async () => {
-    const discard =
-      !commands.unsaved() || (await boxes.box(engine.texts.program, kPageTexts.discard, { question: true }));
+    const answer = commands.unsaved() ? await boxes.askToSaveChanges() : 'discard';
+    const discard = answer === 'discard' || (answer === 'save' && (await commands.saveAs()));
     $('form3').hidden = true;
     if (discard) commands.start();
     $('form1').hidden = false;
@@ -134,14 +139,21 @@ function startPage(engine, analyser) {
   $('form1').hidden = false;
 }
 
+// The engine lives in the worker alone: it opens and saves files and runs
+// the analyses there, and hands the page the windows' texts and the kinds'
+// explanations as it starts. The page compiles its WebAssembly once, so that
+// each fresh worker starts without compiling it again.
 fetch('velmaro-engine.wasm')
   .then((r) => {
     if (!r.ok) throw new Error(`velmaro-engine.wasm: ${r.status} ${r.statusText}`);
     return r.arrayBuffer();
   })
-  // The page's own engine opens and saves files and holds the texts; the
-  // analyses run in a worker with an engine of its own.
-  .then(async (wasm) => [await startEngine(globalThis.createVelmaroEngine, wasm), createAnalyser(wasm)])
+  .then((bytes) => WebAssembly.compile(bytes))
+  .then(async (wasm) => {
+    const analyser = createAnalyser(wasm);
+    const { texts, kinds, noteKinds } = await analyser.ready;
+    return [{ texts, kinds, noteKinds, kindById: new Map(kinds.map((k) => [k.kind, k])) }, analyser];
+  })
   .then(
     ([engine, analyser]) => {
       startPage(engine, analyser);

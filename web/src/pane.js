@@ -4,13 +4,15 @@
 // the record's explanation beside it while the line is pointed at, focused
 // or chosen.
 //
-// The pane holds its whole text as data and draws only the lines in view
+// The pane holds its whole text as data (its UTF-8 bytes and the start of
+// each line, the record of its line i the run's record i) and draws only the lines in view
 // and a margin around them, each at its own place in a block as tall as all
 // of them: a pane of a million lines draws as fast as one of a hundred. The
 // arrow keys, Page Up and Down, Home and End move among its lines, one of
 // which at a time is in the page's Tab order.
 
-import { lineStarts, paneLine, recordsByLine } from './records.js';
+import { lineStarts, paneLine, paneText } from './records.js';
+import { paragraphs } from './texts.js';
 
 // Lines drawn above and below those in view.
 const kMargin = 30;
@@ -19,9 +21,6 @@ const kMargin = 30;
 // pane (velmaro.css lays the pane out by the same width).
 const kNarrow = '(max-width: 47.99em)';
 
-// An explanation's paragraphs, each a flowing text: the engine writes them
-// wrapped for a terminal, a blank line between two.
-const paragraphs = (text) => text.split(/\n\s*\n/).map((p) => p.replace(/\s*\n\s*/g, ' ').trim());
 
 // The pane of the page's `document`. `kindById` holds the kinds of finding
 // (the engine's); `choose(record)` runs when a line's link is followed.
@@ -32,9 +31,8 @@ export function createPane(document, { kindById, choose }) {
   block.className = 'pane-lines';
   pane.replaceChildren(block);
 
-  let text = '';
+  let bytes = new Uint8Array(0);
   let starts = new Int32Array(1);
-  let recordAt = new Int32Array(0);
   let findings = [];
   let shown = 0;
   // The line in the Tab order, and the line chosen last (-1: none).
@@ -44,7 +42,9 @@ export function createPane(document, { kindById, choose }) {
   const drawn = new Map();
 
   const lineCount = () => starts.length - 1;
-  const lineText = (i) => paneLine(text, starts, i);
+  const lineText = (i) => paneLine(bytes, starts, i);
+  // The record of the line `i`, or -1.
+  const recordOf = (i) => (i < findings.length ? i : -1);
 
   // The line whose explanation is shown, and, on a narrow screen, the line
   // it stands under inside the pane (-1: beside the pane, or none), with its
@@ -57,19 +57,15 @@ export function createPane(document, { kindById, choose }) {
   const homeNext = tip.nextSibling;
 
   function explain(i) {
-    const at = i >= 0 && i < shown ? recordAt[i] : -1;
-    const before = explained >= 0 ? recordAt[explained] : -1;
+    const at = i >= 0 && i < shown ? recordOf(i) : -1;
+    const before = explained >= 0 ? recordOf(explained) : -1;
     explained = at < 0 ? -1 : i;
     if (at >= 0 && at !== before) {
       const kind = kindById.get(findings.at(at).kind);
       const title = document.createElement('p');
       title.className = 'explanation-title';
       title.textContent = `${kind.kind} ${kind.title}`;
-      const body = paragraphs(kind.explanation).map((text) => {
-        const p = document.createElement('p');
-        p.textContent = text;
-        return p;
-      });
+      const body = paragraphs(document, kind.explanation);
       tip.replaceChildren(title, ...body);
     }
     tip.hidden = at < 0;
@@ -106,12 +102,11 @@ export function createPane(document, { kindById, choose }) {
   };
 
   function makeLine(i) {
-    const at = recordAt[i];
+    const at = recordOf(i);
     let line;
     if (at >= 0) {
-      const record = findings.at(at);
       line = document.createElement('a');
-      line.href = `#linea-${record.line}-columna-${record.column}`;
+      line.href = `#hallazgo-${at + 1}`;
       line.className = 'line finding';
       line.setAttribute('aria-describedby', 'explanation');
     } else {
@@ -183,7 +178,7 @@ export function createPane(document, { kindById, choose }) {
   document.addEventListener('copy', (e) => {
     if (!all || !pane.contains(document.activeElement)) return;
     e.preventDefault();
-    e.clipboardData.setData('text/plain', text);
+    e.clipboardData.setData('text/plain', paneText(bytes));
   });
 
   let drawing = 0;
@@ -222,7 +217,7 @@ export function createPane(document, { kindById, choose }) {
   };
   pane.addEventListener('click', (e) => {
     const i = indexOf(e.target);
-    if (i < 0 || recordAt[i] < 0) return;
+    if (i < 0 || recordOf(i) < 0) return;
     e.preventDefault();
     chosen = i;
     current = i;
@@ -234,7 +229,7 @@ export function createPane(document, { kindById, choose }) {
       const bottom = topOf(i) + lineHeight + underHeight;
       pane.scrollTop = Math.min(topOf(i), Math.max(pane.scrollTop, bottom - pane.clientHeight));
     }
-    choose(findings.at(recordAt[i]));
+    choose(findings.at(i));
   });
   pane.addEventListener('keydown', (e) => {
     if (shown === 0 || e.altKey || e.ctrlKey || e.metaKey) return;
@@ -258,7 +253,7 @@ export function createPane(document, { kindById, choose }) {
       const i = indexOf(e.target);
       // Under a line, only the chosen line's: pointing elsewhere would move
       // the lines under the pointer.
-      if (i >= 0 && recordAt[i] >= 0 && under < 0) explain(i);
+      if (i >= 0 && recordOf(i) >= 0 && under < 0) explain(i);
     });
   for (const type of ['mouseout', 'focusout'])
     pane.addEventListener(type, (e) => {
@@ -267,14 +262,13 @@ export function createPane(document, { kindById, choose }) {
     });
 
   return {
-    // Empties the pane for an analysis whose pane is `paneText` with its
-    // records `found` (and, from the worker, its line starts and the record
-    // on each line); showLines then shows its lines.
-    start(paneText, found, known = {}) {
-      text = paneText;
+    // Empties the pane for an analysis whose pane is `paneBytes` (UTF-8)
+    // with its records `found` (and, from the worker, its line starts);
+    // showLines then shows its lines.
+    start(paneBytes, found, known = {}) {
+      bytes = paneBytes;
       findings = found;
-      starts = known.starts ?? lineStarts(paneText);
-      recordAt = known.recordAt ?? recordsByLine(lineCount(), found);
+      starts = known.starts ?? lineStarts(paneBytes);
       shown = 0;
       current = 0;
       chosen = -1;
@@ -289,6 +283,6 @@ export function createPane(document, { kindById, choose }) {
       draw();
     },
     // The whole pane as text, as the window's pane would copy it.
-    text: () => text,
+    text: () => paneText(bytes),
   };
 }

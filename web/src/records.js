@@ -1,36 +1,42 @@
-// An analysis' run as it crosses from the worker to the page: its records
-// packed in columns of one Int32Array, and its pane's line starts, so that
-// a run of a million findings moves as a few blocks of memory rather than a
-// million objects, and the page makes a record only when it shows one.
+// An analysis' run as it crosses from the worker to the page: of each
+// record, only what the page uses (its kind, and its subject as offsets in
+// the editor's text), its pane as its UTF-8 bytes with the start of each
+// line, so that a run of a million findings moves as a few blocks of memory
+// rather than a million objects or a string of twice the pane's bytes, and
+// the page makes a record, or decodes a line, only when it shows one. The
+// engine's rows of numbers stay in the worker.
+//
+// A pane that holds records holds nothing else, one line for each record in
+// the order of the records (the engine writes it so): the record of the
+// pane's line i is the run's record i.
 
-// The numbers of a record, in the order of its column block; the kind is
+// The numbers of a record, in the order of its row after its kind, which is
 // an index into the run's `kinds`.
-const kNumbers = ['pane_index', 'line', 'column', 'end_line', 'end_column', 'first_line', 'first_column'];
-// Where a row's numbers stand: its line index, then its place (line,
-// column) and its end's (end_line, end_column) one after another.
-const kPaneIndex = 1 + kNumbers.indexOf('pane_index');
+const kNumbers = ['line', 'column', 'end_line', 'end_column'];
 const kLine = 1 + kNumbers.indexOf('line');
 export const kColumns = kNumbers.length + 1;
 
-// The start of each line of a pane's text (CR LF after each), and one more
-// entry where a line after the last would start.
-export function lineStarts(text) {
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+// A pane's text as the page keeps it.
+export const paneBytes = (text) => encoder.encode(text);
+
+// The start of each line of a pane's `bytes` (CR LF after each), and one
+// more entry where a line after the last would start.
+export function lineStarts(bytes) {
   const starts = [0];
-  for (let at = text.indexOf('\r\n'); at !== -1; at = text.indexOf('\r\n', at + 2)) starts.push(at + 2);
-  if (starts[starts.length - 1] !== text.length) starts.push(text.length + 2);
+  for (let at = bytes.indexOf(13); at !== -1; at = bytes.indexOf(13, at + 1))
+    if (bytes[at + 1] === 10) starts.push(at + 2);
+  if (starts[starts.length - 1] !== bytes.length) starts.push(bytes.length + 2);
   return Int32Array.from(starts);
 }
 
-// The line `i` of a pane's `text` whose line starts are `starts`.
-export const paneLine = (text, starts, i) => text.slice(starts[i], starts[i + 1] - 2);
+// The line `i` of a pane's `bytes` whose line starts are `starts`.
+export const paneLine = (bytes, starts, i) => decoder.decode(bytes.subarray(starts[i], starts[i + 1] - 2));
 
-// The index in `findings` of the record on each of a pane's `count` lines,
-// or -1. The engine gives each record its line's index (`pane_index`).
-export function recordsByLine(count, findings) {
-  const recordAt = new Int32Array(count).fill(-1);
-  for (let i = 0; i < findings.length; ++i) recordAt[findings.at(i).pane_index] = i;
-  return recordAt;
-}
+// The whole pane as text.
+export const paneText = (bytes) => decoder.decode(bytes);
 
 // The subjects of the records in the order `byPlace` as offsets in `text`
 // (the editor's text, lines joined by LF, offsets counted in UTF-16 units
@@ -90,11 +96,11 @@ const comparePlaces = (columns, a, b) =>
   columns[a * kColumns + kLine] - columns[b * kColumns + kLine] ||
   columns[a * kColumns + kLine + 1] - columns[b * kColumns + kLine + 1];
 
-// `run` (the engine's analysis of the editor's `text`) with its findings
-// packed; `transfer` lists the buffers that postMessage can move instead
-// of copying.
+// `run` (the engine's analysis of the editor's `text`, its records and pane
+// as the checker's JSON has them) packed; `transfer` lists the buffers that
+// postMessage can move instead of copying.
 export function packRun(run, text) {
-  const { findings, ...rest } = run;
+  const { findings, pane, ...rest } = run;
   const kinds = [];
   const kindIndex = new Map();
   const columns = new Int32Array(findings.length * kColumns);
@@ -106,44 +112,69 @@ export function packRun(run, text) {
     const at = i * kColumns;
     columns[at] = kindIndex.get(f.kind);
     kNumbers.forEach((name, k) => {
-      columns[at + 1 + k] = f[name] ?? -1;
+      columns[at + 1 + k] = f[name];
     });
   });
-  return packColumns({ ...rest, count: findings.length, kinds, columns }, text);
+  return packColumns({ ...rest, count: findings.length, kinds, columns, paneBytes: paneBytes(pane) }, text);
 }
 
 // The same for a run whose records the engine gave as columns already
-// (`count`, `columns` and `kinds`, as engine.js's analyseColumns gives).
+// (`count`, `columns`, `kinds` and `paneBytes`, as engine.js's
+// analyseColumns gives). The packed run holds `kindOf`, each record's
+// kind's index in `kinds`; `subjects`, the subjects in the order of their
+// places; and `placeOf`, each record's place in that order (null when the
+// records are in that order already, as nearly always).
 export function packColumns(run, text) {
-  const { count, columns } = run;
+  const { columns, ...rest } = run;
+  const { count } = run;
+  const starts = lineStarts(run.paneBytes);
+  if (count !== 0 && count !== starts.length - 1)
+    throw new Error(`el motor dio ${count} hallazgos para ${starts.length - 1} líneas`);
+  const kindOf = new Uint8Array(count);
+  for (let i = 0; i < count; ++i) kindOf[i] = columns[i * kColumns];
   const byPlace = inPlaceOrder(columns, count);
-  const starts = lineStarts(run.pane);
-  const recordAt = new Int32Array(starts.length - 1).fill(-1);
-  for (let i = 0; i < count; ++i) recordAt[columns[i * kColumns + kPaneIndex]] = i;
   const subjects = subjectOffsets(text, columns, byPlace);
-  const packed = { ...run, byPlace, starts, recordAt, subjects };
-  const transfer = [columns.buffer, byPlace.buffer, starts.buffer, recordAt.buffer, subjects.buffer];
+  let placeOf = null;
+  if (byPlace.some((record, k) => record !== k)) {
+    placeOf = new Int32Array(count);
+    byPlace.forEach((record, k) => {
+      placeOf[record] = k;
+    });
+  }
+  const packed = { ...rest, kindOf, starts, subjects, placeOf };
+  const transfer = [kindOf.buffer, run.paneBytes.buffer, starts.buffer, subjects.buffer];
+  if (placeOf) transfer.push(placeOf.buffer);
   return { packed, transfer };
 }
 
+// The notes of a run, given as `rows` like the records' (the note kind's
+// index among `noteKinds`, the place, the subject's end), as the page lists
+// them: { kind, line, column, from, to }, with the subject's offsets in
+// `text` as the records' are found.
+export function packNotes(rows, text, noteKinds) {
+  const count = rows.length / kColumns;
+  const offsets = subjectOffsets(text, rows, Int32Array.from({ length: count }, (_, i) => i));
+  return Array.from({ length: count }, (_, i) => ({
+    kind: noteKinds[rows[i * kColumns]].kind,
+    line: rows[i * kColumns + kLine],
+    column: rows[i * kColumns + kLine + 1],
+    from: offsets[2 * i],
+    to: offsets[2 * i + 1],
+  }));
+}
+
 // The page's side of a packed run: the run's members, with `findings` that
-// answers `length` and `at(i)` (a record as the engine wrote it) as an
-// array does (its kind and numbers: the page shows no record's texts but
-// the pane's), `byPlace`, the records' indices by their places, `starts`,
-// the pane's line starts, `recordAt`, the record on each of its lines, and
-// `subjects`, the records' subjects in the editor by their places.
+// answers `length` and `at(i)`, the record on the pane's line i: its kind
+// and its subject's offsets in the editor's text when it was analysed
+// ({ kind, from, to }; the page shows no record's texts but the pane's);
+// `paneBytes` and `starts`, the pane and its line starts; and `subjects`,
+// the records' subjects by their places.
 export function unpackRun(packed) {
-  const { count, kinds, columns, byPlace, ...run } = packed;
+  const { count, kinds, kindOf, placeOf, ...run } = packed;
   const at = (i) => {
-    const from = i * kColumns;
-    const record = { kind: kinds[columns[from]] };
-    kNumbers.forEach((key, k) => {
-      const n = columns[from + 1 + k];
-      if (n !== -1) record[key] = n;
-    });
-    return record;
+    const k = placeOf ? placeOf[i] : i;
+    return { kind: kinds[kindOf[i]], from: run.subjects[2 * k], to: run.subjects[2 * k + 1] };
   };
   run.findings = { length: count, at };
-  run.byPlace = byPlace;
   return run;
 }

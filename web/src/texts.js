@@ -62,17 +62,23 @@ export function showTexts(document, texts) {
   document.title = texts.program;
 }
 
-// The page's own words, for what the window has no need of.
-export const kPageTexts = Object.freeze({
-  // Integrantes -> SALIR with a text that was never saved.
-  discard: 'El texto del editor no se ha guardado. ¿Desea descartarlo?',
-});
+// An explanation's paragraphs as elements of `document`, each a flowing
+// text: the engine writes them wrapped for a terminal, a blank line between
+// two.
+export const paragraphs = (document, text) =>
+  text.split(/\n\s*\n/).map((words) => {
+    const p = document.createElement('p');
+    p.textContent = words.replace(/\s*\n\s*/g, ' ').trim();
+    return p;
+  });
 
 // What an analysis found, for the line under the editor that screen readers
 // announce: "Análisis sintáctico: sin hallazgos", "Análisis léxico: 2
-// hallazgos".
+// hallazgos", "Análisis sintáctico: sin hallazgos; 1 nota".
 export function outcomeText(run) {
   const name = run.analysis === 'lexical' ? 'Análisis léxico' : 'Análisis sintáctico';
+  const count = (n, one, many) => (n === 1 ? `1 ${one}` : `${n.toLocaleString('es')} ${many}`);
   const n = run.findings.length;
-  return `${name}: ${n === 0 ? 'sin hallazgos' : n === 1 ? '1 hallazgo' : `${n.toLocaleString('es')} hallazgos`}`;
+  const notes = run.note_count ? `; ${count(run.note_count, 'nota', 'notas')}` : '';
+  return `${name}: ${n === 0 ? 'sin hallazgos' : count(n, 'hallazgo', 'hallazgos')}${notes}`;
 }

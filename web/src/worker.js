@@ -1,12 +1,17 @@
 // The analyses off the page's main thread: a worker of its own holds an
 // engine and answers each request, its text in parts ({ id, part }) and
 // then { id, mode } (or { id, save: true }, answered with the file's
-// bytes), with the run of the
+// bytes, or { id, bytes }, a file's bytes to open), with the run of the
 // analysis (its pane, its boxes with the pane's line count at each, its
-// records) packed for the way back. Its first message brings the
-// WebAssembly's bytes, which the page has fetched once.
+// records) packed for the way back. Each answer says how much memory the
+// engine holds (`memory`), which the page reads to let a worker that has
+// grown go. Its first message brings the WebAssembly (the module compiled
+// once by the page, or its bytes); its first answer, { ready }, the windows'
+// texts and the kinds of finding and of note, or { failed } with the reason.
 import { startEngine } from './engine.js';
-import { packColumns } from './records.js';
+import { packColumns, packNotes } from './records.js';
+
+const reason = (error) => String(error && error.message ? error.message : error);
 
 const started = new Promise((resolve, reject) => {
   self.addEventListener(
@@ -19,22 +24,34 @@ const started = new Promise((resolve, reject) => {
     { once: true },
   );
 });
+started.then(
+  ({ texts, kinds, noteKinds }) => self.postMessage({ ready: { texts, kinds, noteKinds } }),
+  (error) => self.postMessage({ failed: reason(error) }),
+);
 
 // The parts of the text of the request under way.
 let parts = [];
 let partsOf = null;
 
-self.addEventListener('message', async (e) => {
+// Answers the request `id` with what `answer` makes of the engine.
+async function answer(id, answer) {
+  let engine = null;
+  try {
+    engine = await started;
+    const { message, transfer = [] } = answer(engine);
+    self.postMessage({ id, ...message, memory: engine.memory() }, transfer);
+  } catch (error) {
+    self.postMessage({ id, error: reason(error), memory: engine?.memory() });
+  }
+}
+
+self.addEventListener('message', (e) => {
   const { id, part, mode, bytes } = e.data;
   if (id === undefined) return;
   // A file's bytes: the text as the editor shows it, its encoding and line
   // ends.
   if (bytes !== undefined) {
-    try {
-      self.postMessage({ id, opened: (await started).open(bytes) });
-    } catch (error) {
-      self.postMessage({ id, error: String(error && error.message ? error.message : error) });
-    }
+    answer(id, (engine) => ({ message: { opened: engine.open(bytes) } }));
     return;
   }
   if (partsOf !== id) {
@@ -47,17 +64,15 @@ self.addEventListener('message', async (e) => {
   }
   const text = parts.join('');
   parts = [];
-  try {
-    const engine = await started;
+  answer(id, (engine) => {
     // The bytes that "Guardar como..." writes of the text.
     if (e.data.save) {
       const saved = engine.save(text);
-      self.postMessage({ id, saved }, [saved.buffer]);
-      return;
+      return { message: { saved }, transfer: [saved.buffer] };
     }
-    const { packed, transfer } = packColumns(engine.analyseColumns(text, mode).analyses[0], text);
-    self.postMessage({ id, run: packed }, transfer);
-  } catch (error) {
-    self.postMessage({ id, error: String(error && error.message ? error.message : error) });
-  }
+    const run = engine.analyseColumns(text, mode).analyses[0];
+    if (run.notes) run.notes = packNotes(run.notes, text, engine.noteKinds);
+    const { packed, transfer } = packColumns(run, text);
+    return { message: { run: packed }, transfer };
+  });
 });
