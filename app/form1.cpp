@@ -419,6 +419,7 @@ void Form1::mnunuevoClick() {
   // A new text is no document yet: the save dialog proposes no name to
   // replace.
   documentName_.clear();
+  openedBinary_ = false;
   // Typing goes into the new text at once.
   enableEditorWithFocus();
 }
@@ -440,7 +441,15 @@ void Form1::mnulexicoClick() {
   if (outcome.enablesSyntactic) mnusin->setEnabled(true);
   if (outcome.showsModify) mnumod->setVisible(true);
   underlineFindings();
+  noteOpenedBinary();
   announce(QStringLiteral("Análisis léxico: "), false);
+}
+
+// A binary file stays one whatever is typed into it: after either analysis
+// its note comes first, until "Nuevo" or another "Abrir". It matters most
+// after the lexical check, which such a file floods with foreign characters.
+void Form1::noteOpenedBinary() {
+  if (openedBinary_) notes_.push_back({NoteKind::Binary, {1, 1}, {1, 1}});
 }
 
 void Form1::mnusinClick() {
@@ -449,6 +458,7 @@ void Form1::mnusinClick() {
   syntacticAnalysis(analysed, *this, nullptr, &findings_);
   flushPane();
   underlineFindings();
+  noteOpenedBinary();
   findNotes(analysed,
             [this](const NoteRecord& note) { notes_.push_back({note.kind, note.start, note.end}); });
   // An empty pane says nothing: the line below the editor says it.
@@ -666,6 +676,7 @@ void Form1::mnuabrirClick() {
     return showFileErrorBox(this, shownPath(native), loaded.reason);
   showInEditor(txtarchivo, loaded);
   txtarchivo->document()->setModified(false);
+  openedBinary_ = loaded.binary;
   Label1->setText(shownFileName(native));
   documentName_ = QFileInfo(path).fileName();
   if (identity) knownFiles_.insert(native, *identity);

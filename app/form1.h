@@ -68,6 +68,7 @@ class Form1 : public QMainWindow, private Window {
   // pane has the focus; otherwise the notes of the last syntactic analysis.
   void explainChosen();
   void showNotes();
+  void noteOpenedBinary();
   void selectInEditor(Place start, Place end);
 
   // The line below the editor: the caret's place, or an analysis' outcome.
@@ -121,6 +122,7 @@ class Form1 : public QMainWindow, private Window {
   // the last file chosen, and the name of the document last opened or saved.
   QString lastFolder_;
   QString documentName_;
+  bool openedBinary_ = false;  // the text came from a file that looks binary
   std::unique_ptr<PlainFileIcons> fileIcons_;  // the dialogs' icons, outliving each dialog
   // The files this window opened or saved, as it left them, by the system's
   // bytes of their names: a save over one that changed since asks first.

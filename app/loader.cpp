@@ -64,14 +64,15 @@ LoadedDocument load(document::ReadProgress& progress, const QByteArray& path) {
     } else if (read.status != document::ReadOutcome::Read) {
       result.reason = read.reason();
     } else {
-      const QByteArray text =
-          document::withCrLfLineEnds(document::decode(std::move(read.bytes)).text);
+      document::Decoded decoded = document::decode(std::move(read.bytes));
+      result.binary = decoded.binary;
+      const QByteArray text = document::withCrLfLineEnds(std::move(decoded.text));
       result.text = document::fromUtf8(text);
       result.longestLine = longestLine(result.text);
       result.status = LoadedDocument::Loaded;
     }
   } catch (const std::bad_alloc&) {
-    result = {LoadedDocument::Failed, {}, 0, document::fileErrorReason(ENOMEM)};
+    result = {LoadedDocument::Failed, {}, 0, document::fileErrorReason(ENOMEM), false};
   }
   return result;
 }
@@ -156,7 +157,7 @@ LoadedDocument loadDocument(QWidget* parent, const QByteArray& nativePath) {
     loop.exec(QEventLoop::AllEvents);
     if (!reading.isFinished()) {
       progress->cancel = true;
-      return {LoadedDocument::Cancelled, {}, 0, {}};
+      return {LoadedDocument::Cancelled, {}, 0, {}, false};
     }
   }
   return reading.result();

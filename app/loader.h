@@ -31,6 +31,7 @@ struct LoadedDocument {
   QString text;  // when Loaded: the editor's text, lines joined by CR LF
   qsizetype longestLine = 0;
   QString reason;  // when Failed: the system's or the program's words
+  bool binary = false;  // when Loaded: the file looks like a binary one
 };
 
 // The path that a file dialog gives as the system's bytes. A name that is not

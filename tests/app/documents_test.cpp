@@ -169,6 +169,29 @@ class DocumentTest : public QObject {
     QCOMPARE(statesOf(form_), (CommandStates{true, false, true, true, true, true, true}));
   }
 
+  // A file that looks binary (a word processor's .doc) is said so after each
+  // analysis, by the line below the editor that tells of the notes, until
+  // "Nuevo"; the pane and its boxes are the analysis' alone.
+  void binaryFileNoted() {
+    QVERIFY(writeBytes(folder_->filePath("tarea.doc"), QByteArray("int a;\0\0", 8)));
+    action(form_, "mnunuevo")->trigger();
+    ModalDriver dialogs;
+    dialogs.expectFileDialog(folder_->path(), "tarea.doc");
+    action(form_, "mnuabrir")->trigger();
+    dialogs.expectBox({"Error", "Existen caracteres invalidos en las expresiones",
+                       QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok});
+    dialogs.expectBox({"Correccion", "¿Desea depurarlos?", QMessageBox::NoIcon,
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No});
+    action(form_, "mnulexico")->trigger();
+    QVERIFY2(dialogs.finished(), qPrintable(dialogs.report()));
+    QCOMPARE(label(form_, "caretLine")->text(), QString("Análisis léxico: 2 hallazgos, 1 nota (F1)"));
+
+    action(form_, "mnunuevo")->trigger();
+    type(form_, "int a;");
+    action(form_, "mnulexico")->trigger();
+    QVERIFY(!label(form_, "caretLine")->text().contains("nota"));
+  }
+
   // Cancelling only shows the editor; a file that cannot be read names itself
   // and the reason, and leaves the editor and its caption as they were.
   void openCancelledOrFailing() {
