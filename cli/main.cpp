@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,7 +41,21 @@ struct Options {
   Mode mode = Mode::Both;
   Format format = Format::Text;
   bool tables = false, keepLineEnds = false, recursive = false, summary = false;
+  bool colour = false;  // of the terminal form
 };
+
+// --color: "always" wins over NO_COLOR, as an option given for this one run
+// does over a setting of the environment (no-color.org); "auto" colours a
+// terminal that can show them, unless NO_COLOR is set and not empty.
+std::optional<bool> colourFor(const QString& when) {
+  if (when == "always") return true;
+  if (when == "never") return false;
+  if (when != "auto") return std::nullopt;
+  const char* noColour = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  return isatty(STDOUT_FILENO) == 1 && !(noColour && *noColour) &&
+         !(term && std::string_view(term) == "dumb");
+}
 
 int usageError(const QString& message) {
   std::fprintf(stderr, "velmaro-check: %s\nTry 'velmaro-check --help' for more information.\n",
@@ -67,7 +82,7 @@ std::variant<Options, int> parseOptions(int argc, char* argv[]) {
   const QCommandLineOption allAnalyses(
       "all-analyses", "Run the lexical check, then the syntactic analysis whatever it found.");
   const QCommandLineOption format("format", "Output format: " + velmaro::cli::formatNames() + ".",
-                                  "FMT", "text");
+                                  "FMT");
   const QCommandLineOption json("json", "Same as --format=json.");
   const QCommandLineOption tables("tables", "With JSON: add the syntactic analysis tables.");
   const QCommandLineOption keepLineEnds(
@@ -76,10 +91,14 @@ std::variant<Options, int> parseOptions(int argc, char* argv[]) {
   const QCommandLineOption recursive("recursive", "Check the folders inside folders too.");
   const QCommandLineOption summary(
       "summary", "After all files, one line on standard error: how many were clean, and so on.");
+  const QCommandLineOption colour(
+      "color",
+      "Colores de la forma human: auto (solo en una terminal y sin NO_COLOR), always o never.",
+      "CUANDO", "auto");
   const QCommandLineOption explainKind("explain", "Explain a kind of finding, such as VM403.",
                                        "ID");
   parser.addOptions({lexical, syntactic, allAnalyses, format, json, tables, keepLineEnds, recursive,
-                     summary, explainKind});
+                     summary, colour, explainKind});
   parser.addPositionalArgument("FILE", "Files or folders to check; - is standard input.",
                                "FILE...");
 
@@ -100,13 +119,20 @@ std::variant<Options, int> parseOptions(int argc, char* argv[]) {
   if (options.files.empty()) return usageError("no FILE given");
   if (int(parser.isSet(lexical)) + parser.isSet(syntactic) + parser.isSet(allAnalyses) > 1)
     return usageError("--lexical, --syntactic and --all-analyses exclude each other");
+  // On a terminal, the form for a person, as grep and ripgrep change theirs;
+  // elsewhere the pane text that scripts read.
   const std::optional<Format> chosen =
-      parser.isSet(json) ? Format::Json : velmaro::cli::formatNamed(parser.value(format));
+      parser.isSet(json)     ? Format::Json
+      : parser.isSet(format) ? velmaro::cli::formatNamed(parser.value(format))
+      : isatty(STDOUT_FILENO) == 1 ? Format::Human
+                                   : Format::Text;
   if (!chosen) return usageError("unknown format " + parser.value(format));
   if (parser.isSet(json) && parser.isSet(format) && parser.value(format) != "json")
     return usageError("--json and --format=" + parser.value(format) + " exclude each other");
   if (parser.isSet(tables) && *chosen != Format::Json)
     return usageError("--tables goes with --json");
+  const std::optional<bool> coloured = colourFor(parser.value(colour));
+  if (!coloured) return usageError("--color es auto, always o never, no " + parser.value(colour));
 
   options.format = *chosen;
   options.mode = parser.isSet(lexical)       ? Mode::LexicalOnly
@@ -117,6 +143,7 @@ std::variant<Options, int> parseOptions(int argc, char* argv[]) {
   options.keepLineEnds = parser.isSet(keepLineEnds);
   options.recursive = parser.isSet(recursive);
   options.summary = parser.isSet(summary);
+  options.colour = *coloured;
   return options;
 }
 
@@ -147,7 +174,8 @@ class Run {
             options.format, printer_,
             {.tables = options.tables,
              .prefix = options.files.size() > 1 ||
-                       (options.files[0] != "-" && velmaro::cli::isFolder(options.files[0]))})) {}
+                       (options.files[0] != "-" && velmaro::cli::isFolder(options.files[0])),
+             .colour = options.colour})) {}
 
   // One file: read, then checked, said to be unreadable or, found in a
   // folder (`listed`) and not a regular file, said to be skipped, as grep
@@ -205,19 +233,22 @@ class Run {
   void check(const FileName& name, QByteArray bytes, bool& started) {
     // The text may view the input's storage: both live to the end of the check.
     velmaro::document::Decoded decoded = velmaro::document::decode(std::move(bytes));
-    const velmaro::cli::FileFacts facts{name, decoded.encoding,
-                                        velmaro::document::lineEndsOf(decoded.text)};
+    const velmaro::document::LineEnds lineEnds = velmaro::document::lineEndsOf(decoded.text);
     QByteArray text = std::move(decoded.text);
-    if (!options_.keepLineEnds && facts.lineEnds != velmaro::document::LineEnds::CrLf &&
-        facts.lineEnds != velmaro::document::LineEnds::None)
+    if (!options_.keepLineEnds && lineEnds != velmaro::document::LineEnds::CrLf &&
+        lineEnds != velmaro::document::LineEnds::None)
       text = velmaro::document::withCrLfLineEnds(std::move(text));
+    const velmaro::cli::FileFacts facts{.name = name,
+                                        .encoding = decoded.encoding,
+                                        .lineEnds = lineEnds,
+                                        .text = {text.constData(), std::size_t(text.size())}};
 
     velmaro::CheckerWindow window;
     started = true;
     report_->startFile(facts, window);
     velmaro::cli::Tally tally(*report_);
     const bool errorBox = velmaro::check(
-        {text.constData(), std::size_t(text.size())}, options_.mode, options_.tables, window,
+        facts.text, options_.mode, options_.tables, window,
         report_->readsRecords() ? &tally : nullptr, [&](const AnalysisRun& run) {
           tally.totals.ran[std::size_t(run.analysis)] = true;
           report_->endAnalysis(run);

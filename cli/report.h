@@ -30,7 +30,7 @@ class Output {
   virtual void bytes(std::string_view bytes) = 0;
 };
 
-enum class Format { Text, Json, Gcc, Sarif, Junit, Github, Csv };
+enum class Format { Text, Json, Gcc, Sarif, Junit, Github, Csv, Human };
 
 // "text", "json", … ; empty when the name is none of them.
 std::optional<Format> formatNamed(const QString& name);
@@ -48,6 +48,8 @@ struct FileFacts {
   FileName name;
   document::Encoding encoding;
   document::LineEnds lineEnds;
+  bool binary = false;  // NUL bytes in its first 8 KiB, and not UTF-16
+  std::string_view text;  // the analysed text, for the terminal form
 };
 
 // How the file's analyses went, for the reports that sum them up.
@@ -95,6 +97,7 @@ class Tally : public FindingSink {
 struct ReportOptions {
   bool tables = false;  // JSON: the analysis tables too
   bool prefix = false;  // text: each line behind its file's name
+  bool colour = false;  // human: colours for a terminal
 };
 
 std::unique_ptr<Report> makeReport(Format format, Output& out, const ReportOptions& options);
