@@ -24,12 +24,14 @@ namespace velmaro::cli {
 
 namespace {
 
-// The line shown: whole when it fits in kShownWidth columns with its subject
-// no further in than kLead columns; otherwise cut with an ellipsis, kBefore
-// characters (and columns at most) before the subject.
-constexpr std::size_t kShownWidth = 100;
-constexpr std::size_t kLead = 60;
-constexpr std::size_t kBefore = 30;
+// The line shown: whole when it fits in kShownWidth columns (with the gutter
+// and the ellipses, in 80), or when its subject starts within the first
+// kLead of them; otherwise cut with an ellipsis kBefore columns before the
+// subject. The subject and what follows it fill the width left, and are cut
+// with an ellipsis where it ends.
+constexpr std::size_t kShownWidth = 70;
+constexpr std::size_t kLead = 50;
+constexpr std::size_t kBefore = 25;
 constexpr std::string_view kEllipsis = "…";
 
 // The escape sequences of the colours, or none.
@@ -77,38 +79,43 @@ class ShownLine {
     subject_.clear();
     after_.clear();
     widths_.clear();
-    const std::uint64_t from = start.column - 1 <= kLead ? 1 : start.column - kBefore;
+    const std::uint64_t from = start.column - 1 <= kShownWidth ? 1 : start.column - kBefore;
     const std::optional<std::size_t> offset = places.offsetOf({start.line, from});
     if (!offset) return false;
     std::size_t pos = *offset;
-    const auto lineGoesOn = [&] { return pos < text.size() && text[pos] != '\r'; };
-    for (std::uint64_t column = from; column < start.column && lineGoesOn(); ++column)
-      widths_.push_back({appendShown(before_, text, pos), before_.size()});
-    // A line too wide before its subject keeps the last columns before it.
-    std::size_t cut = 0;
+    const auto lineGoesOn = [&](std::size_t at) { return at < text.size() && text[at] != '\r'; };
     beforeWidth_ = 0;
-    for (const Shown& s : widths_) beforeWidth_ += s.width;
-    if (beforeWidth_ > kLead)
-      while (cut < widths_.size() && beforeWidth_ > kBefore) beforeWidth_ -= widths_[cut++].width;
-    cutStart_ = from > 1 || cut > 0;
-    if (cut > 0) before_.erase(0, widths_[cut - 1].end);
+    for (std::uint64_t column = from; column < start.column && lineGoesOn(pos); ++column) {
+      beforeWidth_ += appendShown(before_, text, pos);
+      widths_.push_back({beforeWidth_, before_.size()});
+    }
+    // The last columns before the subject, unless the line fits.
+    cutStart_ = from > 1 || (beforeWidth_ > kLead && (beforeWidth_ >= kShownWidth ||
+                                                      !fits(text, pos, kShownWidth - beforeWidth_)));
+    if (cutStart_ && beforeWidth_ > kBefore) {
+      std::size_t cut = 0;  // the last character left out
+      while (beforeWidth_ - widths_[cut].width > kBefore) ++cut;
+      before_.erase(0, widths_[cut].end);
+      beforeWidth_ -= widths_[cut].width;
+    }
     // The subject, and what follows it, as far as the width allows.
     std::size_t width = beforeWidth_;
     const auto append = [&](std::string& out) {
-      std::string piece;
-      std::size_t next = pos;
-      const std::size_t w = appendShown(piece, text, next);
-      if (width + w > kShownWidth && width > beforeWidth_) return false;
-      out += piece;
+      const std::size_t size = out.size(), at = pos;
+      const std::size_t w = appendShown(out, text, pos);
+      if (width + w > kShownWidth && width > beforeWidth_) {
+        out.resize(size);
+        pos = at;
+        return false;
+      }
       width += w;
-      pos = next;
       return true;
     };
     cutEnd_ = false;
-    for (std::size_t k = 0; k < chars && !cutEnd_ && lineGoesOn(); ++k)
+    for (std::size_t k = 0; k < chars && !cutEnd_ && lineGoesOn(pos); ++k)
       if (!append(subject_)) cutEnd_ = true;
     subjectWidth_ = width - beforeWidth_;
-    while (!cutEnd_ && lineGoesOn())
+    while (!cutEnd_ && lineGoesOn(pos))
       if (!append(after_)) cutEnd_ = true;
     return true;
   }
@@ -131,7 +138,18 @@ class ShownLine {
   }
 
  private:
-  struct Shown {
+  // Whether the line from `pos` on ends within `room` columns.
+  bool fits(std::string_view text, std::size_t pos, std::size_t room) {
+    std::string scratch;
+    for (std::size_t width = 0; pos < text.size() && text[pos] != '\r';) {
+      width += appendShown(scratch, text, pos);
+      if (width > room) return false;
+      scratch.clear();
+    }
+    return true;
+  }
+
+  struct Shown {  // the characters before the subject, up to one of them
     std::size_t width;
     std::size_t end;  // in before_
   };
