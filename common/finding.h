@@ -29,6 +29,15 @@ struct FindingRecord {
   Place first;               // repeated names: the first recorded name equal to `subject`
 };
 
+// A note: what a text that passes the analyses may still lack to be a
+// program, at a place of the text as a finding's record gives it.
+struct NoteRecord {
+  NoteKind kind;
+  Place start;
+  Place end;                 // just past the subject; equal to start when it is empty
+  std::string_view subject;  // a view into the text: the word, the "//", the statement
+};
+
 // Receives the records of a run in the order of the pane lines; the views are
 // valid only during the call.
 class FindingSink {

@@ -10,9 +10,11 @@ const KindInfo* kindById(std::string_view id) {
   return it == kFindingKinds.end() ? nullptr : &*it;
 }
 
-std::string explanationFor(const KindInfo& kind, Reader reader) {
+namespace {
+
+// An explanation with each "[[checker|window]]" passage read for `reader`.
+std::string readFor(std::string_view rest, Reader reader) {
   std::string text;
-  std::string_view rest = kind.explanation;
   for (std::size_t open; (open = rest.find("[[")) != std::string_view::npos;) {
     const std::size_t bar = rest.find('|', open), close = rest.find("]]", bar);
     text.append(rest.substr(0, open));
@@ -21,6 +23,22 @@ std::string explanationFor(const KindInfo& kind, Reader reader) {
     rest.remove_prefix(close + 2);
   }
   return text.append(rest);
+}
+
+}  // namespace
+
+std::string explanationFor(const KindInfo& kind, Reader reader) {
+  return readFor(kind.explanation, reader);
+}
+
+const NoteInfo* noteById(std::string_view id) {
+  const auto it = std::find_if(kNoteKinds.begin(), kNoteKinds.end(),
+                               [&](const NoteInfo& info) { return info.id == id; });
+  return it == kNoteKinds.end() ? nullptr : &*it;
+}
+
+std::string explanationFor(const NoteInfo& note, Reader reader) {
+  return readFor(note.explanation, reader);
 }
 
 std::string_view analysisName(AnalysisName analysis) {

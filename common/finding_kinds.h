@@ -1,5 +1,6 @@
-// The kinds of finding: what every output says about a kind, from the pane
-// line that the analyses write to the explanation for a beginner. These texts
+// The kinds of finding, and of note: what every output says about a kind,
+// from the pane line that the analyses write to the explanation for a
+// beginner. These texts
 // live here alone: the analyses' pane lines, the checker's rules, its
 // --explain and the manual page's list of kinds are made from them. The table
 // is a header's constant, so that where an analysis writes a line of a known
@@ -218,6 +219,108 @@ inline constexpr std::array<KindInfo, 12> kFindingKinds{{
 
 using finding_kinds::kFindingKinds;
 
+// One per kind of note: what a text that passes the analyses may still lack
+// to be a program. Notes are no findings: the analyses never write them, the
+// pane and the boxes never show them, and they never make a check fail.
+// Numbered as the finding kinds are: a kind that goes away keeps its id
+// unused.
+enum class NoteKind : std::uint8_t {
+  NoProgram,        // VM901
+  TypeKeywordCase,  // VM902
+  Comment,          // VM903
+  NoOperator,       // VM904
+  Binary,           // VM905
+};
+
+// What each kind of note is, as KindInfo says it of a finding's kind: the id,
+// a kebab-case name, a short Spanish title and the explanation for a
+// beginner, with the same "[[for the checker|for the window]]" passages.
+struct NoteInfo {
+  NoteKind kind;
+  std::string_view id, name, title, explanation;
+};
+
+namespace note_kinds {
+using enum NoteKind;
+
+inline constexpr std::array<NoteInfo, 5> kNoteKinds{{
+    {NoProgram, "VM901", "no-program", "El texto no tiene declaraciones ni instrucciones",
+     "Regla: un programa tiene declaraciones (int a;) o instrucciones (a = a + 1;), y\n"
+     "cada una termina en punto y coma.\n"
+     "\n"
+     "Por qué: el texto no empieza por un tipo (int, float, double, char, String) y no\n"
+     "tiene ningún operador (= + - * /) ni ningún punto y coma: es prosa, como Profe no\n"
+     "pude hacer la tarea, o solo líneas en blanco. Los análisis no encuentran nada que\n"
+     "revisar y no informan nada, pero eso no quiere decir que el programa esté bien:\n"
+     "no hay programa.[[ velmaro-check dice igualmente \"sin hallazgos\" y termina con\n"
+     "el estado 0: una nota no cambia el resultado.|]]\n"
+     "\n"
+     "Cómo corregirlo: escriba el programa, primero las declaraciones y después las\n"
+     "instrucciones: int a = 5; y en la línea siguiente a = a + 1;"},
+    {TypeKeywordCase, "VM902", "type-keyword-case", "Tipo escrito con otras mayúsculas",
+     "Regla: los tipos se escriben exactamente así: int, float, double y char en\n"
+     "minúsculas, y String con la S mayúscula.\n"
+     "\n"
+     "Por qué: la palabra marcada es un tipo escrito con otras mayúsculas, como\n"
+     "string, Int o FLOAT. Para los análisis no es un tipo: string nombre; no declara\n"
+     "nombre, se lee como una instrucción, y desde ahí las declaraciones que siguen\n"
+     "tampoco cuentan. Las variables que declaraba se informan después como no\n"
+     "declaradas (VM403, VM404).\n"
+     "\n"
+     "Cómo corregirlo: escriba el tipo con sus mayúsculas exactas: String nombre;\n"
+     "int edad;"},
+    {Comment, "VM903", "comment", "El lenguaje no tiene comentarios",
+     "Regla: el lenguaje no tiene comentarios: // y /* no empiezan un comentario, y\n"
+     "todo el texto se analiza como programa.\n"
+     "\n"
+     "Por qué: aquí empieza lo que en C o en Java sería un comentario. Los análisis\n"
+     "leen cada / como el operador de división y las palabras que siguen como parte\n"
+     "del programa: pueden dar errores (VM403, VM404) o tomarse como el comienzo de\n"
+     "las instrucciones, y entonces las declaraciones que siguen no cuentan. Los\n"
+     "acentos, la ñ y signos como : ? ! de un comentario no están en el alfabeto\n"
+     "(VM101).\n"
+     "\n"
+     "Cómo corregirlo: borre el comentario y escriba las explicaciones fuera del\n"
+     "programa."},
+    {NoOperator, "VM904", "no-operator", "Instrucción sin operador",
+     "Regla: una instrucción es una asignación o una expresión con operadores (= + - *\n"
+     "/), como a = a + 1;, y termina en punto y coma.\n"
+     "\n"
+     "Por qué: la instrucción marcada, hasta su punto y coma, no tiene ningún operador,\n"
+     "como a; o x y z;. Los análisis no la informan, porque solo revisan los\n"
+     "operadores, los paréntesis y los puntos y coma junto a lo que los rodea, pero la\n"
+     "instrucción no hace nada: suele ser una asignación a medio escribir o palabras\n"
+     "que no son código.\n"
+     "\n"
+     "Cómo corregirlo: complete la asignación (a = 5;) o borre la instrucción."},
+    {Binary, "VM905", "binary-file",
+     "parece un archivo binario (¿un documento de procesador de textos?): guárdelo como "
+     "texto",
+     "Regla: el programa se escribe en un archivo de texto plano, como el que guardan\n"
+     "el Bloc de notas o un editor de código.\n"
+     "\n"
+     "Por qué: el archivo tiene bytes nulos al principio, como los documentos de un\n"
+     "procesador de textos (.doc, .docx, .odt) o un PDF, y no es texto UTF-16. Se\n"
+     "analiza igualmente como texto, y los bytes del formato del documento dan muchos\n"
+     "errores (VM101) que no tienen que ver con el programa.\n"
+     "\n"
+     "Cómo corregirlo: abra el documento en su procesador de textos y guárdelo como\n"
+     "texto sin formato (.txt), o copie el programa en un editor de texto plano."},
+}};
+
+}  // namespace note_kinds
+
+using note_kinds::kNoteKinds;
+
+constexpr std::span<const NoteInfo> noteKinds() {
+  return kNoteKinds;
+}
+constexpr const NoteInfo& noteInfo(NoteKind kind) {
+  return kNoteKinds[static_cast<std::size_t>(kind)];
+}
+const NoteInfo* noteById(std::string_view id);  // nullptr when no note has that id
+std::string explanationFor(const NoteInfo& note, Reader reader);
+
 constexpr std::span<const KindInfo> findingKinds() {
   return kFindingKinds;
 }
@@ -286,11 +389,15 @@ constexpr bool wellMade() {
     if (static_cast<std::size_t>(kFindingKinds[k].kind) != k || !cutsWell(kFindingKinds[k].line) ||
         !passagesPair(kFindingKinds[k].explanation))
       return false;
+  for (std::size_t k = 0; k < kNoteKinds.size(); ++k)
+    if (static_cast<std::size_t>(kNoteKinds[k].kind) != k ||
+        !passagesPair(kNoteKinds[k].explanation))
+      return false;
   return true;
 }
 static_assert(wellMade(),
-              "one entry per kind, in the order of FindingKind, each line cut as LineTexts keeps "
-              "it, each explanation's passages paired");
+              "one entry per kind and per note, in the order of FindingKind and NoteKind, each "
+              "line cut as LineTexts keeps it, each explanation's passages paired");
 
 inline constexpr auto kLineTexts = [] {
   std::array<LineTexts, kFindingKinds.size()> cut{};

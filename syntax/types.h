@@ -14,4 +14,12 @@ inline constexpr std::size_t kTypeCount = 5;
 inline constexpr std::string_view kTypeKeywords[kTypeCount] = {"int", "float", "double", "char",
                                                                "String"};
 
+// Whether a token is one of the keywords, exactly, as the declaration loop
+// compares them.
+inline bool isTypeKeyword(std::string_view token) {
+  for (const std::string_view keyword : kTypeKeywords)
+    if (token == keyword) return true;
+  return false;
+}
+
 }  // namespace velmaro
