@@ -13,6 +13,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/place_index.h"
@@ -200,12 +201,8 @@ class HumanReport : public Report {
     appendVisibleLine(s, r.text);
     s += '\n';
     appendSource(s, r.start, chars, palette_.error);
-    if (!seen_[std::size_t(r.kind)]) {
-      seen_[std::size_t(r.kind)] = true;
-      appendHint(s, r.start, firstSentence(explanationFor(kind, Reader::Checker)));
-      appendHint(s, r.start, std::string("explicación completa: velmaro-check --explain ")
-                                 .append(kind.id));
-    }
+    if (!std::exchange(seen_[std::size_t(r.kind)], true))
+      appendHints(s, r.start, explanationFor(kind, Reader::Checker), kind.id);
     if (r.kind == FindingKind::RepeatedNames && r.first.line != 0) {
       appendHeader(s, r.first, palette_.note, "nota", {});
       s += "«";
@@ -217,6 +214,19 @@ class HumanReport : public Report {
   }
 
   void endAnalysis(const AnalysisRun&) override {}
+
+  // "FILE:LINE:COLUMN: nota[VM903]: TITLE", and the line as for a finding.
+  void note(const NoteRecord& n) override {
+    const NoteInfo& info = noteInfo(n.kind);
+    std::string& s = out_.text;
+    appendHeader(s, n.start, palette_.note, "nota", info.id);
+    s.append(info.title).append("\n");
+    appendSource(s, n.start, charCount(n.subject), palette_.note);
+    if (!std::exchange(seenNotes_[std::size_t(n.kind)], true))
+      appendHints(s, n.start, explanationFor(info, Reader::Checker), info.id);
+    ++notes_;
+    out_.flushIfFull();
+  }
 
   void endFile(const FileTotals& totals) override {
     const std::size_t findings = totals.findings[0] + totals.findings[1];
@@ -242,6 +252,7 @@ class HumanReport : public Report {
         s += counted(files_, "archivo", "archivos");
       }
     }
+    if (notes_ > 0) s += "; " + counted(notes_, "nota", "notas");
     if (unreadable_ > 0) {
       if (files_ > 0) s += "; ";
       s += counted(unreadable_, "archivo ilegible", "archivos ilegibles");
@@ -279,8 +290,13 @@ class HumanReport : public Report {
     s += '\n';
   }
 
-  void appendHint(std::string& s, Place place, std::string_view hint) const {
-    s.append(gutterWidth(place), ' ').append(" = ").append(hint).append("\n");
+  // The first sentence of the explanation, and where to read the rest.
+  static void appendHints(std::string& s, Place place, std::string_view explanation,
+                          std::string_view id) {
+    const std::size_t indent = gutterWidth(place);
+    s.append(indent, ' ').append(" = ").append(firstSentence(explanation)).append("\n");
+    s.append(indent, ' ').append(" = explicación completa: velmaro-check --explain ");
+    s.append(id).append("\n");
   }
 
   // The line's number (or as many spaces), right-aligned in the gutter, and the bar.
@@ -304,8 +320,10 @@ class HumanReport : public Report {
   std::string_view text_;
   PlaceIndex places_;
   ShownLine line_;
-  std::array<bool, kKindCount> seen_{};  // kinds already explained in the run
-  std::size_t files_ = 0, filesWithErrors_ = 0, errors_ = 0, unreadable_ = 0;
+  // Kinds already explained in the run.
+  std::array<bool, kKindCount> seen_{};
+  std::array<bool, kNoteKinds.size()> seenNotes_{};
+  std::size_t files_ = 0, filesWithErrors_ = 0, errors_ = 0, notes_ = 0, unreadable_ = 0;
 };
 
 }  // namespace

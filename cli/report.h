@@ -70,6 +70,8 @@ class Report : public FindingSink {
   // The records come through FindingSink::finding during the analyses;
   // then, as each analysis ends:
   virtual void endAnalysis(const AnalysisRun& run) = 0;
+  // The notes of the text, after its last analysis; none by default.
+  virtual void note(const NoteRecord&) {}
   virtual void endFile(const FileTotals& totals) = 0;
   virtual void unreadable(const FileName& name, const QString& reason) = 0;
   // After the last file.
