@@ -52,6 +52,11 @@ std::size_t widthOf(char32_t c) {
 // alphabet leaves out and which no caret could be put under; a byte that is
 // no character as U+FFFD.
 std::size_t appendShown(std::string& out, std::string_view text, std::size_t& pos) {
+  if (const char c = text[pos]; c >= ' ' && c <= '~') {  // most of a program's characters
+    out += c;
+    ++pos;
+    return 1;
+  }
   const Utf8Char ch = decodeUtf8(text, pos);
   const std::string_view bytes = text.substr(pos, ch.length);
   pos += ch.length;
