@@ -226,7 +226,8 @@ class HumanReport : public Report {
     std::string& s = out_.text;
     appendHeader(s, n.start, palette_.note, "nota", info.id);
     s.append(info.title).append("\n");
-    appendSource(s, n.start, charCount(n.subject), palette_.note);
+    if (n.kind != NoteKind::Binary)  // of the whole file: its first line would be no help
+      appendSource(s, n.start, charCount(n.subject), palette_.note);
     if (!std::exchange(seenNotes_[std::size_t(n.kind)], true))
       appendHints(s, n.start, explanationFor(info, Reader::Checker), info.id);
     ++notes_;

@@ -68,10 +68,12 @@ class Report : public FindingSink {
   // keep (the whole pane, the list of boxes) and where spilled lines go.
   virtual void startFile(const FileFacts& facts, Recorder& window) = 0;
   // The records come through FindingSink::finding during the analyses;
-  // then, as each analysis ends:
+  // then, as each analysis ends, endAnalysis. After the last, the file's
+  // notes, each at one call of note(): the file's own first (binary-file),
+  // then those of its text in text order; they change neither the pane nor
+  // the boxes nor the status. Then endFile.
   virtual void endAnalysis(const AnalysisRun& run) = 0;
-  // The notes of the text, after its last analysis; none by default.
-  virtual void note(const NoteRecord&) {}
+  virtual void note(const NoteRecord& note) {}
   virtual void endFile(const FileTotals& totals) = 0;
   virtual void unreadable(const FileName& name, const QString& reason) = 0;
   // After the last file.

@@ -1,6 +1,6 @@
 // The terminal form's notes, given to the report as the checker gives them
 // after a file's analyses: at their place with the line and a caret, the
-// first of each kind with its hint, one without a place by what it has, and
+// first of each kind with its hint, the binary file's without a line, and
 // their count in the line that sums the run up.
 #include <gtest/gtest.h>
 
@@ -33,14 +33,14 @@ TEST(checker_human, NotesAtTheirPlaces) {
                      .lineEnds = velmaro::document::LineEnds::CrLf,
                      .text = text},
                     window);
-  report->note({NoteKind::Binary, {}, {}, {}});
+  report->note({NoteKind::Binary, {1, 1}, {1, 1}, {}});
   report->note({NoteKind::Comment, {2, 12}, {2, 14}, text.substr(19, 2)});
   report->note({NoteKind::Comment, {2, 12}, {2, 14}, text.substr(19, 2)});
   report->note({NoteKind::NoOperator, {3, 1}, {3, 3}, text.substr(27, 2)});
   report->endFile({});
   report->finish();
   const std::string binary(velmaro::noteInfo(NoteKind::Binary).title);
-  EXPECT_EQ(out.text, "t.txt: nota[VM905]: " + binary +
+  EXPECT_EQ(out.text, "t.txt:1:1: nota[VM905]: " + binary +
                           "\n"
                           "      = Regla: el programa se escribe en un archivo de texto plano, como "
                           "el que guardan el Bloc de notas o un editor de código.\n"
