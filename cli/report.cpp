@@ -56,16 +56,16 @@ std::unique_ptr<Report> makeReport(Format format, Output& out, const ReportOptio
   return nullptr;
 }
 
-std::string visibleLine(std::string_view line) {
-  std::string out;
-  appendVisibleLine(out, line);
-  return out;
-}
-
 void appendVisibleLine(std::string& out, std::string_view line) {
   const std::size_t before = out.size();
   appendVisibleLines(out, line, {});
   if (out.size() > before && out.back() == '\n') out.pop_back();
+}
+
+std::string visibleLine(std::string_view line) {
+  std::string out;
+  appendVisibleLine(out, line);
+  return out;
 }
 
 std::optional<std::string> explanation(const QString& idOrName) {
