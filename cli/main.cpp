@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +18,7 @@
 #include "cli/io.h"
 #include "cli/report.h"
 #include "cli/standard_output.h"
+#include "cli/terminal.h"
 #include "cli/visible_lines.h"
 #include "document/descriptors.h"
 #include "document/document.h"
@@ -43,19 +43,6 @@ struct Options {
   bool tables = false, keepLineEnds = false, recursive = false, summary = false;
   bool colour = false;  // of the terminal form
 };
-
-// --color: "always" wins over NO_COLOR, as an option given for this one run
-// does over a setting of the environment (no-color.org); "auto" colours a
-// terminal that can show them, unless NO_COLOR is set and not empty.
-std::optional<bool> colourFor(const QString& when) {
-  if (when == "always") return true;
-  if (when == "never") return false;
-  if (when != "auto") return std::nullopt;
-  const char* noColour = std::getenv("NO_COLOR");
-  const char* term = std::getenv("TERM");
-  return isatty(STDOUT_FILENO) == 1 && !(noColour && *noColour) &&
-         !(term && std::string_view(term) == "dumb");
-}
 
 int usageError(const QString& message) {
   std::fprintf(stderr, "velmaro-check: %s\nTry 'velmaro-check --help' for more information.\n",
@@ -124,14 +111,15 @@ std::variant<Options, int> parseOptions(int argc, char* argv[]) {
   const std::optional<Format> chosen =
       parser.isSet(json)     ? Format::Json
       : parser.isSet(format) ? velmaro::cli::formatNamed(parser.value(format))
-      : isatty(STDOUT_FILENO) == 1 ? Format::Human
-                                   : Format::Text;
+      : velmaro::cli::standardOutputIsTerminal() ? Format::Human
+                                                 : Format::Text;
   if (!chosen) return usageError("unknown format " + parser.value(format));
   if (parser.isSet(json) && parser.isSet(format) && parser.value(format) != "json")
     return usageError("--json and --format=" + parser.value(format) + " exclude each other");
   if (parser.isSet(tables) && *chosen != Format::Json)
     return usageError("--tables goes with --json");
-  const std::optional<bool> coloured = colourFor(parser.value(colour));
+  const std::optional<bool> coloured =
+      velmaro::cli::colourFor(parser.value(colour).toStdString());
   if (!coloured) return usageError("--color es auto, always o never, no " + parser.value(colour));
 
   options.format = *chosen;
