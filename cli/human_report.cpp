@@ -81,6 +81,13 @@ class ShownLine {
   // The part of line `start.line` around the `chars` characters from
   // `start`; false when the text has no such line.
   bool make(std::string_view text, PlaceIndex& places, Place start, std::size_t chars) {
+    // Findings often come in pairs at one subject (VM403 and VM404, VM401
+    // and VM403): the line made for the first serves the second.
+    if (made_ && text.data() == text_.data() && start == start_ && chars == chars_) return true;
+    made_ = false;
+    text_ = text;
+    start_ = start;
+    chars_ = chars;
     before_.clear();
     subject_.clear();
     after_.clear();
@@ -121,10 +128,22 @@ class ShownLine {
     for (std::size_t k = 0; k < chars && !cutEnd_ && lineGoesOn(pos); ++k)
       if (!append(subject_)) cutEnd_ = true;
     subjectWidth_ = width - beforeWidth_;
-    while (!cutEnd_ && lineGoesOn(pos))
-      if (!append(after_)) cutEnd_ = true;
+    while (!cutEnd_ && lineGoesOn(pos)) {
+      // Printable ASCII a run at a time, a column each.
+      std::size_t run = 0;
+      for (const std::size_t most = width < kShownWidth ? kShownWidth - width : 0;
+           run < most && pos + run < text.size() && text[pos + run] >= ' ' && text[pos + run] <= '~';)
+        ++run;
+      after_.append(text.substr(pos, run));
+      pos += run;
+      width += run;
+      if (run == 0 && !append(after_)) cutEnd_ = true;
+    }
+    made_ = true;
     return true;
   }
+
+  void forget() { made_ = false; }
 
   // The line, its subject in the palette's style.
   void appendLine(std::string& out, const Palette& p) const {
@@ -159,6 +178,10 @@ class ShownLine {
     std::size_t width;
     std::size_t end;  // in before_
   };
+  bool made_ = false;  // for text_, start_ and chars_
+  std::string_view text_;
+  Place start_;
+  std::size_t chars_ = 0;
   std::string before_, subject_, after_;
   std::vector<Shown> widths_;  // of the characters before the subject
   std::size_t beforeWidth_ = 0, subjectWidth_ = 0;
@@ -195,6 +218,7 @@ class HumanReport : public Report {
     name_ = facts.name.shown;
     text_ = facts.text;
     places_ = PlaceIndex(text_);
+    line_.forget();  // the next text may stand where this one stood
     dropPane(window);
   }
 
