@@ -277,8 +277,9 @@ for cpus in all 0,1 0; do
   bench "text=${pin[*]} $check $program" "gcc=${pin[*]} $check --format=gcc $program" \
     "json=${pin[*]} $check --format=json $program" "sarif=${pin[*]} $check --format=sarif $program" \
     "csv=${pin[*]} $check --format=csv $program" \
+    "human=${pin[*]} $check --format=human $program" \
     "tables=${pin[*]} $check --format=json --tables $program"
-  for format in text gcc json sarif csv tables; do
+  for format in text gcc json sarif csv human tables; do
     t=$(echo "${times[$format]}" | median)
     [ "$format" = text ] && text_time=$t
     options=(--format="$format")

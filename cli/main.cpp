@@ -20,6 +20,7 @@
 #include "cli/io.h"
 #include "cli/report.h"
 #include "cli/standard_output.h"
+#include "cli/terminal.h"
 #include "cli/visible_lines.h"
 #include "document/descriptors.h"
 #include "document/document.h"
@@ -43,6 +44,7 @@ struct Options {
   Mode mode = Mode::Both;
   Format format = Format::Text;
   bool tables = false, keepLineEnds = false, recursive = false, summary = false, csvBom = false;
+  bool colour = false;  // of the terminal form
 };
 
 // Why the system refused, in Spanish where the window has the words.
@@ -112,7 +114,7 @@ std::variant<Options, int> parseOptions(int argc, char* argv[]) {
       "Ejecuta el léxico y después el sintáctico, sea cual sea el resultado "
       "del léxico.");
   const QCommandLineOption format(
-      "format", "Formato: " + velmaro::cli::formatNames().join('|') + ".", "FORMATO", "text");
+      "format", "Formato: " + velmaro::cli::formatNames().join('|') + ".", "FORMATO");
   const QCommandLineOption json("json", "Lo mismo que --format=json.");
   const QCommandLineOption tables("tables", "Con JSON: añade las tablas del análisis sintáctico.");
   const QCommandLineOption keepLineEnds(
@@ -127,13 +129,17 @@ std::variant<Options, int> parseOptions(int argc, char* argv[]) {
       "csv-bom",
       "Con --format=csv: la marca de orden de bytes UTF-8 al principio, que algunas hojas de "
       "cálculo necesitan para leer bien los acentos.");
+  const QCommandLineOption colour(
+      "color",
+      "Colores de la forma human: auto (solo en una terminal y sin NO_COLOR), always o never.",
+      "CUANDO", "auto");
   const QCommandLineOption explainKind(
       "explain", "Explica un tipo de hallazgo o de nota, como VM403; sin ID, los lista todos.",
       "ID");
   const QCommandLineOption help({"h", "help"}, "Muestra esta ayuda y termina.");
   const QCommandLineOption version({"v", "version"}, "Muestra la versión y termina.");
   parser.addOptions({lexical, syntactic, allAnalyses, format, json, tables, keepLineEnds, recursive,
-                     summary, csvBom, explainKind, help, version});
+                     summary, csvBom, colour, explainKind, help, version});
   parser.setValueOptional(explainKind);
 
   if (const QByteArray error = parser.parse(velmaro::cli::commandLine(argc, argv));
@@ -154,18 +160,28 @@ std::variant<Options, int> parseOptions(int argc, char* argv[]) {
   if (int(parser.isSet(lexical)) + parser.isSet(syntactic) + parser.isSet(allAnalyses) > 1)
     return usageError("--lexical, --syntactic y --all-analyses se excluyen entre sí");
   const std::optional<Format> named = velmaro::cli::formatNamed(parser.value(format));
-  if (!named)
+  if (parser.isSet(format) && !named)
     return usageError("formato desconocido " + velmaro::cli::quoted(parser.value(format)) +
                       " en --format; los formatos son " +
                       velmaro::cli::spanishList(velmaro::cli::formatNames()).toUtf8());
   if (parser.isSet(json) && parser.isSet(format) && *named != Format::Json)
     return usageError("--json y --format=" + parser.value(format).toLatin1() +
                       " se excluyen entre sí");
-  const Format chosen = parser.isSet(json) ? Format::Json : *named;
+  // On a terminal, the form for a person, as grep and ripgrep change theirs;
+  // elsewhere the pane text that scripts read.
+  const Format chosen = parser.isSet(json)     ? Format::Json
+                        : parser.isSet(format) ? *named
+                        : velmaro::cli::standardOutputIsTerminal() ? Format::Human
+                                                                   : Format::Text;
   if (parser.isSet(tables) && chosen != Format::Json)
     return usageError("--tables solo va con --json o --format=json");
   if (parser.isSet(csvBom) && chosen != Format::Csv)
     return usageError("--csv-bom solo va con --format=csv");
+  const std::optional<bool> coloured =
+      velmaro::cli::colourFor(parser.value(colour).toLower().toStdString());
+  if (!coloured)
+    return usageError("valor no válido " + velmaro::cli::quoted(parser.value(colour)) +
+                      " en --color; los valores son auto, always y never");
   if (options.files.empty()) return usageError("falta el ARCHIVO que comprobar");
 
   options.format = chosen;
@@ -178,6 +194,7 @@ std::variant<Options, int> parseOptions(int argc, char* argv[]) {
   options.recursive = parser.isSet(recursive);
   options.summary = parser.isSet(summary);
   options.csvBom = parser.isSet(csvBom);
+  options.colour = *coloured;
   return options;
 }
 
@@ -209,7 +226,8 @@ class Run {
             {.tables = options.tables,
              .prefix = options.files.size() > 1 ||
                        (options.files[0] != "-" && velmaro::cli::isFolder(options.files[0])),
-             .csvBom = options.csvBom})) {}
+             .csvBom = options.csvBom,
+             .colour = options.colour})) {}
 
   // One file: read, then checked, said to be unreadable or, found in a
   // folder (`listed`) and not a regular file, said to be skipped, as grep
@@ -289,19 +307,23 @@ class Run {
   void check(const FileName& name, QByteArray bytes, bool& started) {
     // The text may view the input's storage: both live to the end of the check.
     velmaro::document::Decoded decoded = velmaro::document::decode(std::move(bytes));
-    const velmaro::cli::FileFacts facts{
-        name, decoded.encoding, velmaro::document::lineEndsOf(decoded.text), decoded.binary};
+    const velmaro::document::LineEnds lineEnds = velmaro::document::lineEndsOf(decoded.text);
     QByteArray text = std::move(decoded.text);
-    if (!options_.keepLineEnds && facts.lineEnds != velmaro::document::LineEnds::CrLf &&
-        facts.lineEnds != velmaro::document::LineEnds::None)
+    if (!options_.keepLineEnds && lineEnds != velmaro::document::LineEnds::CrLf &&
+        lineEnds != velmaro::document::LineEnds::None)
       text = velmaro::document::withCrLfLineEnds(std::move(text));
+    const velmaro::cli::FileFacts facts{.name = name,
+                                        .encoding = decoded.encoding,
+                                        .lineEnds = lineEnds,
+                                        .binary = decoded.binary,
+                                        .text = {text.constData(), std::size_t(text.size())}};
 
     velmaro::CheckerWindow window;
     started = true;
     report_->startFile(facts, window);
     velmaro::cli::Tally tally(*report_);
     const bool errorBox = velmaro::check(
-        {text.constData(), std::size_t(text.size())}, options_.mode, options_.tables, window,
+        facts.text, options_.mode, options_.tables, window,
         report_->readsRecords() ? &tally : nullptr, [&](const AnalysisRun& run) {
           tally.totals.ran[std::size_t(run.analysis)] = true;
           report_->endAnalysis(run);

@@ -19,7 +19,7 @@ struct Named {
 constexpr Named kFormats[] = {
     {"text", Format::Text},   {"json", Format::Json},   {"gcc", Format::Gcc},
     {"sarif", Format::Sarif}, {"junit", Format::Junit}, {"github", Format::Github},
-    {"csv", Format::Csv},
+    {"csv", Format::Csv},     {"human", Format::Human},
 };
 
 }  // namespace
@@ -59,14 +59,21 @@ std::unique_ptr<Report> makeReport(Format format, Output& out, const ReportOptio
       return makeGithubReport(out);
     case Format::Csv:
       return makeCsvReport(out, options);
+    case Format::Human:
+      return makeHumanReport(out, options);
   }
   return nullptr;
 }
 
+void appendVisibleLine(std::string& out, std::string_view line) {
+  const std::size_t before = out.size();
+  appendVisibleLines(out, line, {});
+  if (out.size() > before && out.back() == '\n') out.pop_back();
+}
+
 std::string visibleLine(std::string_view line) {
   std::string out;
-  appendVisibleLines(out, line, {});
-  if (!out.empty() && out.back() == '\n') out.pop_back();
+  appendVisibleLine(out, line);
   return out;
 }
 

@@ -31,7 +31,7 @@ class Output {
   virtual void bytes(std::string_view bytes) = 0;
 };
 
-enum class Format { Text, Json, Gcc, Sarif, Junit, Github, Csv };
+enum class Format { Text, Json, Gcc, Sarif, Junit, Github, Csv, Human };
 
 // "text", "json", … in any letter case; empty when the name is none of them.
 std::optional<Format> formatNamed(const QString& name);
@@ -54,6 +54,7 @@ struct FileFacts {
   document::Encoding encoding;
   document::LineEnds lineEnds;
   bool binary = false;  // NUL bytes in its first 8 KiB, and not UTF-16
+  std::string_view text;  // the analysed text, for the terminal form
 };
 
 // How the file's analyses went, for the reports that sum them up.
@@ -72,8 +73,12 @@ class Report : public FindingSink {
   // keep (the whole pane, the list of boxes) and where spilled lines go.
   virtual void startFile(const FileFacts& facts, Recorder& window) = 0;
   // The records come through FindingSink::finding during the analyses;
-  // then, as each analysis ends:
+  // then, as each analysis ends, endAnalysis. After the last, the file's
+  // notes, each at one call of note(): the file's own first (binary-file),
+  // then those of its text in text order; they change neither the pane nor
+  // the boxes nor the status. Then endFile.
   virtual void endAnalysis(const AnalysisRun& run) = 0;
+  virtual void note(const NoteRecord& note) {}
   virtual void endFile(const FileTotals& totals) = 0;
   virtual void unreadable(const FileName& name, const QString& reason) = 0;
   // A student's folder that holds no file to check (see EmptyFolder).
@@ -106,6 +111,7 @@ struct ReportOptions {
   bool tables = false;  // JSON: the analysis tables too
   bool prefix = false;  // text: each line behind its file's name
   bool csvBom = false;  // CSV: the UTF-8 byte-order mark first
+  bool colour = false;  // human: colours for a terminal
 };
 
 std::unique_ptr<Report> makeReport(Format format, Output& out, const ReportOptions& options);

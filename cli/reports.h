@@ -18,6 +18,7 @@ std::unique_ptr<Report> makeSarifReport(Output& out);
 std::unique_ptr<Report> makeJunitReport(Output& out);
 std::unique_ptr<Report> makeGithubReport(Output& out);
 std::unique_ptr<Report> makeCsvReport(Output& out, const ReportOptions& options);
+std::unique_ptr<Report> makeHumanReport(Output& out, const ReportOptions& options);
 
 // Output in blocks: a report appends to `text` and calls flushIfFull() after
 // each piece, and flush() at the end of what it writes.
@@ -44,6 +45,7 @@ inline constexpr std::size_t kKindCount =
 // One line made safe for a terminal or a log, as the text output shows pane
 // lines: control characters and invisible marks as visible symbols. No "\n".
 std::string visibleLine(std::string_view line);
+void appendVisibleLine(std::string& out, std::string_view line);  // the same, appended
 
 // Whether a line that starts with `text` would be taken for a workflow
 // command by GitHub Actions' runner, which skips white space at the start of

@@ -81,5 +81,7 @@ inline constexpr std::size_t kRecordBatch = 2048;
 inline constexpr std::size_t kRecordBatchBytes = 256 * kKiB;
 // A pane's text below this is escaped on the caller's thread: a hand-off costs more.
 inline constexpr std::size_t kTransformedAtOnce = 16 * kKiB;
+// Text between two marks of the terminal form's places: a shorter walk to a line against more marks.
+inline constexpr std::size_t kPlaceMarkStep = 1 * kKiB;
 
 }  // namespace velmaro::tuning
