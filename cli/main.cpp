@@ -114,7 +114,10 @@ std::variant<Options, int> parseOptions(int argc, char* argv[]) {
       "Ejecuta el léxico y después el sintáctico, sea cual sea el resultado "
       "del léxico.");
   const QCommandLineOption format(
-      "format", "Formato: " + velmaro::cli::formatNames().join('|') + ".", "FORMATO");
+      "format",
+      "Formato: " + velmaro::cli::formatNames().join('|') +
+          "; sin él, human en una terminal y text en lo demás.",
+      "FORMATO");
   const QCommandLineOption json("json", "Lo mismo que --format=json.");
   const QCommandLineOption tables("tables", "Con JSON: añade las tablas del análisis sintáctico.");
   const QCommandLineOption keepLineEnds(

@@ -421,10 +421,10 @@ TEST_F(checker, UsageErrorsSayWhatIsWrongInSpanish) {
       // The file taken for the format's value: the format is what is wrong.
       {{"--format", "tarea.txt"},
        "formato desconocido «tarea.txt» en --format; los formatos son text, json, gcc, sarif, "
-       "junit, github y csv"},
+       "junit, github, csv y human"},
       {{"--format=xml", clean},
        "formato desconocido «xml» en --format; los formatos son text, json, gcc, sarif, junit, "
-       "github y csv"},
+       "github, csv y human"},
       {{}, "falta el ARCHIVO que comprobar"},
       {{"--json"}, "falta el ARCHIVO que comprobar"},
       {{"--lexical", "--syntactic", clean},
@@ -495,7 +495,7 @@ TEST_F(checker, HelpAndVersionAreSpanish) {
       << help.out.toStdString();
   for (const char* line :
        {"\nOpciones:\n", "  -h, --help            Muestra esta ayuda y termina.\n",
-        "      --format=FORMATO  Formato: text|json|gcc|sarif|junit|github|csv.\n",
+        "      --format=FORMATO  Formato: text|json|gcc|sarif|junit|github|csv|human; sin\n",
         "      --explain [ID]    Explica un tipo de hallazgo o de nota",
         "\nEstado de salida: 0 si ningún análisis mostró un cuadro «Error»", "man velmaro-check"})
     EXPECT_TRUE(help.out.contains(line)) << line;
