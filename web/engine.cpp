@@ -210,6 +210,8 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_open(const char* bytes, std::size_t siz
       .object()
       .member("encoding", bytes::nameOf(decoded.encoding))
       .member("line_ends", bytes::nameOf(bytes::lineEndsOf(decoded.text)))
+      .key("binary")
+      .boolean(decoded.binary)
       .endObject();
   web::result = bytes::withCrLfLineEnds(decoded.text);
   return web::result.data();

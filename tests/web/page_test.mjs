@@ -978,6 +978,27 @@ test('the notes after a syntactic analysis: under the editor, never in the pane;
   await page.close();
 });
 
+test('a file that looks binary is said so by a note after each analysis, until Nuevo', async () => {
+  const page = await openPage();
+  await click(page, 'mnunuevo');
+  await openWithDialog(page, fixture('tarea.doc', 'int a;\0\0'));
+  await click(page, 'mnulexico');
+  await answerBox(page, 'Error', 'Existen caracteres invalidos en las expresiones', ['Aceptar'], 'Aceptar');
+  await answerBox(page, 'Correccion', '¿Desea depurarlos?', ['Sí', 'No'], 'No');
+  await page.waitForFunction(() => !document.body.dataset.busy);
+  assert.deepEqual(await outcome(page), ['status', 'Análisis léxico: 2 hallazgos; 1 nota']);
+  assert.deepEqual(await page.$$eval('#notes .note-title', (t) => t.map((e) => e.textContent)), [
+    'VM905 parece un archivo binario (¿un documento de procesador de textos?): guárdelo como texto',
+  ]);
+  await click(page, 'mnunuevo');
+  await typeInEditor(page, 'int a;');
+  await click(page, 'mnulexico');
+  await page.waitForFunction(() => !document.body.dataset.busy);
+  assert.equal(await page.$eval('#notes', (n) => n.hidden), true, 'gone with the file');
+  expectQuiet(page);
+  await page.close();
+});
+
 test('a program full of markup and script-like text stays text', async () => {
   const page = await openPage();
   const hostile =

@@ -91,6 +91,10 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
   // The editor holds what no file has: typed since it was last emptied,
   // opened or saved.
   let unsaved = false;
+  // The text came from a file that looks binary (a word processor's
+  // document): said by a note after each analysis, until "Nuevo" or another
+  // "Abrir", whatever is typed into it.
+  let openedBinary = false;
   // The name "Guardar como..." proposes: the file last opened or saved
   // since "Nuevo", none after it.
   let fileName = '';
@@ -143,7 +147,9 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     // Held while the text comes in, a part at a time.
     editor.setEnabled(false);
     try {
-      await editor.setTextInParts((await analyser.open(bytes)).text);
+      const opened = await analyser.open(bytes);
+      await editor.setTextInParts(opened.text);
+      openedBinary = opened.binary === true;
     } finally {
       show();
     }
@@ -212,6 +218,10 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     pane.showLines(Infinity);
     apply(outcomeOf(run));
     editor.underline(run.subjects);
+    if (openedBinary) {
+      run.notes = [{ kind: 'VM905', line: 1, column: 1, from: 0, to: 0 }, ...(run.notes ?? [])];
+      run.note_count = (run.note_count ?? 0) + 1;
+    }
     notes?.show(run);
     $('outcome').textContent = outcomeText(run);
     // The pane and the explanation in view, wherever the page was scrolled
@@ -226,6 +236,7 @@ export function createCommands(document, { engine, analyser, editor, pane, boxes
     editor.setText('');
     unsaved = false;
     fileName = '';
+    openedBinary = false;
     pane.start(new Uint8Array(0), []);
   }
 

@@ -71,7 +71,7 @@ export async function startEngine(createModule, wasm) {
   const kindIds = kinds.map((k) => k.kind);
 
   return {
-    // A file's bytes: { text (CR LF line ends), encoding, line_ends }.
+    // A file's bytes: { text (CR LF line ends), encoding, line_ends, binary }.
     open: (bytes) => {
       const text = decoder.decode(call('velmaro_open', bytes));
       const at = m._velmaro_opened();
