@@ -1,6 +1,7 @@
 // --format=json (and --json): one JSON object per file, on one line. The
 // finding records are written as they come, so that millions of them never
-// wait in memory; the rest of each analysis follows at its end.
+// wait in memory; the rest of each analysis follows at its end, and the
+// file's notes after its analyses.
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -184,6 +185,7 @@ class JsonReport : public Report {
         .key("analyses")
         .array();
     analyses_ = 0;
+    notes_ = 0;
     open_ = false;
   }
 
@@ -208,7 +210,27 @@ class JsonReport : public Report {
     open_ = false;
   }
 
+  // The notes after the analyses, as they come: a text of millions of
+  // statements without an operator has as many.
+  void note(const NoteRecord& n) override {
+    const NoteInfo& info = noteInfo(n.kind);
+    std::string& s = records_.bytesToAppend();
+    s += notes_++ == 0 ? "],\"notes\":[" : ",";
+    json::Writer(s)
+        .object()
+        .member("id", info.id)
+        .member("name", info.name)
+        .member("line", n.start.line)
+        .member("column", n.start.column)
+        .member("end_line", n.end.line)
+        .member("end_column", n.end.column)
+        .member("subject", n.subject)
+        .member("title", info.title)
+        .endObject();
+  }
+
   void endFile(const FileTotals& totals) override {
+    records_.bytes(notes_ == 0 ? "],\"notes\":[" : "");
     records_.bytes(totals.clean() ? "],\"clean\":true}\n" : "],\"clean\":false}\n");
   }
 
@@ -238,6 +260,7 @@ class JsonReport : public Report {
   bool tables_;
   std::size_t analyses_ = 0;
   std::size_t findings_ = 0;
+  std::size_t notes_ = 0;  // of the file
   bool open_ = false;
 };
 

@@ -61,15 +61,29 @@ std::string visibleLine(std::string_view line) {
   return out;
 }
 
+namespace {
+
+// A kind of finding or of note as --explain prints it.
+template <class Info>
+std::string explained(const Info& kind) {
+  std::string text;
+  text.append(kind.id).append(" ").append(kind.name).append(": ").append(kind.title);
+  text.append("\n\n").append(explanationFor(kind, Reader::Checker)).append("\n");
+  return text;
+}
+
+}  // namespace
+
 std::optional<std::string> explanation(const QString& idOrName) {
   const KindInfo* kind = kindById(idOrName.toUpper().toStdString());
   for (const KindInfo& k : findingKinds())
     if (idOrName.toStdString() == k.name) kind = &k;
-  if (!kind) return std::nullopt;
-  std::string text;
-  text.append(kind->id).append(" ").append(kind->name).append(": ").append(kind->title);
-  text.append("\n\n").append(explanationFor(*kind, Reader::Checker)).append("\n");
-  return text;
+  if (kind) return explained(*kind);
+  const NoteInfo* note = noteById(idOrName.toUpper().toStdString());
+  for (const NoteInfo& n : noteKinds())
+    if (idOrName.toStdString() == n.name) note = &n;
+  if (note) return explained(*note);
+  return std::nullopt;
 }
 
 QString summaryLine(qsizetype clean, qsizetype withFindings, qsizetype unreadable) {

@@ -48,6 +48,7 @@ struct FileFacts {
   FileName name;
   document::Encoding encoding;
   document::LineEnds lineEnds;
+  bool binary = false;  // NUL bytes in its first 8 KiB, and not UTF-16
 };
 
 // How the file's analyses went, for the reports that sum them up.
@@ -56,6 +57,7 @@ struct FileTotals {
   bool ran[2] = {false, false};
   std::size_t findings[2] = {0, 0};
   std::size_t errorBoxes = 0;
+  std::size_t notes = 0;
   std::optional<std::uint64_t> firstLine;  // of the first finding
   bool clean() const { return errorBoxes == 0; }
 };
@@ -66,8 +68,12 @@ class Report : public FindingSink {
   // keep (the whole pane, the list of boxes) and where spilled lines go.
   virtual void startFile(const FileFacts& facts, Recorder& window) = 0;
   // The records come through FindingSink::finding during the analyses;
-  // then, as each analysis ends:
+  // then, as each analysis ends, endAnalysis. After the last, the file's
+  // notes, each at one call of note(): the file's own first (binary-file),
+  // then those of its text in text order; they change neither the pane nor
+  // the boxes nor the status. Then endFile.
   virtual void endAnalysis(const AnalysisRun& run) = 0;
+  virtual void note(const NoteRecord& note) {}
   virtual void endFile(const FileTotals& totals) = 0;
   virtual void unreadable(const FileName& name, const QString& reason) = 0;
   // After the last file.
@@ -99,8 +105,8 @@ struct ReportOptions {
 
 std::unique_ptr<Report> makeReport(Format format, Output& out, const ReportOptions& options);
 
-// What --explain prints for a kind given by its id (any letter case) or its
-// name; empty for no kind.
+// What --explain prints for a kind of finding or of note given by its id
+// (any letter case) or its name; empty for no kind.
 std::optional<std::string> explanation(const QString& idOrName);
 
 // The line of --summary: how many files, clean, with findings, unreadable.

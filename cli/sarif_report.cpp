@@ -1,6 +1,7 @@
 // --format=sarif: one SARIF 2.1.0 log for the whole run, for code-scanning
-// pages and SARIF viewers: the tool with a rule per kind of finding, one
-// result per finding, the files as artifacts. Columns count code points.
+// pages and SARIF viewers: the tool with a rule per kind of finding and of
+// note, one result per finding and per note, the files as artifacts.
+// Columns count code points.
 // Every object has its members in the order of their keys, as Qt's objects
 // keep them (ASCII keys: by their bytes), the order the log always had.
 #include <QCoreApplication>
@@ -42,6 +43,18 @@ void appendTool(json::Writer& w) {
     w.member("id", kind.id).member("name", kind.name);
     w.key("properties").object().member("analysis", analysisName(kind.analysis)).endObject();
     text("shortDescription", kind.title);
+    w.endObject();
+  }
+  // The notes' rules after the findings', at the indexes that their results
+  // give: a note is no error, and its level says so.
+  for (const NoteInfo& note : noteKinds()) {
+    w.object();
+    w.key("defaultConfiguration").object().member("level", "note").endObject();
+    const std::string explanation = explanationFor(note, Reader::Checker);
+    text("fullDescription", explanation);
+    text("help", explanation);
+    w.member("id", note.id).member("name", note.name);
+    text("shortDescription", note.title);
     w.endObject();
   }
   w.endArray().member("semanticVersion", version).member("version", version);
@@ -127,6 +140,7 @@ class SarifReport : public Report {
         .member("index", artifactCount_)
         .member("uri", uri)
         .endObject();
+    location_ = location;
     records_.setContext(std::move(location));
     json::Writer a(artifacts_, artifactCount_++ != 0);
     a.object().member("encoding",
@@ -140,6 +154,27 @@ class SarifReport : public Report {
   }
 
   void finding(AnalysisName, const FindingRecord& r) override { records_.add(r, results_++ == 0); }
+
+  // A result of level "note", after the file's findings.
+  void note(const NoteRecord& n) override {
+    const NoteInfo& info = noteInfo(n.kind);
+    std::string& s = records_.bytesToAppend();
+    if (results_++ != 0) s += ',';
+    json::Writer(s)
+        .object()
+        .member("ruleId", info.id)
+        .member("ruleIndex", static_cast<std::uint64_t>(kKindCount + std::size_t(n.kind)))
+        .member("level", "note")
+        .key("message")
+        .object()
+        .member("text", info.title)
+        .endObject();
+    s += ",\"locations\":[{\"physicalLocation\":{";
+    s += location_;
+    s += ',';
+    appendRegion(s, n.start, n.end);
+    s += "}}]}";
+  }
 
   void endAnalysis(const AnalysisRun&) override {}
   void endFile(const FileTotals&) override {}
@@ -168,6 +203,7 @@ class SarifReport : public Report {
 
  private:
   RecordRenderer records_;
+  std::string location_;   // the file's, as the records' context gives it
   std::string artifacts_;  // the members of the array, comma-separated
   std::uint64_t artifactCount_ = 0;
   std::string notifications_;  // the same
