@@ -79,7 +79,14 @@ for line in sys.stdin.read().splitlines():
         lines.append(line.strip())
 while lines and not re.match(r"^VM[0-9]+ ", lines[0]):
     lines.pop(0)
-print("\n".join(lines))')
+# Each id line, then its title, joined where groff broke a long one.
+kinds = []
+for line in lines:
+    if re.match(r"^VM[0-9]+ ", line):
+        kinds += [line, ""]
+    else:
+        kinds[-1] = " ".join((kinds[-1] + " " + line).split())
+print("\n".join(kinds))')
 if ! difference=$(diff <(echo "$rules") <(echo "$listed")); then
   fail "the kinds of the program (<) and of the manual page's KINDS (>) differ:"$'\n'"$difference"
 fi
