@@ -146,6 +146,23 @@ std::array<std::string, kKindCount> kindStarts() {
   return starts;
 }
 
+// Each note starts with its kind and ends with its title: written once per
+// kind of note.
+struct NoteTexts {
+  std::string start, end;
+};
+std::array<NoteTexts, kNoteKinds.size()> noteTexts() {
+  std::array<NoteTexts, kNoteKinds.size()> texts;
+  for (const NoteInfo& note : noteKinds()) {
+    NoteTexts& t = texts[static_cast<std::size_t>(note.kind)];
+    json::Writer(t.start).object().member("id", note.id).member("name", note.name);
+    t.end = ",\"title\":";
+    json::appendString(t.end, note.title);
+    t.end += '}';
+  }
+  return texts;
+}
+
 void render(const RecordCopy& r, std::string_view, std::string& s) {
   static const std::array<std::string, kKindCount> starts = kindStarts();
   if (!r.first) s += ',';
@@ -213,20 +230,18 @@ class JsonReport : public Report {
   // The notes after the analyses, as they come: a text of millions of
   // statements without an operator has as many.
   void note(const NoteRecord& n) override {
-    const NoteInfo& info = noteInfo(n.kind);
+    static const std::array<NoteTexts, kNoteKinds.size()> texts = noteTexts();
+    const NoteTexts& t = texts[static_cast<std::size_t>(n.kind)];
     std::string& s = records_.bytesToAppend();
     s += notes_++ == 0 ? "],\"notes\":[" : ",";
-    json::Writer(s)
-        .object()
-        .member("id", info.id)
-        .member("name", info.name)
-        .member("line", n.start.line)
-        .member("column", n.start.column)
-        .member("end_line", n.end.line)
-        .member("end_column", n.end.column)
-        .member("subject", n.subject)
-        .member("title", info.title)
-        .endObject();
+    s += t.start;
+    appendMember(s, ",\"line\":", n.start.line);
+    appendMember(s, ",\"column\":", n.start.column);
+    appendMember(s, ",\"end_line\":", n.end.line);
+    appendMember(s, ",\"end_column\":", n.end.column);
+    s += ",\"subject\":";
+    json::appendString(s, n.subject);
+    s += t.end;
   }
 
   void endFile(const FileTotals& totals) override {

@@ -91,6 +91,24 @@ std::array<std::string, kKindCount> resultStarts() {
   return starts;
 }
 
+// Each note's result starts with its rule and its title: written once per
+// kind of note.
+std::array<std::string, kNoteKinds.size()> noteResultStarts() {
+  std::array<std::string, kNoteKinds.size()> starts;
+  for (const NoteInfo& note : noteKinds()) {
+    json::Writer(starts[static_cast<std::size_t>(note.kind)])
+        .object()
+        .member("ruleId", note.id)
+        .member("ruleIndex", static_cast<std::uint64_t>(kKindCount + std::size_t(note.kind)))
+        .member("level", "note")
+        .key("message")
+        .object()
+        .member("text", note.title)
+        .endObject();
+  }
+  return starts;
+}
+
 // `location` is the members of the file's physical location before its region.
 void render(const RecordCopy& r, std::string_view location, std::string& s) {
   static const std::array<std::string, kKindCount> starts = resultStarts();
@@ -157,18 +175,10 @@ class SarifReport : public Report {
 
   // A result of level "note", after the file's findings.
   void note(const NoteRecord& n) override {
-    const NoteInfo& info = noteInfo(n.kind);
+    static const std::array<std::string, kNoteKinds.size()> starts = noteResultStarts();
     std::string& s = records_.bytesToAppend();
     if (results_++ != 0) s += ',';
-    json::Writer(s)
-        .object()
-        .member("ruleId", info.id)
-        .member("ruleIndex", static_cast<std::uint64_t>(kKindCount + std::size_t(n.kind)))
-        .member("level", "note")
-        .key("message")
-        .object()
-        .member("text", info.title)
-        .endObject();
+    s += starts[static_cast<std::size_t>(n.kind)];
     s += ",\"locations\":[{\"physicalLocation\":{";
     s += location_;
     s += ',';
