@@ -134,6 +134,16 @@ void appendMember(std::string& s, std::string_view key, std::uint64_t n) {
   appendNumber(s, n);
 }
 
+// Where a finding's or a note's subject stands, and the subject.
+void appendSubject(std::string& s, Place start, Place end, std::string_view subject) {
+  appendMember(s, ",\"line\":", start.line);
+  appendMember(s, ",\"column\":", start.column);
+  appendMember(s, ",\"end_line\":", end.line);
+  appendMember(s, ",\"end_column\":", end.column);
+  s += ",\"subject\":";
+  json::appendString(s, subject);
+}
+
 // Each record starts with its kind: written once per kind.
 std::array<std::string, kKindCount> kindStarts() {
   std::array<std::string, kKindCount> starts;
@@ -167,12 +177,7 @@ void render(const RecordCopy& r, std::string_view, std::string& s) {
   static const std::array<std::string, kKindCount> starts = kindStarts();
   if (!r.first) s += ',';
   s += starts[static_cast<std::size_t>(r.kind)];
-  appendMember(s, ",\"line\":", r.start.line);
-  appendMember(s, ",\"column\":", r.start.column);
-  appendMember(s, ",\"end_line\":", r.end.line);
-  appendMember(s, ",\"end_column\":", r.end.column);
-  s += ",\"subject\":";
-  json::appendString(s, r.subject);
+  appendSubject(s, r.start, r.end, r.subject);
   s += ",\"text\":";
   json::appendString(s, r.text);
   if (r.kind == FindingKind::RepeatedNames) {
@@ -235,12 +240,7 @@ class JsonReport : public Report {
     std::string& s = records_.bytesToAppend();
     s += notes_++ == 0 ? "],\"notes\":[" : ",";
     s += t.start;
-    appendMember(s, ",\"line\":", n.start.line);
-    appendMember(s, ",\"column\":", n.start.column);
-    appendMember(s, ",\"end_line\":", n.end.line);
-    appendMember(s, ",\"end_column\":", n.end.column);
-    s += ",\"subject\":";
-    json::appendString(s, n.subject);
+    appendSubject(s, n.start, n.end, n.subject);
     s += t.end;
   }
 

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <array>
+#include <type_traits>
 
 #include "cli/record_renderer.h"
 #include "cli/reports.h"
@@ -34,29 +35,22 @@ void appendTool(json::Writer& w) {
   w.member("columnKind", "unicodeCodePoints");
   w.key("tool").object().key("driver").object();
   w.member("language", "es").member("name", "velmaro-check").key("rules").array();
-  for (const KindInfo& kind : findingKinds()) {
+  // A rule per kind of finding, then per kind of note at the indexes that
+  // their results give: a note is no error, and its level says so.
+  const auto rule = [&](const auto& kind, std::string_view level) {
     w.object();
-    w.key("defaultConfiguration").object().member("level", "error").endObject();
+    w.key("defaultConfiguration").object().member("level", level).endObject();
     const std::string explanation = explanationFor(kind, Reader::Checker);
     text("fullDescription", explanation);
     text("help", explanation);
     w.member("id", kind.id).member("name", kind.name);
-    w.key("properties").object().member("analysis", analysisName(kind.analysis)).endObject();
+    if constexpr (std::is_same_v<std::decay_t<decltype(kind)>, KindInfo>)
+      w.key("properties").object().member("analysis", analysisName(kind.analysis)).endObject();
     text("shortDescription", kind.title);
     w.endObject();
-  }
-  // The notes' rules after the findings', at the indexes that their results
-  // give: a note is no error, and its level says so.
-  for (const NoteInfo& note : noteKinds()) {
-    w.object();
-    w.key("defaultConfiguration").object().member("level", "note").endObject();
-    const std::string explanation = explanationFor(note, Reader::Checker);
-    text("fullDescription", explanation);
-    text("help", explanation);
-    w.member("id", note.id).member("name", note.name);
-    text("shortDescription", note.title);
-    w.endObject();
-  }
+  };
+  for (const KindInfo& kind : findingKinds()) rule(kind, "error");
+  for (const NoteInfo& note : noteKinds()) rule(note, "note");
   w.endArray().member("semanticVersion", version).member("version", version);
   w.endObject().endObject();
 }
