@@ -1,6 +1,7 @@
 #include "analysis/notes.h"
 
 #include <cstddef>
+#include <optional>
 
 #include "common/place.h"
 #include "expr/statement_rule.h"
@@ -19,7 +20,10 @@ constexpr char lowerAscii(char c) {
 
 // A type keyword with some of its letters in the other case.
 bool isMiscasedKeyword(std::string_view token) {
-  if (token.size() < 3 || token.size() > 6) return false;  // the keywords' lengths
+  // Most tokens are ruled out by their length or their first letter.
+  if (token.size() < 3 || token.size() > 6) return false;
+  const char first = lowerAscii(token[0]);
+  if (first != 'i' && first != 'f' && first != 'd' && first != 'c' && first != 's') return false;
   for (const std::string_view keyword : kTypeKeywords) {
     if (token.size() != keyword.size()) continue;
     bool same = true;
@@ -56,6 +60,11 @@ bool touch(std::string_view first, std::string_view second) {
 // Where the text stands in a comment that an earlier "//" or "/*" began.
 class Comments {
  public:
+  // Whether a token can begin or end a comment: "/" and "*" alone. Only
+  // those need be handed to begins().
+  static bool mayMatter(std::string_view token) {
+    return token.size() == 1 && (token[0] == '/' || token[0] == '*');
+  }
   // Answers whether `token`, after `before`, begins a comment with it.
   bool begins(std::string_view before, const Token& token) {
     if (in_ == In::Line && token.line != line_) in_ = In::None;
@@ -82,9 +91,23 @@ class Comments {
   const char* opener_ = nullptr;  // the "/" of a "/*"
 };
 
+// The last token of the statement that starts with `first`, its ";" or the
+// last token of the text, read on from `ahead`; or nothing when an operator
+// comes first. Out of line, so that the walk's own scanner stays inlined.
+[[gnu::noinline]] std::optional<Token> operatorlessEnd(FilteredScanner ahead, const Token& first) {
+  Token last = first;
+  if (isOperator(last.text)) return std::nullopt;
+  while (last.text != ";" && ahead.next(last))
+    if (isOperator(last.text)) return std::nullopt;
+  return last;
+}
+
 }  // namespace
 
-void findNotes(std::string_view text, const std::function<void(const NoteRecord&)>& note) {
+// Flattened, so that the scanner's next() is inlined into the walk as it is
+// into the analyses' loops; the look-ahead stays out of line.
+[[gnu::flatten]] void findNotes(std::string_view text,
+                                const std::function<void(const NoteRecord&)>& note) {
   // Starts come in text order; the ends of statements do among themselves.
   PlaceCounter starts(text), statementEnds(text);
   const auto at = [&](PlaceCounter& places, const char* p) {
@@ -102,18 +125,13 @@ void findNotes(std::string_view text, const std::function<void(const NoteRecord&
   bool pieceStarts = true;
   for (Token token; tokens.next(token); before = token.text) {
     if (before.empty() && noProgram) noteOn(NoteKind::NoProgram, token.text);
-    if (comments.begins(before, token))
+    if (Comments::mayMatter(token.text) && comments.begins(before, token))
       noteOn(NoteKind::Comment, {before.data(), before.size() + token.text.size()});
     const bool miscased = isMiscasedKeyword(token.text);
     if (pieceStarts && !noProgram && !miscased && token.text != ";" && !isTypeKeyword(token.text)) {
       // A statement: read on to its ";" for an operator.
-      FilteredScanner ahead = tokens;
-      Token last = token;
-      bool hasOperator = isOperator(token.text);
-      while (!hasOperator && last.text != ";" && ahead.next(last))
-        hasOperator = isOperator(last.text);
-      if (!hasOperator) {
-        const char* end = last.text.data() + last.text.size();
+      if (const std::optional<Token> last = operatorlessEnd(tokens, token)) {
+        const char* end = last->text.data() + last->text.size();
         note({NoteKind::NoOperator,
               at(starts, token.text.data()),
               at(statementEnds, end),

@@ -1,5 +1,6 @@
-// --format=gcc: "FILE:LINE:COLUMN: error: TEXT [ID]" per finding, the line
-// that editors' error lists and compilation buffers jump from.
+// --format=gcc: "FILE:LINE:COLUMN: error: TEXT [ID]" per finding, and
+// "FILE:LINE:COLUMN: note: TITLE [ID]" per note, the lines that editors'
+// error lists and compilation buffers jump from.
 #include "cli/reports.h"
 #include "cli/visible_lines.h"
 
@@ -18,12 +19,7 @@ class GccReport : public Report {
 
   void finding(AnalysisName, const FindingRecord& r) override {
     std::string& s = out_.text;
-    prefix_.assign(name_);
-    prefix_ += ':';
-    appendNumber(prefix_, r.start.line);
-    prefix_ += ':';
-    appendNumber(prefix_, r.start.column);
-    prefix_ += ": error: ";
+    setPrefix(r.start, ": error: ");
     // One line, shown as the text output shows it; then the kind.
     const std::size_t before = s.size();
     appendVisibleLines(s, r.text, prefix_);
@@ -37,11 +33,34 @@ class GccReport : public Report {
     out_.flushIfFull();
   }
 
+  // "FILE:LINE:COLUMN: note: TITLE [ID]", which compilers' notes look like:
+  // an editor's error list shows it as a note, not as an error.
+  void note(const NoteRecord& n) override {
+    setPrefix(n.start, ": note: ");
+    const NoteInfo& info = noteInfo(n.kind);
+    std::string& s = out_.text;
+    s += prefix_;
+    s += info.title;
+    s += " [";
+    s += info.id;
+    s += "]\n";
+    out_.flushIfFull();
+  }
+
   void endAnalysis(const AnalysisRun&) override {}
   void endFile(const FileTotals&) override { out_.flush(); }
   void unreadable(const FileName&, const QString&) override {}
 
  private:
+  void setPrefix(Place start, std::string_view severity) {
+    prefix_.assign(name_);
+    prefix_ += ':';
+    appendNumber(prefix_, start.line);
+    prefix_ += ':';
+    appendNumber(prefix_, start.column);
+    prefix_ += severity;
+  }
+
   Buffered out_;
   std::string name_, prefix_;
 };

@@ -1,6 +1,7 @@
 // --format=github: one GitHub Actions workflow command per finding, which the
 // runner turns into an annotation on the file, line and column:
 //   ::error file=F,line=L,col=C,endLine=L,endColumn=C,title=ID::TEXT
+// and one per note, the same with ::notice and the note's title.
 #include "cli/reports.h"
 
 namespace velmaro::cli {
@@ -51,19 +52,13 @@ class GithubReport : public Report {
   }
 
   void finding(AnalysisName, const FindingRecord& r) override {
-    std::string& s = out_.text;
-    s += "::error file=";
-    s += file_;
-    appendProperty(s, "line", r.start.line);
-    appendProperty(s, "col", r.start.column);
-    appendProperty(s, "endLine", r.end.line);
-    appendProperty(s, "endColumn", r.end.column);
-    s += ",title=";
-    s += kindInfo(r.kind).id;
-    s += "::";
-    appendEscaped(s, visibleLine(r.text), false);
-    s += '\n';
-    out_.flushIfFull();
+    annotation("::error file=", r.start, r.end, kindInfo(r.kind).id, visibleLine(r.text));
+  }
+
+  // A notice, which the runner shows as a note beside the errors.
+  void note(const NoteRecord& n) override {
+    const NoteInfo& info = noteInfo(n.kind);
+    annotation("::notice file=", n.start, n.end, info.id, info.title);
   }
 
   void endAnalysis(const AnalysisRun&) override {}
@@ -81,6 +76,23 @@ class GithubReport : public Report {
   }
 
  private:
+  void annotation(std::string_view command, Place start, Place end, std::string_view id,
+                  std::string_view message) {
+    std::string& s = out_.text;
+    s += command;
+    s += file_;
+    appendProperty(s, "line", start.line);
+    appendProperty(s, "col", start.column);
+    appendProperty(s, "endLine", end.line);
+    appendProperty(s, "endColumn", end.column);
+    s += ",title=";
+    s += id;
+    s += "::";
+    appendEscaped(s, message, false);
+    s += '\n';
+    out_.flushIfFull();
+  }
+
   Buffered out_;
   std::string file_;
 };

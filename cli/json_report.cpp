@@ -1,6 +1,7 @@
 // --format=json (and --json): one JSON object per file, on one line. The
 // finding records are written as they come, so that millions of them never
-// wait in memory; the rest of each analysis follows at its end.
+// wait in memory; the rest of each analysis follows at its end, and the
+// file's notes after its analyses.
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -133,6 +134,16 @@ void appendMember(std::string& s, std::string_view key, std::uint64_t n) {
   appendNumber(s, n);
 }
 
+// Where a finding's or a note's subject stands, and the subject.
+void appendSubject(std::string& s, Place start, Place end, std::string_view subject) {
+  appendMember(s, ",\"line\":", start.line);
+  appendMember(s, ",\"column\":", start.column);
+  appendMember(s, ",\"end_line\":", end.line);
+  appendMember(s, ",\"end_column\":", end.column);
+  s += ",\"subject\":";
+  json::appendString(s, subject);
+}
+
 // Each record starts with its kind: written once per kind.
 std::array<std::string, kKindCount> kindStarts() {
   std::array<std::string, kKindCount> starts;
@@ -145,16 +156,28 @@ std::array<std::string, kKindCount> kindStarts() {
   return starts;
 }
 
+// Each note starts with its kind and ends with its title: written once per
+// kind of note.
+struct NoteTexts {
+  std::string start, end;
+};
+std::array<NoteTexts, kNoteKinds.size()> noteTexts() {
+  std::array<NoteTexts, kNoteKinds.size()> texts;
+  for (const NoteInfo& note : noteKinds()) {
+    NoteTexts& t = texts[static_cast<std::size_t>(note.kind)];
+    json::Writer(t.start).object().member("id", note.id).member("name", note.name);
+    t.end = ",\"title\":";
+    json::appendString(t.end, note.title);
+    t.end += '}';
+  }
+  return texts;
+}
+
 void render(const RecordCopy& r, std::string_view, std::string& s) {
   static const std::array<std::string, kKindCount> starts = kindStarts();
   if (!r.first) s += ',';
   s += starts[static_cast<std::size_t>(r.kind)];
-  appendMember(s, ",\"line\":", r.start.line);
-  appendMember(s, ",\"column\":", r.start.column);
-  appendMember(s, ",\"end_line\":", r.end.line);
-  appendMember(s, ",\"end_column\":", r.end.column);
-  s += ",\"subject\":";
-  json::appendString(s, r.subject);
+  appendSubject(s, r.start, r.end, r.subject);
   s += ",\"text\":";
   json::appendString(s, r.text);
   if (r.kind == FindingKind::RepeatedNames) {
@@ -184,6 +207,7 @@ class JsonReport : public Report {
         .key("analyses")
         .array();
     analyses_ = 0;
+    notes_ = 0;
     open_ = false;
   }
 
@@ -208,7 +232,20 @@ class JsonReport : public Report {
     open_ = false;
   }
 
+  // The notes after the analyses, as they come: a text of millions of
+  // statements without an operator has as many.
+  void note(const NoteRecord& n) override {
+    static const std::array<NoteTexts, kNoteKinds.size()> texts = noteTexts();
+    const NoteTexts& t = texts[static_cast<std::size_t>(n.kind)];
+    std::string& s = records_.bytesToAppend();
+    s += notes_++ == 0 ? "],\"notes\":[" : ",";
+    s += t.start;
+    appendSubject(s, n.start, n.end, n.subject);
+    s += t.end;
+  }
+
   void endFile(const FileTotals& totals) override {
+    records_.bytes(notes_ == 0 ? "],\"notes\":[" : "");
     records_.bytes(totals.clean() ? "],\"clean\":true}\n" : "],\"clean\":false}\n");
   }
 
@@ -238,6 +275,7 @@ class JsonReport : public Report {
   bool tables_;
   std::size_t analyses_ = 0;
   std::size_t findings_ = 0;
+  std::size_t notes_ = 0;  // of the file
   bool open_ = false;
 };
 

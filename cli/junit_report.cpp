@@ -1,6 +1,7 @@
 // --format=junit: JUnit XML for CI test reports. A test suite per file, a
 // test case per analysis that ran, a failure for each one that showed an
-// "Error" box, whose body is its pane as the text output shows it.
+// "Error" box, whose body is its pane as the text output shows it; the
+// file's notes among the suite's properties.
 #include <QIODevice>
 #include <QXmlStreamWriter>
 
@@ -63,11 +64,15 @@ class JunitReport : public Report {
   void startFile(const FileFacts& facts, Recorder& window) override {
     facts_ = facts;
     cases_.clear();
+    notes_.clear();
     findings_ = 0;
     window.keepDialogs(false);
   }
 
   void finding(AnalysisName, const FindingRecord&) override { ++findings_; }
+
+  // Kept for the suite's properties, which come before its test cases.
+  void note(const NoteRecord& n) override { notes_.push_back({n.kind, n.start}); }
 
   void endAnalysis(const AnalysisRun& run) override {
     Case c{
@@ -85,6 +90,17 @@ class JunitReport : public Report {
     xml_.writeStartElement("properties");
     property("encoding", bytes::nameOf(facts_.encoding));
     property("line_ends", bytes::nameOf(facts_.lineEnds));
+    // A note per property, as the gcc output says it after the file's name:
+    // "LINE:COLUMN: TITLE [ID]". Notes fail no test case.
+    for (const Note& n : notes_) {
+      const NoteInfo& info = noteInfo(n.kind);
+      std::string value;
+      appendNumber(value, n.start.line);
+      value += ':';
+      appendNumber(value, n.start.column);
+      value.append(": ").append(info.title).append(" [").append(info.id).append("]");
+      property("note", value);
+    }
     xml_.writeEndElement();
     for (const Case& c : cases_) {
       xml_.writeStartElement("testcase");
@@ -148,7 +164,13 @@ class JunitReport : public Report {
   OutputDevice device_;
   QXmlStreamWriter xml_;
   FileFacts facts_;
+  struct Note {
+    NoteKind kind;
+    Place start;
+  };
+
   std::vector<Case> cases_;
+  std::vector<Note> notes_;  // of the file
   std::size_t findings_ = 0;
 };
 

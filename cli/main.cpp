@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "analysis/notes.h"
 #include "cli/arguments.h"
 #include "cli/inputs.h"
 #include "cli/io.h"
@@ -332,6 +333,14 @@ class Run {
           report_->endAnalysis(run);
         });
     tally.totals.errorBoxes = window.errorBoxes;
+    if (report_->readsRecords()) {
+      const auto noted = [&](const velmaro::NoteRecord& note) {
+        ++tally.totals.notes;
+        report_->note(note);
+      };
+      if (facts.binary) noted({velmaro::NoteKind::Binary, {1, 1}, {1, 1}, {}});
+      velmaro::findNotes(facts.text, noted);
+    }
     report_->endFile(tally.totals);
     (tally.totals.clean() ? clean_ : withFindings_) += 1;
     if (errorBox && status_ == kClean) status_ = kFindings;

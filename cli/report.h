@@ -78,7 +78,7 @@ class Report : public FindingSink {
   // then those of its text in text order; they change neither the pane nor
   // the boxes nor the status. Then endFile.
   virtual void endAnalysis(const AnalysisRun& run) = 0;
-  virtual void note(const NoteRecord& note) {}
+  virtual void note(const NoteRecord& /*note*/) {}
   virtual void endFile(const FileTotals& totals) = 0;
   virtual void unreadable(const FileName& name, const QString& reason) = 0;
   // A student's folder that holds no file to check (see EmptyFolder).

@@ -1,11 +1,13 @@
 // --format=sarif: one SARIF 2.1.0 log for the whole run, for code-scanning
-// pages and SARIF viewers: the tool with a rule per kind of finding, one
-// result per finding, the files as artifacts. Columns count code points.
+// pages and SARIF viewers: the tool with a rule per kind of finding and of
+// note, one result per finding and per note, the files as artifacts.
+// Columns count code points.
 // Every object has its members in the order of their keys, as Qt's objects
 // keep them (ASCII keys: by their bytes), the order the log always had.
 #include <QCoreApplication>
 
 #include <array>
+#include <type_traits>
 
 #include "cli/record_renderer.h"
 #include "cli/reports.h"
@@ -33,17 +35,22 @@ void appendTool(json::Writer& w) {
   w.member("columnKind", "unicodeCodePoints");
   w.key("tool").object().key("driver").object();
   w.member("language", "es").member("name", "velmaro-check").key("rules").array();
-  for (const KindInfo& kind : findingKinds()) {
+  // A rule per kind of finding, then per kind of note at the indexes that
+  // their results give: a note is no error, and its level says so.
+  const auto rule = [&](const auto& kind, std::string_view level) {
     w.object();
-    w.key("defaultConfiguration").object().member("level", "error").endObject();
+    w.key("defaultConfiguration").object().member("level", level).endObject();
     const std::string explanation = explanationFor(kind, Reader::Checker);
     text("fullDescription", explanation);
     text("help", explanation);
     w.member("id", kind.id).member("name", kind.name);
-    w.key("properties").object().member("analysis", analysisName(kind.analysis)).endObject();
+    if constexpr (std::is_same_v<std::decay_t<decltype(kind)>, KindInfo>)
+      w.key("properties").object().member("analysis", analysisName(kind.analysis)).endObject();
     text("shortDescription", kind.title);
     w.endObject();
-  }
+  };
+  for (const KindInfo& kind : findingKinds()) rule(kind, "error");
+  for (const NoteInfo& note : noteKinds()) rule(note, "note");
   w.endArray().member("semanticVersion", version).member("version", version);
   w.endObject().endObject();
 }
@@ -74,6 +81,24 @@ std::array<std::string, kKindCount> resultStarts() {
         .key("message")
         .object()
         .key("text");
+  }
+  return starts;
+}
+
+// Each note's result starts with its rule and its title: written once per
+// kind of note.
+std::array<std::string, kNoteKinds.size()> noteResultStarts() {
+  std::array<std::string, kNoteKinds.size()> starts;
+  for (const NoteInfo& note : noteKinds()) {
+    json::Writer(starts[static_cast<std::size_t>(note.kind)])
+        .object()
+        .member("ruleId", note.id)
+        .member("ruleIndex", static_cast<std::uint64_t>(kKindCount + std::size_t(note.kind)))
+        .member("level", "note")
+        .key("message")
+        .object()
+        .member("text", note.title)
+        .endObject();
   }
   return starts;
 }
@@ -127,6 +152,7 @@ class SarifReport : public Report {
         .member("index", artifactCount_)
         .member("uri", uri)
         .endObject();
+    location_ = location;
     records_.setContext(std::move(location));
     json::Writer a(artifacts_, artifactCount_++ != 0);
     // The charset by its IANA name: a UTF-8 mark is no charset of its own.
@@ -142,6 +168,19 @@ class SarifReport : public Report {
   }
 
   void finding(AnalysisName, const FindingRecord& r) override { records_.add(r, results_++ == 0); }
+
+  // A result of level "note", after the file's findings.
+  void note(const NoteRecord& n) override {
+    static const std::array<std::string, kNoteKinds.size()> starts = noteResultStarts();
+    std::string& s = records_.bytesToAppend();
+    if (results_++ != 0) s += ',';
+    s += starts[static_cast<std::size_t>(n.kind)];
+    s += ",\"locations\":[{\"physicalLocation\":{";
+    s += location_;
+    s += ',';
+    appendRegion(s, n.start, n.end);
+    s += "}}]}";
+  }
 
   void endAnalysis(const AnalysisRun&) override {}
   void endFile(const FileTotals&) override {}
@@ -170,6 +209,7 @@ class SarifReport : public Report {
 
  private:
   RecordRenderer records_;
+  std::string location_;   // the file's, as the records' context gives it
   std::string artifacts_;  // the members of the array, comma-separated
   std::uint64_t artifactCount_ = 0;
   std::string notifications_;  // the same

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "analysis/analyses.h"
+#include "analysis/notes.h"
 #include "analysis/recorder.h"
 #include "checks.h"
 #include "common/number.h"
+#include "common/place.h"
 #include "expr/statements.h"
 #include "syntax/declarations.h"
 #include "syntax/names.h"
@@ -381,5 +383,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(!dialogs.empty() && dialogs.back().paneLines == paneLines.size(),
             "the run ends with the prompt over all its findings");
   require(window.editorEnabled() == !dialogs.empty(), "Yes hands the editor back");
+  // The notes: in text order, each at its subject, a view into the text; a
+  // text with no program has no statement and so no comment either.
+  {
+    velmaro::PlaceCounter places(text);
+    std::size_t last = 0;
+    bool noProgram = false, statement = false;
+    velmaro::findNotes(text, [&](const velmaro::NoteRecord& n) {
+      const auto at = static_cast<std::size_t>(n.subject.data() - text.data());
+      require(at >= last && at + n.subject.size() <= text.size(),
+              "the notes stand in text order, within the text", text);
+      last = at;
+      require(places.at(at) == n.start, "a note stands at its subject", text);
+      noProgram |= n.kind == velmaro::NoteKind::NoProgram;
+      statement |= n.kind == velmaro::NoteKind::NoOperator || n.kind == velmaro::NoteKind::Comment;
+    });
+    require(!(noProgram && statement), "a text with no program has no statement", text);
+  }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "analysis/analyses.h"
+#include "analysis/notes.h"
 #include "analysis/recorder.h"
 #include "common/finding.h"
 #include "common/place.h"
@@ -63,8 +64,25 @@ class DiagnosticSink : public FindingSink {
           {"location", QJsonObject{{"uri", uri_}, {"range", toJson(first)}}},
           {"message", QStringLiteral("Primera declaración de %1").arg(QString::fromUtf8(r.subject))}}};
     }
-    out_.shown.push_back({r.kind, range, fixFor(r, range, startByte), out_.shown.size()});
+    out_.shown.push_back({r.kind, {}, range, fixFor(r, range, startByte), out_.shown.size()});
     out_.diagnostics.append(diagnostic);
+  }
+
+  // A note as a diagnostic of severity Information, its title the message.
+  void note(const NoteRecord& n) {
+    if (out_.shown.size() >= most_) {
+      ++leftOut;
+      return;
+    }
+    const NoteInfo& info = noteInfo(n.kind);
+    const Position start = index_.at(n.start);
+    const Range range{start, index_.at(n.end)};
+    out_.shown.push_back({{}, n.kind, range, std::nullopt, out_.shown.size()});
+    out_.diagnostics.append(QJsonObject{{"range", toJson(range)},
+                                        {"severity", 3},
+                                        {"code", QString::fromUtf8(info.id)},
+                                        {"source", "velmaro"},
+                                        {"message", QString::fromUtf8(info.title)}});
   }
 
   std::size_t leftOut = 0;
@@ -147,6 +165,7 @@ DocumentAnalysis analyse(const QByteArray& bytes, const QString& uri, PositionEn
   window.clearDialogs();
   TableViews tables;
   syntacticAnalysis(text, window, tables, &sink);
+  findNotes(text, [&](const NoteRecord& note) { sink.note(note); });
   if (sink.leftOut > 0)
     out.diagnostics.append(QJsonObject{
         {"range", toJson(Range{})},

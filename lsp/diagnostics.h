@@ -24,6 +24,7 @@ struct Fix {
 // A published diagnostic, as hovers and code actions look it up.
 struct Shown {
   FindingKind kind;
+  std::optional<NoteKind> note;  // for a note's diagnostic, its kind in place of `kind`
   Range range;
   std::optional<Fix> fix;
   std::size_t diagnostic;  // its place in the published array

@@ -335,10 +335,13 @@ void Server::answerFor(const Document& document, const Waiting& request) {
     std::optional<Range> range;
     for (const Shown& shown : analysis.shown) {
       if (!shown.range.contains(at)) continue;
-      const KindInfo& info = kindInfo(shown.kind);
-      const QString part = QStringLiteral("**%1 · %2**\n\n%3")
-                               .arg(QString::fromUtf8(info.id), markdownEscaped(info.title),
-                                    markdownEscaped(explanationFor(info, Reader::Window)));
+      const auto hover = [](const auto& info) {
+        return QStringLiteral("**%1 · %2**\n\n%3")
+            .arg(QString::fromUtf8(info.id), markdownEscaped(info.title),
+                 markdownEscaped(explanationFor(info, Reader::Window)));
+      };
+      const QString part =
+          shown.note ? hover(noteInfo(*shown.note)) : hover(kindInfo(shown.kind));
       if (!parts.contains(part)) parts << part;
       if (!range) range = shown.range;
     }

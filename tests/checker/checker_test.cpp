@@ -240,7 +240,8 @@ TEST_F(checker, ReportsTheTypicalRequestAsJson) {
                                         {"end_line", 2},
                                         {"end_column", 10},
                                         {"subject", "b"},
-                                        {"text", "Asignación: Variable no declarada :b"}}}}}}}};
+                                        {"text", "Asignación: Variable no declarada :b"}}}}}}},
+      {"notes", QJsonArray{}}};
   const std::vector<QJsonObject> objects = jsonLines(result.out);
   ASSERT_EQ(objects.size(), 1u);
   EXPECT_EQ(objects[0], expected) << result.out.toStdString();

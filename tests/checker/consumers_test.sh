@@ -2,12 +2,13 @@
 # velmaro-check's output formats read by real consumers of each: the SARIF by
 # a JSON Schema validator with the official SARIF 2.1.0 schema, the JUnit XML
 # by xmllint, the gcc lines by Vim's quickfix list with its default
-# errorformat, the CSV by Python's csv module. On the examples and on a mixed
+# errorformat and with its gcc compiler's, the CSV by Python's csv module. On the examples and on a mixed
 # folder: a clean file, each kind of finding, Windows-1252 with CR LF, UTF-8
 # with a byte-order mark, CR line ends, an unreadable file, a name with
 # spaces, commas, quotes and accents, names with a byte that is not UTF-8 and
 # with a line feed, names that start a formula, invisible controls, and
-# files that a folder leaves out.
+# files that a folder leaves out; and the notes, of prose and of a text with
+# every other kind of note.
 #
 # consumers_test.sh CHECKER EXAMPLES VALIDATORS
 set -euo pipefail
@@ -38,6 +39,8 @@ printf 'int a;\r\na = a \xF1 1;\r\n' >"$m/cp1252.txt"
 printf '\xEF\xBB\xBF#int a;\r\n' >"$m/bom.txt"
 printf 'int a;\ra = b;\r' >"$m/cr.txt"
 printf 'int a;\r\nb = a;\r\n' >"$m/notas, \"final\" de José.txt"
+printf 'Profe no pude hacer la tarea\r\n' >"$m/prosa.txt"
+printf 'int a;\r\na; string t; // nada\r\n' >"$m/varias.txt"
 printf 'int x;\n' >"$m/Informe.DOC"
 printf 'int a;\r\na = b\xc2\x9b + c\xe2\x80\xae + d\xe2\x80\xa8;\r\n' >"$m/controles.txt"
 printf 'int a;\r\n' >"$m/"$'mal\xff.txt'
@@ -78,6 +81,11 @@ vim -N -u NONE -i NONE -n -es -c 'set encoding=utf-8 fileformats=unix,dos,mac hi
   -c 'cfile run.gcc' -c 'let out = []' \
   -c 'for i in range(1, len(getqflist())) | execute "silent cc " . i | call add(out, expand("%:p") . "\t" . line(".") . "\t" . charcol(".")) | endfor' \
   -c 'call writefile(out, "vim.txt")' -c 'qa!' || fail "Vim could not read the gcc lines"
+# With the errorformat of Vim's gcc compiler, errors are errors and notes are not.
+vim -N -u NONE -i NONE -n -es -c 'set encoding=utf-8 nocompatible' -c 'compiler gcc' \
+  -c 'cfile run.gcc' \
+  -c 'call writefile(map(getqflist(), {i, e -> e.type . "\t" . e.lnum . "\t" . e.text}), "types.txt")' \
+  -c 'qa!' || fail "Vim could not read the gcc lines with its gcc compiler"
 
 python3 - "$examples" <<'PY' || exit 1
 import codecs, csv, json, os, sys, unicodedata
@@ -91,18 +99,25 @@ files = [json.loads(line) for line in open("run.json", encoding="utf-8")]
 names = [f["file"] for f in files]
 mixed = ["Informe.DOC", "bom.txt", "controles.txt", "cp1252.txt", "cr.txt", "declaraciones.txt",
          "instrucciones.txt", "limpio.txt", "mal\\xFF.txt", 'notas, "final" de José.txt',
-         "nueva\u240alinea.txt", "repetidas.txt", "roto.txt"]
+         "nueva\u240alinea.txt", "prosa.txt", "repetidas.txt", "roto.txt", "varias.txt"]
 example_names = sorted(n for n in os.listdir(examples) if n.endswith(".txt"))
 expected_names = [os.path.join(examples, n) for n in example_names] + ["entregas/" + n for n in mixed]
 if names != expected_names:
     fail(f"the files, in order: {names}")
 
-# The records of every file that was read, in order.
-records = []
+# The records of every file that was read, in order; and with each file's
+# notes after its findings, as every format gives them.
+records, entries = [], []
 for f in files:
     for analysis in f.get("analyses", []):
         for r in analysis["findings"]:
             records.append((f["file"], r))
+            entries.append((f["file"], "error", r["kind"], r["text"], r))
+    for n in f.get("notes", []):
+        entries.append((f["file"], "note", n["id"], n["title"], n))
+notes = [e for e in entries if e[1] == "note"]
+if sorted({e[2] for e in notes}) != ["VM901", "VM902", "VM903", "VM904"]:
+    fail(f"the notes of the fixtures: {notes}")
 
 # SARIF against the JSON.
 sarif = json.load(open("run.sarif.json", encoding="utf-8"))
@@ -111,7 +126,8 @@ if run["columnKind"] != "unicodeCodePoints":
     fail("columnKind")
 rules = run["tool"]["driver"]["rules"]
 if [r["id"] for r in rules] != ["VM101", "VM201", "VM202", "VM203", "VM204", "VM205", "VM206",
-                                 "VM301", "VM401", "VM402", "VM403", "VM404"]:
+                                 "VM301", "VM401", "VM402", "VM403", "VM404",
+                                 "VM901", "VM902", "VM903", "VM904", "VM905"]:
     fail("the rules")
 artifacts = run["artifacts"]
 # A name's bytes as every output shows them: a byte that is not UTF-8 as
@@ -125,19 +141,20 @@ def path_of(uri):
 if [path_of(a["location"]["uri"]) for a in artifacts] != [n for n in names if not n.endswith("roto.txt")]:
     fail("the artifacts")
 results = run["results"]
-if len(results) != len(records):
-    fail(f"{len(results)} SARIF results for {len(records)} records")
-for result, (name, record) in zip(results, records):
+if len(results) != len(entries):
+    fail(f"{len(results)} SARIF results for {len(entries)} records and notes")
+for result, (name, level, kind, text, record) in zip(results, entries):
     location = result["locations"][0]["physicalLocation"]
     region = location["region"]
     if path_of(artifacts[location["artifactLocation"]["index"]]["location"]["uri"]) != name \
-            or result["ruleId"] != record["kind"] or result["message"]["text"] != record["text"] \
+            or result["ruleId"] != kind or result["message"]["text"] != text \
+            or result["level"] != level or rules[result["ruleIndex"]]["id"] != kind \
             or (region["startLine"], region["startColumn"], region["endLine"], region["endColumn"]) \
             != (record["line"], record["column"], record["end_line"], record["end_column"]):
-        fail(f"SARIF result {result} against record {record} of {name}")
-notes = run["invocations"][0]["toolExecutionNotifications"]
-if run["invocations"][0]["executionSuccessful"] or len(notes) != 1 or \
-        path_of(notes[0]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"]) != "entregas/roto.txt":
+        fail(f"SARIF result {result} against {level} {record} of {name}")
+notifications = run["invocations"][0]["toolExecutionNotifications"]
+if run["invocations"][0]["executionSuccessful"] or len(notifications) != 1 or \
+        path_of(notifications[0]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"]) != "entregas/roto.txt":
     fail("the unreadable file's notification")
 encodings = {path_of(a["location"]["uri"]): a["encoding"] for a in artifacts}
 if encodings["entregas/cp1252.txt"] != "windows-1252" or encodings["entregas/bom.txt"] != "utf-8":
@@ -150,8 +167,8 @@ if int(float(open("suites.txt").read())) != len(names):
 # Vim lands on each finding's line; and on its column wherever the line
 # before it is plain ASCII (Vim counts columns in bytes).
 landed = [line.split("\t") for line in open("vim.txt", encoding="utf-8").read().splitlines()]
-if len(landed) != len(records):
-    fail(f"Vim read {len(landed)} of {len(records)} gcc lines")
+if len(landed) != len(entries):
+    fail(f"Vim read {len(landed)} of {len(entries)} gcc lines")
 def text_lines(name):
     raw = open(name, "rb").read()
     try:
@@ -159,12 +176,21 @@ def text_lines(name):
     except UnicodeDecodeError:
         text = raw.decode("cp1252")
     return text.replace("\r\n", "\n").replace("\r", "\n").split("\n")
-for (path, line, column), (name, record) in zip(landed, records):
+for (path, line, column), (name, _, _, _, record) in zip(landed, entries):
     if os.path.realpath(path) != os.path.realpath(name) or int(line) != record["line"]:
         fail(f"Vim landed on {path}:{line}, not on {name}:{record['line']}")
     before = text_lines(name)[record["line"] - 1][: record["column"] - 1]
     if before.isascii() and int(column) != record["column"]:
         fail(f"Vim landed on column {column}, not {record['column']}, of {name}:{record['line']}")
+# (A name with a double quote in it escapes the compiler's error pattern and
+# reads as an untyped "error: ..." line.)
+typed = [line.split("\t", 2) for line in open("types.txt", encoding="utf-8").read().splitlines()]
+if [int(n) for _, n, _ in typed] != [r["line"] for *_, r in entries]:
+    fail(f"Vim's gcc compiler reads the lines as {typed}")
+for (type_, _, text), (_, level, kind, title, _) in zip(typed, entries):
+    if level == "note" and (type_, text) != ("", f"note: {title} [{kind}]") or \
+            level == "error" and type_ != "e" and not text.startswith("error: "):
+        fail(f"Vim's gcc compiler reads a {level} as {type_!r} {text!r}")
 
 # CSV: the reader's rows against what each file is (their order is the
 # roster test's).
@@ -187,6 +213,8 @@ expected = {  # encoding, line ends, lexical and syntactic findings, status, fir
     "limpio.txt": ("utf-8", "crlf", "0", "0", "sin hallazgos", ""),
     "mal\\xFF.txt": ("utf-8", "crlf", "0", "0", "sin hallazgos", ""),
     "nueva\u240alinea.txt": ("utf-8", "crlf", "0", "0", "sin hallazgos", ""),
+    "prosa.txt": ("utf-8", "crlf", "0", "0", "sin hallazgos", ""),
+    "varias.txt": ("utf-8", "crlf", "0", "4", "con hallazgos", "2 VM404"),
     'notas, "final" de José.txt': ("utf-8", "crlf", "0", "1", "con hallazgos", "2 VM404"),
     "repetidas.txt": ("utf-8", "crlf", "0", "1", "con hallazgos", "2 VM301"),
     "roto.txt": ("", "", "", "", "ilegible", ""),

@@ -204,16 +204,22 @@ TEST_F(checker_formats, GccAndGithubLinesCarryThePlaceAndTheKind) {
     QString format;
     QByteArray out;
   };
+  // The "%" is a statement without an operator: a note after each run's findings.
+  const QByteArray gccNote = "a,b: c%.txt:3:1: note: Instrucción sin operador [VM904]\n";
+  const QByteArray githubNote =
+      "::notice file=a%2Cb%3A c%25.txt,line=3,col=1,endLine=3,endColumn=2,title=VM904::"
+      "Instrucción sin operador\n";
   const Case cases[] = {
-      {"gcc",
-       "a,b: c%.txt:2:1: error: Asignación: Variable no declarada b [VM404]\n"
-       "a,b: c%.txt:3:1: error:  error 1: %..........Linea 3 [VM101]\n"},
+      {"gcc", "a,b: c%.txt:2:1: error: Asignación: Variable no declarada b [VM404]\n" + gccNote +
+                  "a,b: c%.txt:3:1: error:  error 1: %..........Linea 3 [VM101]\n" + gccNote},
       // The workflow commands' escaping: "%" always, ":" and "," in properties.
       {"github",
        "::error file=a%2Cb%3A c%25.txt,line=2,col=1,endLine=2,endColumn=2,title=VM404::"
-       "Asignación: Variable no declarada b\n"
-       "::error file=a%2Cb%3A c%25.txt,line=3,col=1,endLine=3,endColumn=2,title=VM101::"
-       " error 1: %25..........Linea 3\n"},
+       "Asignación: Variable no declarada b\n" +
+           githubNote +
+           "::error file=a%2Cb%3A c%25.txt,line=3,col=1,endLine=3,endColumn=2,title=VM101::"
+           " error 1: %25..........Linea 3\n" +
+           githubNote},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format.toStdString());
@@ -226,7 +232,9 @@ TEST_F(checker_formats, GccAndGithubLinesCarryThePlaceAndTheKind) {
 
   // A control character in a finding is shown, never sent raw.
   const Result gcc = run({"--format=gcc", write("c.txt", "a\x1B")});
-  EXPECT_EQ(gcc.out, "c.txt:1:2: error:  error 1: ␛..........Linea 1 [VM101]\n");
+  EXPECT_EQ(gcc.out,
+            "c.txt:1:2: error:  error 1: ␛..........Linea 1 [VM101]\n"
+            "c.txt:1:1: note: El texto no tiene declaraciones ni instrucciones [VM901]\n");
 }
 
 TEST_F(checker_formats, FoldersGiveTheirDocumentsSortedAndSkipHiddenOnes) {
@@ -341,6 +349,100 @@ TEST_F(checker_formats, ExplainsEveryKind) {
   for (const velmaro::KindInfo& kind : velmaro::findingKinds()) explains(kind);
   for (const velmaro::NoteInfo& note : velmaro::noteKinds()) explains(note);
   EXPECT_TRUE(run({"--explain", "VM999"}).err.contains("VM999"));
+}
+
+// The notes of a text with no program and of one with every other kind of
+// note in it, through each machine format; the text output and the exit
+// status are as without them.
+TEST_F(checker_formats, NotesInEveryMachineFormat) {
+  const QString prose = write("notas/prosa.txt", "Profe no pude hacer la tarea\r\n");
+  const QString notes = write("notas/varias.txt", "int a;\r\na; string t; // nada\r\n");
+  struct Note {
+    const char* id;
+    int line, column, endLine, endColumn;
+    const char* subject;
+  };
+  const std::vector<std::vector<Note>> expected{
+      {{"VM901", 1, 1, 1, 6, "Profe"}},
+      {{"VM904", 2, 1, 2, 3, "a;"}, {"VM902", 2, 4, 2, 10, "string"}, {"VM903", 2, 14, 2, 16, "//"}}};
+  const auto title = [](const char* id) {
+    return QString::fromUtf8(velmaro::noteById(id)->title.data(),
+                             qsizetype(velmaro::noteById(id)->title.size()));
+  };
+
+  const Result json = run({"--json", prose, notes});
+  EXPECT_EQ(json.status, 1);  // the comment's slashes, as operators, give findings
+  const QList<QByteArray> files = json.out.trimmed().split('\n');
+  ASSERT_EQ(files.size(), 2);
+  for (std::size_t f = 0; f < expected.size(); ++f) {
+    const QJsonArray got = parse(files[qsizetype(f)])["notes"].toArray();
+    ASSERT_EQ(got.size(), qsizetype(expected[f].size())) << files[qsizetype(f)].toStdString();
+    for (std::size_t k = 0; k < expected[f].size(); ++k) {
+      const Note& n = expected[f][k];
+      const QJsonObject o = got[qsizetype(k)].toObject();
+      EXPECT_EQ(o, (QJsonObject{{"id", n.id},
+                                {"name", QString::fromUtf8(velmaro::noteById(n.id)->name.data())},
+                                {"line", n.line},
+                                {"column", n.column},
+                                {"end_line", n.endLine},
+                                {"end_column", n.endColumn},
+                                {"subject", n.subject},
+                                {"title", title(n.id)}}));
+    }
+  }
+  // A note alone leaves the file clean and the status 0.
+  const Result alone = run({"--json", prose});
+  EXPECT_EQ(alone.status, 0);
+  EXPECT_TRUE(parse(alone.out)["clean"].toBool());
+
+  QByteArray gcc;
+  for (std::size_t f = 0; f < expected.size(); ++f)
+    for (const Note& n : expected[f])
+      gcc += QStringLiteral("%1:%2:%3: note: %4 [%5]\n")
+                 .arg(f == 0 ? prose : notes)
+                 .arg(n.line)
+                 .arg(n.column)
+                 .arg(title(n.id), n.id)
+                 .toUtf8();
+  QByteArray gccNotes;
+  for (const QByteArray& line : run({"--format=gcc", prose, notes}).out.split('\n'))
+    if (line.contains(": note: ")) gccNotes += line + '\n';
+  EXPECT_EQ(gccNotes, gcc);
+
+  const QByteArray github = run({"--format=github", notes}).out;
+  EXPECT_TRUE(github.contains(
+      "::notice file=notas/varias.txt,line=2,col=4,endLine=2,endColumn=10,title=VM902::" +
+      title("VM902").toUtf8() + "\n"))
+      << github.toStdString();
+
+  // SARIF: each note a result of level note whose rule is the note's kind.
+  const QJsonObject sarif = parse(run({"--format=sarif", prose, notes}).out)["runs"][0].toObject();
+  const QJsonArray rules = sarif["tool"]["driver"]["rules"].toArray();
+  QStringList sarifNotes;
+  for (const QJsonValue r : sarif["results"].toArray()) {
+    if (r["level"] != "note") continue;
+    const QJsonValue rule = rules[r["ruleIndex"].toInt()];
+    EXPECT_EQ(rule["id"], r["ruleId"]);
+    EXPECT_EQ(rule["defaultConfiguration"]["level"], "note");
+    EXPECT_EQ(r["message"]["text"].toString(), title(r["ruleId"].toString().toUtf8().constData()));
+    const QJsonValue region = r["locations"][0]["physicalLocation"]["region"];
+    sarifNotes << QStringLiteral("%1 %2:%3-%4:%5")
+                      .arg(r["ruleId"].toString())
+                      .arg(region["startLine"].toInt())
+                      .arg(region["startColumn"].toInt())
+                      .arg(region["endLine"].toInt())
+                      .arg(region["endColumn"].toInt());
+  }
+  EXPECT_EQ(sarifNotes, (QStringList{"VM901 1:1-1:6", "VM904 2:1-2:3", "VM902 2:4-2:10",
+                                     "VM903 2:14-2:16"}));
+
+  const QByteArray junit = run({"--format=junit", notes}).out;
+  EXPECT_TRUE(junit.contains("<property name=\"note\" value=\"2:14: " + title("VM903").toUtf8() +
+                             " [VM903]\"/>"))
+      << junit.toStdString();
+
+  // The pane text knows no notes.
+  EXPECT_EQ(run({"--lexical", prose}).out, "Análisis de Léxico Correcto\n");
 }
 
 TEST_F(checker_formats, JsonIsAnAliasOfItsFormat) {
@@ -512,7 +614,7 @@ TEST_F(checker_formats, JsonTablesAreWhatQtWritesForThem) {
                           {"pane_visible", analysis["pane_visible"]},
                           {"tables", t}};
     const QByteArray qt = QJsonDocument(end).toJson(QJsonDocument::Compact);
-    EXPECT_TRUE(out.contains("\"," + qt.mid(1, qt.size() - 2) + "}],\"clean\":"))
+    EXPECT_TRUE(out.contains("\"," + qt.mid(1, qt.size() - 2) + "}],\"notes\":"))
         << out.toStdString() << "\n"
         << qt.toStdString();
   }
@@ -616,9 +718,10 @@ TEST_F(checker_formats, NamesThatWouldStartAFormulaOrAWorkflowCommand) {
     const Result csv = run({"--format=csv", "--", name});
     EXPECT_EQ(csv.out.split('\n').value(1),
               "," + QByteArray(c.cell) +
-                  ",utf-8,none,1,no,,0,1,con hallazgos,1,VM101, error 1: #..........Linea 1\r");
+                  ",utf-8,none,1,no,,1,1,con hallazgos,1,VM101, error 1: #..........Linea 1\r");
     EXPECT_EQ(run({"--format=gcc", "--", name}).out,
-              QByteArray(c.line) + ":1:1: error:  error 1: #..........Linea 1 [VM101]\n");
+              QByteArray(c.line) + ":1:1: error:  error 1: #..........Linea 1 [VM101]\n" + c.line +
+                  ":1:1: note: El texto no tiene declaraciones ni instrucciones [VM901]\n");
     EXPECT_EQ(run({"--lexical", "--", name, other}).out,
               QByteArray(c.line) + ":  error 1: #..........Linea 1\n" +
                   "other.txt: Análisis de Léxico Correcto\n");

@@ -124,7 +124,7 @@ if (output_first["line"], output_first["kind"]) != (3, "VM101"):
 alvarez = rows[e + "Álvarez/tarea1.txt"]
 if (alvarez["hallazgos_lexicos"], alvarez["analisis_sintactico"], alvarez["hallazgos_sintacticos"],
         alvarez["notas"], alvarez["cuadros_error"], alvarez["codificacion"], alvarez["fin_de_linea"]) \
-        != ("1", "sí", "1", "0", "2", "utf-8", "crlf"):
+        != ("1", "sí", "1", "1", "2", "utf-8", "crlf"):
     fail(f"the counts of Álvarez: {alvarez}")
 if any(v for k, v in rows[e + "perez"].items() if k not in ("alumno", "archivo", "estado")):
     fail(f"a student who handed nothing in has more than a state: {rows[e + 'perez']}")

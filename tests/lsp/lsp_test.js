@@ -100,10 +100,12 @@ function expectedDiagnostics(text, encoding) {
   }
   const report = JSON.parse(out);
   const lines = linesOf(text);
-  return report.analyses.flatMap((a) => a.findings).map((f) => ({
-    range: { start: positionOf(lines, f.line, f.column, encoding), end: positionOf(lines, f.end_line, f.end_column, encoding) },
-    code: f.kind, message: f.text,
-  }));
+  const range = (r) => ({
+    start: positionOf(lines, r.line, r.column, encoding), end: positionOf(lines, r.end_line, r.end_column, encoding),
+  });
+  // The findings, then the notes, whose message is their title.
+  return report.analyses.flatMap((a) => a.findings).map((f) => ({ range: range(f), code: f.kind, message: f.text }))
+    .concat(report.notes.map((n) => ({ range: range(n), code: n.id, message: n.title })));
 }
 
 const shape = (d) => ({ range: d.range, code: d.code, message: d.message });
@@ -119,6 +121,7 @@ const documents = [
   ['astral', 'int a; /* 𝄞 */ b c;\n𝄞𝄞 x = 𝄞 + d;\n'],
   ['repeated names', 'int a;\nfloat b, a;\nchar a;\n'],
   ['empty', ''],
+  ['notes', 'string s; // nada\r\nint a;\r\na;\r\n'],
 ];
 
 for (const encodings of [undefined, ['utf-32', 'utf-16']]) {
@@ -133,7 +136,8 @@ for (const encodings of [undefined, ['utf-32', 'utf-16']]) {
       assert.deepEqual(got.diagnostics.map(shape), expectedDiagnostics(text, name), label);
       for (const d of got.diagnostics) {
         assert.equal(d.source, 'velmaro');
-        assert.equal(d.severity, lsp.DiagnosticSeverity.Error);
+        assert.equal(d.severity, d.code.startsWith('VM9') ? lsp.DiagnosticSeverity.Information
+          : lsp.DiagnosticSeverity.Error);
       }
       // The same text with the line ends of another system.
       const crlf = text.replace(/\r\n|\r|\n/g, '\r\n');
@@ -197,6 +201,13 @@ test('hovers show the explanation of the finding under the cursor', async () => 
   assertExplains((await s.connection.sendRequest(lsp.HoverRequest.type,
     { textDocument: { uri: 'file:///repeated.txt' }, position: { line: 1, character: 4 } })).contents.value, 'VM301');
   assert.equal(await hover(0, 0), null);
+  // A note: its own explanation.
+  open(s, 'file:///note.txt', 'string s;\n');
+  await s.diagnostics('file:///note.txt');
+  const onNote = await s.connection.sendRequest(lsp.HoverRequest.type,
+    { textDocument: { uri: 'file:///note.txt' }, position: { line: 0, character: 2 } });
+  assertExplains(onNote.contents.value, 'VM902');
+  assert.ok(unescaped(onNote.contents.value).startsWith('**VM902 · Tipo escrito con otras mayúsculas**'));
   await stop(s);
 });
 
