@@ -212,7 +212,9 @@ std::string counted(std::size_t count, std::string_view one, std::string_view ma
 class HumanReport : public Report {
  public:
   HumanReport(Output& out, const ReportOptions& options)
-      : out_(out), palette_(options.colour ? kColours : kPlain) {}
+      : out_(out),
+        palette_(options.colour ? kColours : kPlain),
+        syntacticFollows_(options.syntacticFollows) {}
 
   void startFile(const FileFacts& facts, Recorder& window) override {
     name_ = facts.name.shown;
@@ -260,6 +262,17 @@ class HumanReport : public Report {
 
   void endFile(const FileTotals& totals) override {
     const std::size_t findings = totals.findings[0] + totals.findings[1];
+    // A student who fixes the characters is surprised by the findings that
+    // come next: the first file that stopped at the lexical check says why.
+    constexpr auto lexical = std::size_t(AnalysisName::Lexical);
+    constexpr auto syntactic = std::size_t(AnalysisName::Syntactic);
+    if (syntacticFollows_ && totals.findings[lexical] > 0 && !totals.ran[syntactic] &&
+        !std::exchange(saidNoSyntactic_, true)) {
+      appendHeader(out_.text, {}, palette_.note, "nota", {});
+      out_.text +=
+          "el análisis sintáctico no se ejecutó: sigue a un análisis léxico sin hallazgos, "
+          "como en la ventana (velmaro-check --all-analyses lo ejecuta igualmente)\n";
+    }
     ++files_;
     if (findings > 0) ++filesWithErrors_;
     errors_ += findings;
@@ -353,6 +366,8 @@ class HumanReport : public Report {
   // Kinds already explained in the run.
   std::array<bool, kKindCount> seen_{};
   std::array<bool, kNoteKinds.size()> seenNotes_{};
+  const bool syntacticFollows_;
+  bool saidNoSyntactic_ = false;
   std::size_t files_ = 0, filesWithErrors_ = 0, errors_ = 0, notes_ = 0, unreadable_ = 0;
 };
 

@@ -231,7 +231,8 @@ class Run {
              .prefix = options.files.size() > 1 ||
                        (options.files[0] != "-" && velmaro::cli::isFolder(options.files[0])),
              .csvBom = options.csvBom,
-             .colour = options.colour})) {}
+             .colour = options.colour,
+             .syntacticFollows = options.mode == Mode::Both})) {}
 
   // One file: read, then checked, said to be unreadable or, found in a
   // folder (`listed`) and not a regular file, said to be skipped, as grep

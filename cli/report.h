@@ -112,6 +112,10 @@ struct ReportOptions {
   bool prefix = false;  // text: each line behind its file's name
   bool csvBom = false;  // CSV: the UTF-8 byte-order mark first
   bool colour = false;  // human: colours for a terminal
+  // human: the syntactic analysis follows a clean lexical check (the run
+  // without --lexical, --syntactic or --all-analyses), so that a file with
+  // foreign characters had no syntactic analysis, said once.
+  bool syntacticFollows = false;
 };
 
 std::unique_ptr<Report> makeReport(Format format, Output& out, const ReportOptions& options);

@@ -143,6 +143,17 @@ check("a run of files: status", status == 2, status)
 check("a run of files: the unreadable file on standard error",
       err.startswith(b"velmaro-check: falta.txt: "), err)
 
+# A default run that stopped at the lexical check says, once, that the
+# syntactic analysis did not run; a run that asked for the lexical check
+# alone does not.
+write("ajenos.txt", "int a;\r\na = b + #;\r\n")
+stopped = (b"ajenos.txt: nota: el an\xc3\xa1lisis sint\xc3\xa1ctico no se ejecut\xc3\xb3: sigue a un "
+           b"an\xc3\xa1lisis l\xc3\xa9xico sin hallazgos")
+for options, said in [([], 1), (["--lexical"], 0), (["--all-analyses"], 0)]:
+    status, out, err = run([*options, "ajenos.txt", "ajenos.txt"], work, env=NO_COLOUR)
+    check(f"the syntactic analysis that did not run, {options}", out.count(stopped) == said,
+          out.decode())
+
 for files, summary in [(["limpio.txt"], "sin errores en 1 archivo"),
                        (["c.txt"], "1 error en 1 archivo"),
                        (["b.txt", "b.txt"], "4 errores en 2 archivos")]:
