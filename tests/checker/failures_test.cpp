@@ -346,8 +346,8 @@ TEST(document_files, SavedTextsReadBackTheSame) {
       "int a;\r\n",
       "año = 5;",  // Windows-1252
       "€ and ✓",   // UTF-8 with a mark
-      "\xEF\xBB\xBF"
-      "año",               // a U+FEFF at the start is a character of the text
+      ("\xEF\xBB\xBF"
+       "año"),             // a U+FEFF at the start is a character of the text
       "\xC3\x83\xC2\xB1",  // Windows-1252 bytes that would read as UTF-8
   };
   for (const char* text : texts) {

@@ -28,7 +28,7 @@ TEST(checker_human, NotesAtTheirPlaces) {
   Collected out;
   const auto report = velmaro::cli::makeReport(velmaro::cli::Format::Human, out, {});
   velmaro::Recorder window;
-  report->startFile({.name = {"t.txt", "t.txt"},
+  report->startFile({.name = {"t.txt", "t.txt", ""},
                      .encoding = velmaro::document::Encoding::Utf8,
                      .lineEnds = velmaro::document::LineEnds::CrLf,
                      .text = text},
