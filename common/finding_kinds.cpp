@@ -4,13 +4,15 @@
 
 namespace velmaro {
 
-const KindInfo* kindById(std::string_view id) {
-  const auto it = std::find_if(kFindingKinds.begin(), kFindingKinds.end(),
-                               [&](const KindInfo& info) { return info.id == id; });
-  return it == kFindingKinds.end() ? nullptr : &*it;
-}
-
 namespace {
+
+// The entry of `kinds` with that id, or nullptr.
+template <typename Info, std::size_t N>
+const Info* byId(const std::array<Info, N>& kinds, std::string_view id) {
+  const auto it =
+      std::find_if(kinds.begin(), kinds.end(), [&](const Info& info) { return info.id == id; });
+  return it == kinds.end() ? nullptr : &*it;
+}
 
 // An explanation with each "[[checker|window]]" passage read for `reader`.
 std::string readFor(std::string_view rest, Reader reader) {
@@ -31,10 +33,12 @@ std::string explanationFor(const KindInfo& kind, Reader reader) {
   return readFor(kind.explanation, reader);
 }
 
+const KindInfo* kindById(std::string_view id) {
+  return byId(kFindingKinds, id);
+}
+
 const NoteInfo* noteById(std::string_view id) {
-  const auto it = std::find_if(kNoteKinds.begin(), kNoteKinds.end(),
-                               [&](const NoteInfo& info) { return info.id == id; });
-  return it == kNoteKinds.end() ? nullptr : &*it;
+  return byId(kNoteKinds, id);
 }
 
 std::string explanationFor(const NoteInfo& note, Reader reader) {

@@ -18,8 +18,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -171,6 +173,30 @@ std::string_view view(const char* data, std::size_t size) {
 
 }  // namespace velmaro::web
 
+namespace velmaro::web {
+
+// Kinds of finding or of note as the page explains them: id, name, title
+// and the explanation worded for the page; a finding's kind also names its
+// analysis.
+template <typename Info>
+const char* kindsJson(std::span<const Info> kinds) {
+  result.clear();
+  json::Writer out(result);
+  out.array();
+  for (const Info& kind : kinds) {
+    out.object().member("kind", kind.id).member("name", kind.name);
+    if constexpr (std::is_same_v<Info, KindInfo>)
+      out.member("analysis", analysisName(kind.analysis));
+    out.member("title", kind.title)
+        .member("explanation", explanationFor(kind, Reader::Window))
+        .endObject();
+  }
+  out.endArray();
+  return result.data();
+}
+
+}  // namespace velmaro::web
+
 using namespace velmaro;
 
 extern "C" {
@@ -309,36 +335,13 @@ EMSCRIPTEN_KEEPALIVE const char* velmaro_texts() {
   return web::result.data();
 }
 
-// The kinds of finding, with the Spanish texts that --explain shows.
+// The kinds of finding, with the Spanish texts that the page shows.
 EMSCRIPTEN_KEEPALIVE const char* velmaro_kinds() {
-  web::result.clear();
-  json::Writer out(web::result);
-  out.array();
-  for (const KindInfo& kind : findingKinds())
-    out.object()
-        .member("kind", kind.id)
-        .member("name", kind.name)
-        .member("analysis", analysisName(kind.analysis))
-        .member("title", kind.title)
-        .member("explanation", explanationFor(kind, Reader::Window))
-        .endObject();
-  out.endArray();
-  return web::result.data();
+  return web::kindsJson(findingKinds());
 }
 
 // The kinds of note, as velmaro_kinds() gives the kinds of finding.
 EMSCRIPTEN_KEEPALIVE const char* velmaro_note_kinds() {
-  web::result.clear();
-  json::Writer out(web::result);
-  out.array();
-  for (const NoteInfo& note : noteKinds())
-    out.object()
-        .member("kind", note.id)
-        .member("name", note.name)
-        .member("title", note.title)
-        .member("explanation", explanationFor(note, Reader::Window))
-        .endObject();
-  out.endArray();
-  return web::result.data();
+  return web::kindsJson(noteKinds());
 }
 }
